@@ -6,6 +6,11 @@
 #include <QJsonObject>
 #include <QTcpServer>
 
+#include "devserver/MediaServer.h"
+#include "devserver/RestApi.h"
+#include "devserver/RoomServer.h"
+#include "devserver/ServiceState.h"
+
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -21,8 +26,16 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("test-control"), QStringLiteral("Serve the /_test/ control routes used by the tests.")});
     parser.process(app);
 
+    const bool testControl = parser.isSet(QStringLiteral("test-control"));
     QHttpServer server;
     server.route(QStringLiteral("/health"), [] { return QJsonObject{{QStringLiteral("ok"), true}}; });
+    devserver::ServiceState state;
+    devserver::RestApi rest(state);
+    devserver::RoomServer rooms(state);
+    devserver::MediaServer media(state);
+    rest.install(server, testControl);
+    rooms.install(server, testControl);
+    media.install(server, testControl);
 
     const quint16 wanted = parser.value(QStringLiteral("port")).toUShort();
     const quint16 port = server.listen(QHostAddress::LocalHost, wanted);
@@ -30,6 +43,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lectrova-devserver: cannot listen on 127.0.0.1:%u\n", wanted);
         return 1;
     }
+    state.setOrigin(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     std::printf("listening on http://127.0.0.1:%u\n", port);
     std::fflush(stdout);
     return app.exec();
