@@ -56,6 +56,13 @@ TEST(DeepLink, WebinarIds)
         // Roman numerals are numbers too.
         { "\u2160\u2161\u2162\u2163\u2164\u2165\u2166\u2167\u2168\u2169",
             "code \u2160\u2161\u2162\u2163\u2164\u2165\u2166\u2167\u2168\u2169" },
+        // Digits outside the basic plane (mathematical bold) count as one character each.
+        { "\U0001D7CF\U0001D7D0\U0001D7D1-\U0001D7D2\U0001D7D3\U0001D7D4-\U0001D7D5\U0001D7D6\U0001D7D7\U0001D7CE",
+            "code "
+            "\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3\U0001D7D4\U0001D7D5\U0001D7D6\U0001D7D7\U0001D7CE" },
+        // A fraction is a number character too, so it counts towards the ten.
+        { "123456789\u00bd", "code 123456789\u00bd" },
+        { "12345678\u00bd", "absent" },
         // Letters spoil the ID, and the space spoils the token.
         { "ab 1234567890", "absent" },
         // Sixteen digits, or ten digits and six letters, are a token rather than an ID.
