@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LectrovaCore/Json/JsonReader.h"
+#include "LectrovaCore/Room/RecordList.h"
 #include "LectrovaCore/Room/Records/AiChatDraft.h"
 #include "LectrovaCore/Room/Records/AiChatSetting.h"
 #include "LectrovaCore/Room/Records/PlaybackView.h"
@@ -28,9 +29,9 @@ struct RoomSnapshot {
     bool qnaEnabled = false;
     bool raiseHandEnabled = false;
     RoomParticipant me; // travels under "self"
-    QList<RoomParticipant> roster;
+    RecordList<RoomParticipant> roster; // shared in chunks between copies of a room state
     std::optional<qint64> attendeeCount;
-    QList<RoomChatMessage> chat;
+    RecordList<RoomChatMessage> chat;
     std::optional<QList<RoomQuestion>> qna; // absent reads as no questions
     std::optional<RoomPoll> poll;
     std::optional<QList<RoomPoll>> pollHistory;
