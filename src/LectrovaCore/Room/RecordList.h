@@ -28,13 +28,15 @@ template <typename T> [[nodiscard]] inline const QString& recordIdOf(const T& re
 // it, so finding a record by id reads a dense array instead of every record's text. Ids match as Unicode texts
 // (canonically equivalent spellings are one id), as the records' own equality has it.
 //
-// Records are read-only through the list; they change through replace() and updateEach().
+// Records change through replace() and updateEach(), or in place through the writable operator[]; a record's id
+// is fixed once read and must not be changed in place.
 template <typename T> class RecordList {
     static constexpr qsizetype chunkCapacity = 32;
 
     struct Chunk {
         QList<T> items;
         QList<size_t> hashes;
+        bool hashesValid = true; // false once a record was handed out for writing
     };
 
 public:
@@ -117,6 +119,15 @@ public:
     [[nodiscard]] const T& first() const { return m_chunks.first().items.first(); }
     [[nodiscard]] const T& last() const { return m_chunks.last().items.last(); }
 
+    // Writable access copies the record's chunk if it is shared; the id must stay as it is.
+    [[nodiscard]] T& operator[](qsizetype index)
+    {
+        const auto [c, offset] = locate(index);
+        Chunk& chunk = m_chunks[c];
+        chunk.hashesValid = false;
+        return chunk.items[offset];
+    }
+
     // Position of the first record with this id, or -1.
     [[nodiscard]] qsizetype indexOf(const QString& id) const
     {
@@ -126,7 +137,7 @@ public:
             const size_t* hashes = chunk.hashes.constData();
             const qsizetype n = chunk.hashes.size();
             for (qsizetype i = 0; i < n; ++i) {
-                if (hashes[i] == hash && sameText(recordIdOf(chunk.items.at(i)), id)) {
+                if ((hashes[i] == hash || !chunk.hashesValid) && sameText(recordIdOf(chunk.items.at(i)), id)) {
                     return base + i;
                 }
             }
@@ -150,7 +161,7 @@ public:
             chunk.hashes.reserve(chunkCapacity);
             m_chunks.append(std::move(chunk));
         }
-        Chunk& chunk = m_chunks.last();
+        Chunk& chunk = writable(m_chunks.size() - 1);
         chunk.items.append(item);
         chunk.hashes.append(qHashText(recordIdOf(item)));
         ++m_size;
@@ -159,7 +170,7 @@ public:
     void replace(qsizetype index, const T& item)
     {
         const auto [c, offset] = locate(index);
-        Chunk& chunk = m_chunks[c];
+        Chunk& chunk = writable(c);
         chunk.items.replace(offset, item);
         chunk.hashes.replace(offset, qHashText(recordIdOf(item)));
     }
@@ -170,12 +181,15 @@ public:
         if (m_chunks.at(c).items.size() == 1) {
             m_chunks.removeAt(c);
         } else {
-            Chunk& chunk = m_chunks[c];
+            Chunk& chunk = writable(c);
             chunk.items.removeAt(offset);
             chunk.hashes.removeAt(offset);
         }
         --m_size;
     }
+
+    void removeFirst() { removeAt(0); }
+    void removeLast() { removeAt(m_size - 1); }
 
     // Removes every record with this id, keeping the order of the rest; returns how many went.
     qsizetype removeId(const QString& id)
@@ -197,7 +211,7 @@ public:
                 if (needs(items.at(i))) {
                     T copy = items.at(i);
                     change(copy);
-                    Chunk& chunk = m_chunks[c];
+                    Chunk& chunk = writable(c);
                     chunk.items.replace(i, std::move(copy));
                     chunk.hashes.replace(i, qHashText(recordIdOf(chunk.items.at(i))));
                 }
@@ -250,6 +264,19 @@ private:
         }
         return true;
     }
+    // A chunk about to change, its id hashes brought up to date first.
+    Chunk& writable(qsizetype c)
+    {
+        Chunk& chunk = m_chunks[c];
+        if (!chunk.hashesValid) {
+            for (qsizetype i = 0; i < chunk.items.size(); ++i) {
+                chunk.hashes[i] = qHashText(recordIdOf(chunk.items.at(i)));
+            }
+            chunk.hashesValid = true;
+        }
+        return chunk;
+    }
+
     [[nodiscard]] std::pair<qsizetype, qsizetype> locate(qsizetype index) const
     {
         Q_ASSERT(index >= 0 && index < m_size);
