@@ -88,4 +88,11 @@ inline constexpr const char* pollJson = R"({
 
 inline constexpr const char* playbackJson = R"({"mode":"video","offsetSeconds":30,"paused":false,"at":1700000000000})";
 
+inline constexpr const char* pollSetRunJson = R"({
+    "id":"run1","setId":"set1","name":"Feedback","quiz":true,
+    "questions":[{"id":"q1","type":"single","text":"Pick one","required":true,"options":["A","B"],"correct":[0],
+                  "minChars":0,"maxChars":0,"scale":0}],
+    "status":"live","resultsShared":false,"responseCount":2,
+    "results":[{"q":"q1","answered":2,"counts":[1,1],"texts":[]}]})";
+
 } // namespace lectrova::test

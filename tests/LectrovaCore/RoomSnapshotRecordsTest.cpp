@@ -31,7 +31,11 @@ QJsonObject fullSnapshot()
         { "attendeeCount", "120" },
         { "qna", "[]" },
         { "poll", pollJson },
+        { "pollLeaderboard", R"([{"name":"Asha","score":30},{"name":"Ravi","score":10}])" },
         { "pollHistory", "[]" },
+        { "pollVoters", R"([{"name":"Ravi","optionIds":["a","b"]}])" },
+        { "pollSet", pollSetRunJson },
+        { "pollSetHistory", "[]" },
         { "pollSetSubmitted", "false" },
         { "waitingRoom", R"("enabled")" },
         { "playback", playbackJson },
@@ -50,6 +54,7 @@ QJsonObject fullSnapshot()
     object.insert(QStringLiteral("qna"), QJsonArray { fixtureValue(questionJson) });
     object.insert(QStringLiteral("pollHistory"), QJsonArray { fixtureValue(pollJson) });
     object.insert(QStringLiteral("aiDrafts"), QJsonArray { fixtureValue(draftJson) });
+    object.insert(QStringLiteral("pollSetHistory"), QJsonArray { fixtureValue(pollSetRunJson) });
     return object;
 }
 
@@ -71,7 +76,11 @@ TEST(RoomSnapshotRecord, RequiredKeysAloneRead)
     EXPECT_FALSE(snapshot.attendeeCount.has_value());
     EXPECT_FALSE(snapshot.qna.has_value());
     EXPECT_FALSE(snapshot.poll.has_value());
+    EXPECT_FALSE(snapshot.pollLeaderboard.has_value());
     EXPECT_FALSE(snapshot.pollHistory.has_value());
+    EXPECT_FALSE(snapshot.pollVoters.has_value());
+    EXPECT_FALSE(snapshot.pollSet.has_value());
+    EXPECT_FALSE(snapshot.pollSetHistory.has_value());
     EXPECT_FALSE(snapshot.pollSetSubmitted.has_value());
     EXPECT_FALSE(snapshot.waitingRoom.has_value());
     EXPECT_FALSE(snapshot.playback.has_value());
@@ -130,6 +139,10 @@ TEST(RoomSnapshotRecord, ReadsAllOrNothing)
         { { "forcedLayout", "null" }, true },
         { { "playback", "null" }, true },
         { { "aiDrafts", "null" }, true },
+        { { "pollSet", "null" }, true },
+        { { "pollVoters", "null" }, true },
+        { { "pollLeaderboard", "null" }, true },
+        { { "pollSetHistory", "null" }, true },
         // one unreadable nested record spoils the whole snapshot
         { { "self", R"({"id":"me1","name":"Viewer","role":"Attendee","isMuted":true,"isVideoOn":false,
                      "isScreenSharing":false,"handRaised":false})" },
@@ -148,6 +161,22 @@ TEST(RoomSnapshotRecord, ReadsAllOrNothing)
                      "resultsPublic":false,"allowMultiple":false})" },
             false },
         { { "pollHistory", R"([{"id":"x"}])" }, false },
+        { { "pollLeaderboard", R"([{"name":"Asha","score":1.5}])" }, false },
+        { { "pollLeaderboard", R"({"name":"Asha","score":1})" }, false },
+        { { "pollVoters", R"([{"name":"Ravi"}])" }, false },
+        { { "pollVoters", R"([{"name":"Ravi","optionIds":["a",1]}])" }, false },
+        { { "pollSet", R"({"id":"run1","setId":"set1","name":"F","quiz":false,"questions":[],"status":"live",
+                        "resultsShared":false})" },
+            false },
+        { { "pollSet", R"({"id":"run1","setId":"set1","name":"F","quiz":false,"status":"live","resultsShared":false,
+                        "responseCount":0,"questions":[{"id":"q1","type":"rating","text":"Rate","required":false,
+                        "options":[],"correct":[],"minChars":0,"maxChars":0}]})" },
+            false },
+        { { "pollSet", R"({"id":"run1","setId":"set1","name":"F","quiz":false,"status":"live","resultsShared":false,
+                        "responseCount":0,"questions":[],"results":[{"q":"q1","answered":1,"counts":[1]}]})" },
+            false },
+        { { "pollSetHistory", R"([{"id":"run0"}])" }, false },
+        { { "pollSet", "[]" }, false },
         { { "playback", R"({"mode":"video","offsetSeconds":1,"paused":false})" }, false },
         { { "aiChat", R"({"mode":"draft"})" }, false },
         { { "aiDrafts", R"([{"id":"d1","toId":"p3","toName":"M","reply":"Yes"}])" }, false },
@@ -190,6 +219,12 @@ TEST(RoomSnapshotRecord, ReadsNestedRecordsInOrder)
     EXPECT_EQ(snapshot.qna, QList<RoomQuestion> { fromJson<RoomQuestion>(fixtureValue(questionJson)) });
     EXPECT_EQ(snapshot.poll, fromJson<RoomPoll>(fixtureValue(pollJson)));
     EXPECT_EQ(snapshot.pollHistory, QList<RoomPoll> { fromJson<RoomPoll>(fixtureValue(pollJson)) });
+    EXPECT_EQ(snapshot.pollLeaderboard,
+        (QList<PollLeaderboardEntry> { { QStringLiteral("Asha"), 30 }, { QStringLiteral("Ravi"), 10 } }));
+    const PollVoter voter { QStringLiteral("Ravi"), { QStringLiteral("a"), QStringLiteral("b") } };
+    EXPECT_EQ(snapshot.pollVoters, QList<PollVoter> { voter });
+    EXPECT_EQ(snapshot.pollSet, fromJson<RoomPollSet>(fixtureValue(pollSetRunJson)));
+    EXPECT_EQ(snapshot.pollSetHistory, QList<RoomPollSet> { fromJson<RoomPollSet>(fixtureValue(pollSetRunJson)) });
     EXPECT_EQ(snapshot.playback, fromJson<PlaybackView>(fixtureValue(playbackJson)));
     EXPECT_EQ(snapshot.aiChat, AiChatSetting(QStringLiteral("draft"), QStringLiteral("public")));
     EXPECT_EQ(snapshot.aiDrafts, QList<AiChatDraft> { fromJson<AiChatDraft>(fixtureValue(draftJson)) });
@@ -207,7 +242,7 @@ TEST(RoomSnapshotRecord, ReadsNestedRecordsInOrder)
     // null and missing optional members read alike
     QJsonObject nulls = fullSnapshot();
     QJsonObject missing = fullSnapshot();
-    for (const char* key : { "qna", "poll", "forcedLayout", "attendeeCount", "playback" }) {
+    for (const char* key : { "qna", "poll", "forcedLayout", "attendeeCount", "playback", "pollSet", "pollVoters" }) {
         nulls.insert(QString::fromUtf8(key), QJsonValue::Null);
         missing.remove(QString::fromUtf8(key));
     }
@@ -253,7 +288,12 @@ TEST(RoomSnapshotRecord, EqualityReachesEveryField)
         [](RoomSnapshot& s) { s.qna->first().upvotes += 1; },
         [](RoomSnapshot& s) { s.poll->tallies[QStringLiteral("a")] = 0; },
         [](RoomSnapshot& s) { s.poll.reset(); },
+        [](RoomSnapshot& s) { s.pollLeaderboard->first().score += 1; },
         [](RoomSnapshot& s) { s.pollHistory.reset(); },
+        [](RoomSnapshot& s) { s.pollVoters->first().optionIds.removeLast(); },
+        [](RoomSnapshot& s) { s.pollSet->responseCount += 1; },
+        [](RoomSnapshot& s) { s.pollSet.reset(); },
+        [](RoomSnapshot& s) { s.pollSetHistory->clear(); },
         [](RoomSnapshot& s) { s.pollSetSubmitted = true; },
         [](RoomSnapshot& s) { s.waitingRoom.reset(); },
         [](RoomSnapshot& s) { s.playback->paused = true; },

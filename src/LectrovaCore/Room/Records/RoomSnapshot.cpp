@@ -11,7 +11,8 @@ bool operator==(const RoomSnapshot& a, const RoomSnapshot& b)
         && a.recording == b.recording && sameText(a.chatMode, b.chatMode) && a.qnaEnabled == b.qnaEnabled
         && a.raiseHandEnabled == b.raiseHandEnabled && a.me == b.me && a.roster == b.roster
         && a.attendeeCount == b.attendeeCount && a.chat == b.chat && a.qna == b.qna && a.poll == b.poll
-        && a.pollHistory == b.pollHistory && a.pollSetSubmitted == b.pollSetSubmitted
+        && a.pollLeaderboard == b.pollLeaderboard && a.pollHistory == b.pollHistory && a.pollVoters == b.pollVoters
+        && a.pollSet == b.pollSet && a.pollSetHistory == b.pollSetHistory && a.pollSetSubmitted == b.pollSetSubmitted
         && sameText(a.waitingRoom, b.waitingRoom) && a.playback == b.playback && a.voiceOver == b.voiceOver
         && sameText(a.startedAt, b.startedAt) && a.aiChat == b.aiChat && a.aiDrafts == b.aiDrafts
         && a.hideAttendeeCount == b.hideAttendeeCount && a.panelistsSeeAttendees == b.panelistsSeeAttendees
@@ -35,7 +36,11 @@ template <> RoomSnapshot fromJson<RoomSnapshot>(const QJsonValue& value, const Q
     snapshot.chat = reader.requiredArray<RoomChatMessage>(QStringLiteral("chat"));
     snapshot.qna = reader.optionalArray<RoomQuestion>(QStringLiteral("qna"));
     snapshot.poll = reader.optional<RoomPoll>(QStringLiteral("poll"));
+    snapshot.pollLeaderboard = reader.optionalArray<PollLeaderboardEntry>(QStringLiteral("pollLeaderboard"));
     snapshot.pollHistory = reader.optionalArray<RoomPoll>(QStringLiteral("pollHistory"));
+    snapshot.pollVoters = reader.optionalArray<PollVoter>(QStringLiteral("pollVoters"));
+    snapshot.pollSet = reader.optional<RoomPollSet>(QStringLiteral("pollSet"));
+    snapshot.pollSetHistory = reader.optionalArray<RoomPollSet>(QStringLiteral("pollSetHistory"));
     snapshot.pollSetSubmitted = reader.optional<bool>(QStringLiteral("pollSetSubmitted"));
     snapshot.waitingRoom = reader.optional<QString>(QStringLiteral("waitingRoom"));
     snapshot.playback = reader.optional<PlaybackView>(QStringLiteral("playback"));
@@ -66,7 +71,11 @@ QJsonObject toJson(const RoomSnapshot& snapshot)
         .put(QStringLiteral("chat"), snapshot.chat)
         .put(QStringLiteral("qna"), snapshot.qna)
         .put(QStringLiteral("poll"), snapshot.poll)
+        .put(QStringLiteral("pollLeaderboard"), snapshot.pollLeaderboard)
         .put(QStringLiteral("pollHistory"), snapshot.pollHistory)
+        .put(QStringLiteral("pollVoters"), snapshot.pollVoters)
+        .put(QStringLiteral("pollSet"), snapshot.pollSet)
+        .put(QStringLiteral("pollSetHistory"), snapshot.pollSetHistory)
         .put(QStringLiteral("pollSetSubmitted"), snapshot.pollSetSubmitted)
         .put(QStringLiteral("waitingRoom"), snapshot.waitingRoom)
         .put(QStringLiteral("playback"), snapshot.playback)

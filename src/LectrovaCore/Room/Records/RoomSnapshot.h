@@ -1,6 +1,9 @@
 #pragma once
 
 #include "LectrovaCore/Json/JsonReader.h"
+#include "LectrovaCore/Records/PollLeaderboardEntry.h"
+#include "LectrovaCore/Records/PollVoter.h"
+#include "LectrovaCore/Records/RoomPollSet.h"
 #include "LectrovaCore/Room/RecordList.h"
 #include "LectrovaCore/Room/Records/AiChatDraft.h"
 #include "LectrovaCore/Room/Records/AiChatSetting.h"
@@ -34,7 +37,11 @@ struct RoomSnapshot {
     RecordList<RoomChatMessage> chat;
     std::optional<QList<RoomQuestion>> qna; // absent reads as no questions
     std::optional<RoomPoll> poll;
+    std::optional<QList<PollLeaderboardEntry>> pollLeaderboard;
     std::optional<QList<RoomPoll>> pollHistory;
+    std::optional<QList<PollVoter>> pollVoters;
+    std::optional<RoomPollSet> pollSet;
+    std::optional<QList<RoomPollSet>> pollSetHistory;
     std::optional<bool> pollSetSubmitted;
     std::optional<QString> waitingRoom;
     std::optional<PlaybackView> playback;
