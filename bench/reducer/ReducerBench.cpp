@@ -167,6 +167,19 @@ QList<QByteArray> newMessagesAndDeletes()
     return out;
 }
 
+// A moderator deleting older messages; each comes back later as a new message, so the chat keeps its size.
+QList<QByteArray> deletedFromTheMiddle()
+{
+    QList<QByteArray> out;
+    for (int i = 0; i < 256; ++i) {
+        const int which = 1000 + (i * 7) % 3000;
+        out.append(frame("chat:deleted", { { "messageId", messageId(which) } }));
+        out.append(frame("chat:message",
+            { { "message", message(messageId(which), QStringLiteral("Back again"), which % participantCount) } }));
+    }
+    return out;
+}
+
 QList<QByteArray> editedMessages()
 {
     QList<QByteArray> out;
@@ -308,6 +321,7 @@ BENCHMARK_CAPTURE(applyStream, participantUpdated, participantUpdates)->Name("pa
 BENCHMARK_CAPTURE(applyStream, joinedLeft, joinsAndLeaves)->Name("participant:joined + participant:left");
 BENCHMARK_CAPTURE(applyStream, tracks, trackUpdates)->Name("tracks:updated");
 BENCHMARK_CAPTURE(applyStream, newChat, newMessagesAndDeletes)->Name("chat:message new + chat:deleted");
+BENCHMARK_CAPTURE(applyStream, deleteChat, deletedFromTheMiddle)->Name("chat:deleted older + chat:message");
 BENCHMARK_CAPTURE(applyStream, editChat, editedMessages)->Name("chat:message edit");
 BENCHMARK_CAPTURE(applyStream, questions, questionsAndVotes)->Name("qna:new + qna:updated");
 BENCHMARK_CAPTURE(applyStream, reactions, reactionsAndCaptions)->Name("reaction + caption");

@@ -380,3 +380,37 @@ TEST(RoomReducerRoom, FlagsCountsStatusAndErrors)
     state.apply(frame(event("removed")));
     EXPECT_TRUE(state.removed);
 }
+
+TEST(RoomReducerFrames, NoMemberOfAnyKindMakesAnEventThrow)
+{
+    const char* types[] = { "state:sync", "participant:joined", "participant:updated", "participant:left",
+        "tracks:updated", "role:changed", "host:force-mute", "removed", "attendees:count", "webinar:started",
+        "webinar:ended", "error", "ping", "chat:message", "chat:deleted", "chat:mode", "qna:new", "qna:updated",
+        "qna:answered", "aichat:changed", "aichat:draft", "aichat:draft-done", "poll:state", "poll:history",
+        "poll:voters", "poll:leaderboard", "pollset:state", "pollset:history", "pollset:submitted", "playback:changed",
+        "playback:ending", "voiceover:changed", "broadcast:changed", "recording:changed", "settings:changed",
+        "reaction", "caption" };
+    ASSERT_EQ(std::size(types), 37u);
+    const char* members[] = { "state", "participant", "participantId", "attendeeCount", "tracks", "sessionId", "role",
+        "message", "messageId", "mode", "question", "audience", "draft", "draftId", "poll", "polls", "pollId", "voters",
+        "entries", "set", "sets", "ok", "playback", "secondsLeft", "then", "enabled", "settings", "reactions",
+        "senderId", "text", "senderName" };
+    const QJsonValue junk[] = { QJsonValue::Null, true, 0, -1.5, 1e300, QStringLiteral(""), QStringLiteral("me"),
+        QJsonArray {}, QJsonArray { QJsonValue::Null, 1, QStringLiteral("x"), QJsonObject {} }, QJsonObject {},
+        QJsonObject { { "reaction", 1 }, { "count", QJsonArray {} }, { "raiseHandEnabled", QJsonObject {} },
+            { "forcedLayout", QJsonArray {} }, { "id", QJsonValue::Null } } };
+    const RoomState synced = busyState();
+    for (const char* type : types) {
+        for (const char* member : members) {
+            for (const QJsonValue& value : junk) {
+                const QByteArray bytes = frame(event(type, { { member, value } }));
+                RoomState fresh;
+                RoomState state = synced;
+                EXPECT_NO_THROW(fresh.apply(bytes)) << bytes.constData();
+                EXPECT_NO_THROW(state.apply(bytes)) << bytes.constData();
+                ASSERT_TRUE(state.snapshot) << bytes.constData();
+                EXPECT_LE(state.reactions.size(), RoomState::maxReactions);
+            }
+        }
+    }
+}
