@@ -1,10 +1,29 @@
 #pragma once
 
+#include <QHash>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <variant>
+
 class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponder;
 
 namespace devserver {
 
+class MediaSession;
 class ServiceState;
+class TrackFeed;
 
 // The stand-in for the selective-forwarding media server under /partytracks.
 class MediaServer {
@@ -18,7 +37,44 @@ public:
     void install(QHttpServer& server, bool testControl);
 
 private:
+    struct Published {
+        QString mid;
+        std::shared_ptr<TrackFeed> feed;
+    };
+    struct Entry {
+        std::unique_ptr<MediaSession> session; // empty once the session is gone
+        QString owner;
+        QHash<QString, Published> published; // by track name
+    };
+    // An answer a test asked for, given in place of the next media request whose path ends as told.
+    struct CannedAnswer {
+        QString pathSuffix;
+        int status = 200;
+        QJsonObject body;
+    };
+    using Response = QHttpServerResponse;
+
+    void answerLater(QCoro::Task<QHttpServerResponse> task, QHttpServerResponder&& responder);
+    std::optional<Response> canned(const QHttpServerRequest& request);
+    std::optional<QString> caller(const QHttpServerRequest& request) const;
+    // The live session the caller may use, or the answer refusing it.
+    std::variant<Entry*, Response> sessionFor(const QString& id, const QHttpServerRequest& request);
+
+    Response iceServers(const QHttpServerRequest& request);
+    Response openSession(const QHttpServerRequest& request);
+    QCoro::Task<Response> newTracks(QString id, QByteArray body, QString owner);
+    QCoro::Task<Response> publish(QString id, QJsonObject body);
+    QCoro::Task<Response> pull(QString id, QJsonArray tracks);
+    QCoro::Task<Response> renegotiate(QString id, QByteArray body);
+    Response closeTracks(const QString& id, const QHttpServerRequest& request);
+
+    void expire(const QString& id);
+    QJsonObject describe() const;
+
     ServiceState& m_state;
+    QString m_missingPlugins;
+    std::map<QString, Entry> m_sessions; // gone sessions stay, so their ids answer 410
+    QList<CannedAnswer> m_canned;
 };
 
 } // namespace devserver

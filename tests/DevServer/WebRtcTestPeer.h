@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gst/gst.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+
+namespace lectrova::test {
+
+// One HTTP exchange with the media server: status and the parsed answer (an empty object when not JSON).
+struct MediaAnswer {
+    int status = 0;
+    QJsonObject body;
+};
+
+// Sends one request to the stand-in media server and waits for its answer.
+MediaAnswer mediaCall(const QUrl& origin, const QByteArray& method, const QString& path,
+    const QJsonObject* body = nullptr, const QString& token = QStringLiteral("test-room-token"));
+
+// A plain webrtcbin peer written here, not the application's engine: it shows the server speaks standard SDP.
+// Like the application, it never trickles: the SDP it sends is taken before ICE gathering.
+class WebRtcTestPeer {
+public:
+    WebRtcTestPeer();
+    ~WebRtcTestPeer();
+    WebRtcTestPeer(const WebRtcTestPeer&) = delete;
+    WebRtcTestPeer& operator=(const WebRtcTestPeer&) = delete;
+
+    // A live VP8 picture with a fixed SSRC; key frames only on request after the first one.
+    void addVideoSender(guint ssrc);
+    // A live Opus tone with a fixed SSRC.
+    void addAudioSender(guint ssrc);
+
+    // Each returns the SDP text, or an empty text with `error()` set.
+    QString createOffer();
+    QString createAnswer();
+    bool setRemote(GstWebRTCSDPType type, const QString& sdp);
+    // The mid of the transceiver sending with the given SSRC, read from the local description.
+    [[nodiscard]] QString midOfSsrc(guint ssrc) const;
+
+    [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] int decodedVideoFrames() const { return m_videoFrames.load(); }
+    [[nodiscard]] int decodedAudioBuffers() const { return m_audioBuffers.load(); }
+    [[nodiscard]] GstWebRTCPeerConnectionState connectionState() const;
+
+private:
+    GstStructure* await(const char* signal, GstWebRTCSessionDescription* description);
+    static void onPadAdded(GstElement* webrtc, GstPad* pad, gpointer data);
+    void addSender(const char* launch, const char* caps);
+
+    GstElement* m_pipeline = nullptr;
+    GstElement* m_webrtc = nullptr;
+    QString m_error;
+    std::atomic<int> m_videoFrames { 0 };
+    std::atomic<int> m_audioBuffers { 0 };
+};
+
+} // namespace lectrova::test
