@@ -1,12 +1,25 @@
 #pragma once
 
+#include <QHash>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
 class QHttpServer;
+class QHttpServerRequest;
 
 namespace devserver {
 
 class ServiceState;
+struct Account;
+struct RoomGrant;
+struct Webinar;
 
-// The stand-in for the REST interface: sign-in, webinars, joins, uploads.
+// The stand-in for the REST interface: sign-in, webinars, joins, uploads. Each area installs its routes from its
+// own source file (RestAuth, RestWebinars, RestJoins, RestUploads, RestTestControl).
 class RestApi {
 public:
     explicit RestApi(ServiceState& state);
@@ -18,7 +31,38 @@ public:
     void install(QHttpServer& server, bool testControl);
 
 private:
+    void installAuth(QHttpServer& server);
+    void installWebinars(QHttpServer& server);
+    void installJoins(QHttpServer& server);
+    void installUploads(QHttpServer& server);
+    void installTestControl(QHttpServer& server);
+
+    // The account whose valid access token the request carries, or null.
+    [[nodiscard]] const Account* signedInAccount(const QHttpServerRequest& request) const;
+    // The signed-in account's own webinar, or null.
+    [[nodiscard]] Webinar* ownedWebinar(const QString& webinarId, const Account& account);
+    // A session answer for the account, or a second-factor challenge when the account asks for one.
+    QHttpServerResponse signInAnswer(const Account& account);
+    QHttpServerResponse sessionAnswer(const Account& account);
+
+    [[nodiscard]] QJsonObject listItem(const Webinar& webinar) const;
+    [[nodiscard]] QJsonObject joinInfo(const Webinar& webinar, const RoomGrant& who, bool askName,
+        const std::optional<QString>& roomToken, bool passcodeRequired) const;
+    // The join answer of the webinar's host, with a fresh room token.
+    QHttpServerResponse hostJoinAnswer(const Webinar& webinar);
+    QHttpServerResponse promote(const Webinar& webinar, const QHttpServerRequest& request);
+    [[nodiscard]] QJsonObject playbackInfo(const Webinar& webinar) const;
+
+    void noteRequest(const QHttpServerRequest& request, int status);
+
     ServiceState& m_state;
+    struct PartFault {
+        int remaining = 1;
+        int status = 503;
+        bool withoutEtag = false;
+    };
+    QHash<qint64, PartFault> m_partFaults; // part number -> the next answers to fail with
+    QJsonArray m_requestLog;
 };
 
 } // namespace devserver

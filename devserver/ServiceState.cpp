@@ -42,6 +42,12 @@ QString ServiceState::issueRoomToken(const RoomGrant& grant, const QString& toke
     return issued;
 }
 
+void ServiceState::setParticipantRoleHandler(
+    std::function<void(const QString&, const QString&, const QString&)> handler)
+{
+    m_roleChanged = std::move(handler);
+}
+
 bool ServiceState::setParticipantRole(const QString& webinarId, const QString& participantId, const QString& role)
 {
     bool changed = false;
@@ -50,6 +56,9 @@ bool ServiceState::setParticipantRole(const QString& webinarId, const QString& p
             grant.role = role;
             changed = true;
         }
+    }
+    if (changed && m_roleChanged) {
+        m_roleChanged(webinarId, participantId, role);
     }
     return changed;
 }

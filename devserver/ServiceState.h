@@ -114,6 +114,9 @@ public:
     // Registers a room token; returns it. An empty token makes a fresh one.
     QString issueRoomToken(const RoomGrant& grant, const QString& token = {});
     // Changes the role of a participant in all of their grants for the webinar; false when nobody matches.
+    // The role handler hears of every change, so the room server can tell the room.
+    void setParticipantRoleHandler(
+        std::function<void(const QString& webinarId, const QString& participantId, const QString& role)> handler);
     bool setParticipantRole(const QString& webinarId, const QString& participantId, const QString& role);
     [[nodiscard]] bool hasParticipant(const QString& webinarId, const QString& participantId) const;
 
@@ -195,6 +198,7 @@ private:
     QByteArray m_signingKey;
     int m_nextWebinar = 1;
     std::function<void(const QString&)> m_webinarEnded;
+    std::function<void(const QString&, const QString&, const QString&)> m_roleChanged;
 };
 
 } // namespace devserver
