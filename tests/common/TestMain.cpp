@@ -1,6 +1,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#ifdef LECTROVA_TEST_GUI
+#include <QGuiApplication>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QByteArray root = QFile::encodeName(home.path());
-    for (const char* sub : {"config", "data", "cache", "state"}) {
+    for (const char* sub : { "config", "data", "cache", "state" }) {
         QDir(home.path()).mkpath(QString::fromLatin1(sub));
     }
     qputenv("HOME", root);
@@ -23,7 +26,15 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", root + "/cache");
     qputenv("XDG_STATE_HOME", root + "/state");
 
+#ifdef LECTROVA_TEST_GUI
+    // Pictures are drawn off screen, the same on every machine, whether or not a display is around.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     QCoreApplication::setOrganizationName(QStringLiteral("LectrovaTests"));
     QCoreApplication::setApplicationName(QStringLiteral("LectrovaTests"));
     ::testing::InitGoogleTest(&argc, argv);

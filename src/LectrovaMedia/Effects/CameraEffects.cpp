@@ -1,0 +1,203 @@
+#include "LectrovaMedia/Effects/CameraEffects.h"
+
+#include "LectrovaMedia/Effects/PersonSegmenter.h"
+
+#include <QLoggingCategory>
+#include <QPainter>
+
+#include <opencv2/imgproc.hpp>
+
+#include <array>
+#include <cmath>
+
+namespace lectrova {
+
+Q_LOGGING_CATEGORY(lcEffects, "lectrova.media.effects")
+
+namespace {
+
+const std::array<quint8, 256>& brightenTable()
+{
+    static const std::array<quint8, 256> table = [] {
+        std::array<quint8, 256> t {};
+        const double gain = std::pow(2.0, CameraEffects::exposureEv);
+        for (int v = 0; v < 256; ++v) {
+            const double lifted = std::pow(v / 255.0 * gain, CameraEffects::gammaPower);
+            t[v] = quint8(std::lround(std::clamp(lifted, 0.0, 1.0) * 255.0));
+        }
+        return t;
+    }();
+    return table;
+}
+
+cv::Mat wrap(const QImage& image)
+{
+    return cv::Mat(
+        image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()), size_t(image.bytesPerLine()));
+}
+
+// out = person · m + background · (1 − m), in place on `person`, m an 8-bit mask of the same size.
+void blend(cv::Mat& person, const cv::Mat& background, const cv::Mat& mask)
+{
+    for (int y = 0; y < person.rows; ++y) {
+        quint8* p = person.ptr<quint8>(y);
+        const quint8* b = background.ptr<quint8>(y);
+        const quint8* m = mask.ptr<quint8>(y);
+        for (int x = 0; x < person.cols; ++x) {
+            const int w = m[x];
+            for (int c = 0; c < 3; ++c) {
+                const int v = b[4 * x + c] * 255 + (p[4 * x + c] - b[4 * x + c]) * w;
+                p[4 * x + c] = quint8((v + 127) / 255);
+            }
+            p[4 * x + 3] = 0xff;
+        }
+    }
+}
+
+} // namespace
+
+CameraEffects& CameraEffects::shared()
+{
+    static CameraEffects instance;
+    return instance;
+}
+
+CameraEffects::CameraEffects(MaskSource maskSource)
+    : m_maskSource(std::move(maskSource))
+{
+}
+
+CameraEffects::~CameraEffects() = default;
+
+void CameraEffects::set(Background background, bool brighten)
+{
+    const std::lock_guard lock(m_state);
+    m_background = std::move(background);
+    m_brighten = brighten;
+}
+
+quint8 CameraEffects::brightened(quint8 value)
+{
+    return brightenTable()[value];
+}
+
+QRectF CameraEffects::backgroundPlacement(QSizeF picture, QSizeF frame)
+{
+    if (picture.isEmpty()) {
+        return QRectF(QPointF(0, 0), frame);
+    }
+    const double scale = std::max(frame.width() / picture.width(), frame.height() / picture.height());
+    const QSizeF scaled = picture * scale;
+    return QRectF(QPointF((frame.width() - scaled.width()) / 2, (frame.height() - scaled.height()) / 2), scaled);
+}
+
+QSize CameraEffects::poolSize() const
+{
+    const std::lock_guard lock(m_work);
+    return m_pool.size();
+}
+
+int CameraEffects::poolGeneration() const
+{
+    const std::lock_guard lock(m_work);
+    return m_pool.generation();
+}
+
+std::optional<cv::Mat> CameraEffects::personMask(const QImage& input)
+{
+    if (m_maskSource) {
+        return m_maskSource(input);
+    }
+    if (!m_segmenterTried) {
+        m_segmenterTried = true;
+        m_segmenter = std::make_unique<PersonSegmenter>();
+        if (!m_segmenter->isReady()) {
+            qCWarning(lcEffects).noquote()
+                << "Camera backgrounds are unavailable, frames keep their own background:" << m_segmenter->error();
+        }
+    }
+    return m_segmenter->mask(input);
+}
+
+void CameraEffects::makeBlurredBackground(const cv::Mat& picture, cv::Mat& background) const
+{
+    // A Gaussian of sigma 16 leaves nothing finer than a few pixels, so it is taken on a quarter-size copy, where
+    // it costs a sixteenth, and stretched back; edges extend outwards as if the picture went on.
+    constexpr int shrink = 4;
+    cv::Mat small;
+    cv::resize(picture, small, cv::Size(std::max(1, picture.cols / shrink), std::max(1, picture.rows / shrink)), 0, 0,
+        cv::INTER_AREA);
+    cv::GaussianBlur(small, small, cv::Size(0, 0), blurSigma / shrink, blurSigma / shrink, cv::BORDER_REPLICATE);
+    cv::resize(small, background, picture.size(), 0, 0, cv::INTER_LINEAR);
+}
+
+const cv::Mat& CameraEffects::pictureBackground(const QImage& picture, QSize frame)
+{
+    if (m_pictureScaled.empty() || m_pictureKey != picture.cacheKey() || m_pictureFrame != frame) {
+        QImage scaled(frame, QImage::Format_RGB32);
+        scaled.fill(Qt::black);
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(backgroundPlacement(picture.size(), frame), picture);
+        painter.end();
+        m_pictureScaled = wrap(scaled).clone();
+        m_pictureKey = picture.cacheKey();
+        m_pictureFrame = frame;
+    }
+    return m_pictureScaled;
+}
+
+QImage CameraEffects::process(const QImage& input)
+{
+    Background background;
+    bool brighten = false;
+    {
+        const std::lock_guard lock(m_state);
+        background = m_background;
+        brighten = m_brighten;
+    }
+    const bool replaceBackground = background.kind() != Background::Kind::none;
+    if (!replaceBackground && !brighten) {
+        return input;
+    }
+    if (input.isNull()) {
+        return input;
+    }
+
+    const std::lock_guard lock(m_work);
+    // The output buffer is had first: without one the frame passes unchanged, and no work is wasted on it.
+    auto output = m_pool.take(input.width(), input.height());
+    if (!output) {
+        return input;
+    }
+    const QImage source
+        = input.format() == PixelBufferPool::format ? input : input.convertToFormat(PixelBufferPool::format);
+    cv::Mat picture = wrap(PixelBufferPool::writable(*output));
+    const cv::Mat camera = wrap(source);
+    if (brighten) {
+        const auto& table = brightenTable();
+        cv::LUT(camera, cv::Mat(1, 256, CV_8U, const_cast<quint8*>(table.data())), picture);
+    } else {
+        camera.copyTo(picture);
+    }
+
+    if (replaceBackground) {
+        // The mask comes from the camera's own picture, before brightening.
+        if (const auto mask = personMask(source); mask && !mask->empty()) {
+            cv::Mat blurred;
+            const cv::Mat* behind = nullptr;
+            if (background.kind() == Background::Kind::blur) {
+                makeBlurredBackground(picture, blurred);
+                behind = &blurred;
+            } else {
+                behind = &pictureBackground(background.picture(), input.size());
+            }
+            cv::Mat fullMask;
+            cv::resize(*mask, fullMask, picture.size(), 0, 0, cv::INTER_LINEAR);
+            blend(picture, *behind, fullMask);
+        }
+    }
+    return *output;
+}
+
+} // namespace lectrova
