@@ -27,6 +27,8 @@ using Status = QHttpServerResponse::StatusCode;
 // a few hundred milliseconds on loopback).
 constexpr std::chrono::milliseconds gatherLimit { 5000 };
 
+const QString unknownTokenText = QStringLiteral("A room token the service issued is required.");
+
 QString randomHex(int bytes)
 {
     QByteArray raw(bytes, Qt::Uninitialized);
@@ -133,7 +135,7 @@ void MediaServer::install(QHttpServer& server, bool testControl)
             if (auto* response = std::get_if<Response>(&found)) {
                 return response->write(std::move(responder));
             }
-            answerLater(newTracks(id, request.body(), std::get<Entry*>(found)->owner), std::move(responder));
+            answerLater(newTracks(id, request.body()), std::move(responder));
         });
     server.route(QStringLiteral("/partytracks/sessions/<arg>/renegotiate"), Method::Put,
         [this](const QString& id, const QHttpServerRequest& request, QHttpServerResponder&& responder) {
@@ -201,25 +203,30 @@ std::optional<QHttpServerResponse> MediaServer::canned(const QHttpServerRequest&
     return std::nullopt;
 }
 
-std::optional<QString> MediaServer::caller(const QHttpServerRequest& request) const
+std::optional<RoomGrant> MediaServer::caller(const QHttpServerRequest& request) const
 {
     const QByteArray header = request.value("Authorization");
     static const QByteArray scheme = "Bearer ";
     if (!header.startsWith(scheme) || header.size() == scheme.size()) {
         return std::nullopt;
     }
-    return QString::fromUtf8(header.mid(scheme.size()));
+    return m_state.roomGrantForToken(QString::fromUtf8(header.mid(scheme.size())));
 }
 
 std::variant<MediaServer::Entry*, QHttpServerResponse> MediaServer::sessionFor(
     const QString& id, const QHttpServerRequest& request)
 {
-    if (!caller(request)) {
-        return errorMessage(Status::Unauthorized, QStringLiteral("A room token is required."));
+    const auto grant = caller(request);
+    if (!grant) {
+        return errorMessage(Status::Unauthorized, unknownTokenText);
     }
     auto found = m_sessions.find(id);
     if (found == m_sessions.end()) {
         return errorMessage(Status::NotFound, QStringLiteral("No such media session."));
+    }
+    const RoomGrant& owner = found->second.owner;
+    if (owner.webinarId != grant->webinarId || owner.participantId != grant->participantId) {
+        return errorMessage(Status::Forbidden, QStringLiteral("This media session belongs to someone else."));
     }
     if (!found->second.session) {
         return errorDescription(
@@ -252,24 +259,24 @@ QHttpServerResponse MediaServer::openSession(const QHttpServerRequest& request)
     if (auto answer = canned(request)) {
         return std::move(*answer);
     }
-    const auto token = caller(request);
-    if (!token) {
-        return errorMessage(Status::Unauthorized, QStringLiteral("A room token is required."));
+    const auto grant = caller(request);
+    if (!grant) {
+        return errorMessage(Status::Unauthorized, unknownTokenText);
     }
     if (!m_missingPlugins.isEmpty()) {
         return errorMessage(Status::ServiceUnavailable, QStringLiteral("The media server cannot run here."));
     }
     const QString id = randomHex(16);
-    auto session = std::make_unique<MediaSession>(id, QString(), gatherLimit);
+    auto session = std::make_unique<MediaSession>(id, gatherLimit);
     QString error;
     if (!session->start(&error)) {
         return errorMessage(Status::InternalServerError, error);
     }
-    m_sessions[id] = Entry { std::move(session), QString(), {} };
+    m_sessions[id] = Entry { std::move(session), *grant, {} };
     return json(QJsonObject { { QStringLiteral("sessionId"), id } });
 }
 
-QCoro::Task<QHttpServerResponse> MediaServer::newTracks(QString id, QByteArray body, QString /*owner*/)
+QCoro::Task<QHttpServerResponse> MediaServer::newTracks(QString id, QByteArray body)
 {
     const auto object = objectBody(body);
     const QJsonValue tracks = object ? object->value(QStringLiteral("tracks")) : QJsonValue();
@@ -351,6 +358,7 @@ QCoro::Task<QHttpServerResponse> MediaServer::publish(QString id, QJsonObject bo
 
 QCoro::Task<QHttpServerResponse> MediaServer::pull(QString id, QJsonArray tracks)
 {
+    const QString webinarId = m_sessions[id].owner.webinarId;
     QJsonArray entries;
     std::vector<std::shared_ptr<TrackFeed>> feeds;
     std::vector<int> placed; // index in entries of each feed
@@ -365,9 +373,11 @@ QCoro::Task<QHttpServerResponse> MediaServer::pull(QString id, QJsonArray tracks
         if (name.isString()) {
             entry.insert(QStringLiteral("trackName"), name);
         }
+        // Tracks are forwarded only within one webinar.
         const auto source = m_sessions.find(publisher.toString());
         const bool live = publisher.isString() && name.isString() && source != m_sessions.end()
-            && source->second.session && source->second.published.contains(name.toString());
+            && source->second.session && source->second.owner.webinarId == webinarId
+            && source->second.published.contains(name.toString());
         if (!live) {
             entry.insert(QStringLiteral("errorCode"), QStringLiteral("not_found"));
             entry.insert(QStringLiteral("errorDescription"), QStringLiteral("No such track is published."));

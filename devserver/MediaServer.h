@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include "devserver/ServiceState.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -22,7 +24,6 @@ class QHttpServerResponder;
 namespace devserver {
 
 class MediaSession;
-class ServiceState;
 class TrackFeed;
 
 // The stand-in for the selective-forwarding media server under /partytracks.
@@ -43,7 +44,7 @@ private:
     };
     struct Entry {
         std::unique_ptr<MediaSession> session; // empty once the session is gone
-        QString owner;
+        RoomGrant owner; // who opened it: only the same participant of the same webinar may use it
         QHash<QString, Published> published; // by track name
     };
     // An answer a test asked for, given in place of the next media request whose path ends as told.
@@ -56,13 +57,14 @@ private:
 
     void answerLater(QCoro::Task<QHttpServerResponse> task, QHttpServerResponder&& responder);
     std::optional<Response> canned(const QHttpServerRequest& request);
-    std::optional<QString> caller(const QHttpServerRequest& request) const;
+    // The grant of the request's bearer room token, when the service issued it.
+    std::optional<RoomGrant> caller(const QHttpServerRequest& request) const;
     // The live session the caller may use, or the answer refusing it.
     std::variant<Entry*, Response> sessionFor(const QString& id, const QHttpServerRequest& request);
 
     Response iceServers(const QHttpServerRequest& request);
     Response openSession(const QHttpServerRequest& request);
-    QCoro::Task<Response> newTracks(QString id, QByteArray body, QString owner);
+    QCoro::Task<Response> newTracks(QString id, QByteArray body);
     QCoro::Task<Response> publish(QString id, QJsonObject body);
     QCoro::Task<Response> pull(QString id, QJsonArray tracks);
     QCoro::Task<Response> renegotiate(QString id, QByteArray body);

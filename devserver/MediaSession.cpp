@@ -163,10 +163,9 @@ QString descriptionText(GstElement* webrtc, const char* property)
 
 } // namespace
 
-MediaSession::MediaSession(QString id, QString owner, std::chrono::milliseconds gatherLimit, QObject* parent)
+MediaSession::MediaSession(QString id, std::chrono::milliseconds gatherLimit, QObject* parent)
     : QObject(parent)
     , m_id(std::move(id))
-    , m_owner(std::move(owner))
     , m_gatherLimit(gatherLimit)
 {
 }

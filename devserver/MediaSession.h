@@ -36,14 +36,13 @@ struct OfferedMedia {
 class MediaSession : public QObject {
     Q_OBJECT
 public:
-    MediaSession(QString id, QString owner, std::chrono::milliseconds gatherLimit, QObject* parent = nullptr);
+    MediaSession(QString id, std::chrono::milliseconds gatherLimit, QObject* parent = nullptr);
     ~MediaSession() override;
 
     // Builds and starts the pipeline; false with a reason when GStreamer refuses.
     bool start(QString* error);
 
     [[nodiscard]] QString id() const { return m_id; }
-    [[nodiscard]] QString owner() const { return m_owner; }
 
     // True while an offer/answer step runs; the server takes one exchange per session at a time.
     [[nodiscard]] bool busy() const { return m_busy; }
@@ -99,7 +98,6 @@ private:
     void linkIncoming(GstPad* pad);
 
     const QString m_id;
-    const QString m_owner;
     const std::chrono::milliseconds m_gatherLimit;
     GstRef<GstElement> m_pipeline;
     GstRef<GstElement> m_webrtc;

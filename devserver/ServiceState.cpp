@@ -35,6 +35,15 @@ std::optional<RoomGrant> ServiceState::roomGrant(const QString& webinarId, const
     return *found;
 }
 
+std::optional<RoomGrant> ServiceState::roomGrantForToken(const QString& roomToken) const
+{
+    const auto found = m_roomGrants.constFind(roomToken);
+    if (found == m_roomGrants.constEnd()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
 QString ServiceState::issueRoomToken(const RoomGrant& grant, const QString& token)
 {
     const QString issued = token.isEmpty() ? QStringLiteral("rt-") + randomToken() : token;

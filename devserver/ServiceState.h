@@ -111,6 +111,8 @@ public:
 
     // The grant of a room token for the given webinar, if the token is one the service issued for it.
     [[nodiscard]] std::optional<RoomGrant> roomGrant(const QString& webinarId, const QString& roomToken) const;
+    // The grant of a room token, whichever webinar it was issued for (the media server has no webinar in its paths).
+    [[nodiscard]] std::optional<RoomGrant> roomGrantForToken(const QString& roomToken) const;
     // Registers a room token; returns it. An empty token makes a fresh one.
     QString issueRoomToken(const RoomGrant& grant, const QString& token = {});
     // Changes the role of a participant in all of their grants for the webinar; false when nobody matches.

@@ -177,6 +177,7 @@ QString WebRtcTestPeer::createAnswer()
         return {};
     }
     gst_structure_free(set);
+    fitReceiverCodecs();
     return text;
 }
 
@@ -198,7 +199,55 @@ bool WebRtcTestPeer::setRemote(GstWebRTCSDPType type, const QString& sdp)
         return false;
     }
     gst_structure_free(reply);
+    fitReceiverCodecs();
     return true;
+}
+
+void WebRtcTestPeer::fitReceiverCodecs()
+{
+    // webrtcbin cannot offer again over a receiving transceiver that has no codec preferences ("could not reuse
+    // transceiver"): give each such one the caps of the remote m-line with its mid.
+    GstWebRTCSessionDescription* remote = nullptr;
+    g_object_get(m_webrtc, "remote-description", &remote, nullptr);
+    if (!remote) {
+        return;
+    }
+    GArray* transceivers = nullptr;
+    g_signal_emit_by_name(m_webrtc, "get-transceivers", &transceivers);
+    for (guint i = 0; transceivers && i < transceivers->len; ++i) {
+        GstWebRTCRTPTransceiver* transceiver = g_array_index(transceivers, GstWebRTCRTPTransceiver*, i);
+        GstCaps* preferences = nullptr;
+        gchar* mid = nullptr;
+        g_object_get(transceiver, "codec-preferences", &preferences, "mid", &mid, nullptr);
+        for (guint m = 0; !preferences && mid && m < gst_sdp_message_medias_len(remote->sdp); ++m) {
+            const GstSDPMedia* media = gst_sdp_message_get_media(remote->sdp, m);
+            if (g_strcmp0(gst_sdp_media_get_attribute_val(media, "mid"), mid) != 0) {
+                continue;
+            }
+            GstCaps* caps = gst_caps_new_empty();
+            for (guint f = 0; f < gst_sdp_media_formats_len(media); ++f) {
+                GstCaps* format = gst_sdp_media_get_caps_from_media(media, atoi(gst_sdp_media_get_format(media, f)));
+                if (!format) {
+                    continue;
+                }
+                format = gst_caps_make_writable(format);
+                GstStructure* structure = gst_caps_get_structure(format, 0);
+                gst_structure_set_name(structure, "application/x-rtp");
+                gst_structure_set(structure, "media", G_TYPE_STRING, gst_sdp_media_get_media(media), nullptr);
+                gst_caps_append(caps, format);
+            }
+            g_object_set(transceiver, "codec-preferences", caps, nullptr);
+            gst_caps_unref(caps);
+        }
+        if (preferences) {
+            gst_caps_unref(preferences);
+        }
+        g_free(mid);
+    }
+    if (transceivers) {
+        g_array_unref(transceivers);
+    }
+    gst_webrtc_session_description_free(remote);
 }
 
 QString WebRtcTestPeer::midOfSsrc(guint ssrc) const

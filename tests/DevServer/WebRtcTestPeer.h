@@ -17,9 +17,14 @@ struct MediaAnswer {
     QJsonObject body;
 };
 
-// Sends one request to the stand-in media server and waits for its answer.
+// Room tokens the stand-in service is seeded with: two participants of the live webinar and one of another.
+inline const QString hostRoomToken = QStringLiteral("rt-host-live");
+inline const QString panelistRoomToken = QStringLiteral("rt-panelist-live");
+inline const QString otherWebinarRoomToken = QStringLiteral("rt-host-replay");
+
+// Sends one request to the stand-in media server (under "/partytracks") and waits for its answer.
 MediaAnswer mediaCall(const QUrl& origin, const QByteArray& method, const QString& path,
-    const QJsonObject* body = nullptr, const QString& token = QStringLiteral("test-room-token"));
+    const QJsonObject* body = nullptr, const QString& token = hostRoomToken);
 
 // A plain webrtcbin peer written here, not the application's engine: it shows the server speaks standard SDP.
 // Like the application, it never trickles: the SDP it sends is taken before ICE gathering.
@@ -51,6 +56,7 @@ private:
     GstStructure* await(const char* signal, GstWebRTCSessionDescription* description);
     static void onPadAdded(GstElement* webrtc, GstPad* pad, gpointer data);
     void addSender(const char* launch, const char* caps);
+    void fitReceiverCodecs();
 
     GstElement* m_pipeline = nullptr;
     GstElement* m_webrtc = nullptr;
