@@ -10,8 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTcpSocket>
 
 #include <gst/gst.h>
 
@@ -178,17 +180,21 @@ void MediaServer::install(QHttpServer& server, bool testControl)
 
 void MediaServer::answerLater(QCoro::Task<QHttpServerResponse> task, QHttpServerResponder&& responder)
 {
-    // The answer is written when the task ends; the task runs on the Qt thread and is never waited for.
+    // The answer is written when the task ends; the task runs on the Qt thread and is never waited for. A client
+    // that hung up meanwhile gets nothing: its socket may be gone by then.
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-    [](QCoro::Task<QHttpServerResponse> task, std::shared_ptr<QHttpServerResponder> responder) -> QCoro::Task<> {
+    [](QCoro::Task<QHttpServerResponse> task, std::shared_ptr<QHttpServerResponder> responder,
+        QPointer<QTcpSocket> socket) -> QCoro::Task<> {
         std::optional<QHttpServerResponse> response;
         try {
             response.emplace(co_await std::move(task));
         } catch (const std::exception& error) {
             response.emplace(errorMessage(Status::InternalServerError, QString::fromUtf8(error.what())));
         }
-        response->write(std::move(*responder));
-    }(std::move(task), held);
+        if (socket && socket->isOpen()) {
+            response->write(std::move(*responder));
+        }
+    }(std::move(task), held, QPointer<QTcpSocket>(held->socket()));
 }
 
 std::optional<QHttpServerResponse> MediaServer::canned(const QHttpServerRequest& request)
