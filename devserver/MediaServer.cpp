@@ -170,10 +170,15 @@ void MediaServer::install(QHttpServer& server, bool testControl)
     server.route(QStringLiteral("/_test/media/answer-next"), Method::Post, [this](const QHttpServerRequest& request) {
         const auto body = objectBody(request.body());
         if (!body || !body->value(QStringLiteral("path")).isString()) {
-            return errorMessage(Status::BadRequest, QStringLiteral("Give \"path\", \"status\" and \"body\"."));
+            return errorMessage(
+                Status::BadRequest, QStringLiteral("Give \"path\", \"status\" and \"body\" or \"raw\"."));
         }
-        m_canned.append(CannedAnswer { body->value(QStringLiteral("path")).toString(),
-            body->value(QStringLiteral("status")).toInt(200), body->value(QStringLiteral("body")).toObject() });
+        CannedAnswer answer { body->value(QStringLiteral("path")).toString(),
+            body->value(QStringLiteral("status")).toInt(200), body->value(QStringLiteral("body")).toObject(), {} };
+        if (body->value(QStringLiteral("raw")).isString()) {
+            answer.raw = body->value(QStringLiteral("raw")).toString().toUtf8();
+        }
+        m_canned.append(answer);
         return json(QJsonObject { { QStringLiteral("ok"), true } });
     });
 }
@@ -203,6 +208,10 @@ std::optional<QHttpServerResponse> MediaServer::canned(const QHttpServerRequest&
     for (qsizetype i = 0; i < m_canned.size(); ++i) {
         if (path.endsWith(m_canned[i].pathSuffix)) {
             const CannedAnswer answer = m_canned.takeAt(i);
+            if (answer.raw) {
+                return QHttpServerResponse(
+                    QByteArrayLiteral("text/plain"), *answer.raw, static_cast<Status>(answer.status));
+            }
             return json(answer.body, static_cast<Status>(answer.status));
         }
     }

@@ -52,6 +52,7 @@ private:
         QString pathSuffix;
         int status = 200;
         QJsonObject body;
+        std::optional<QByteArray> raw; // given as is instead of the JSON body (to send what is not JSON)
     };
     using Response = QHttpServerResponse;
 

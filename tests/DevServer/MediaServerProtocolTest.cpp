@@ -236,6 +236,13 @@ TEST_F(MediaServerProtocol, ATestCanDictateTheNextAnswerOnAPath)
     EXPECT_EQ(first.status, 500);
     EXPECT_TRUE(first.body.isEmpty());
     EXPECT_EQ(openSession().size(), 32) << "only the next request gets the dictated answer";
+
+    const QJsonObject notJson { { QStringLiteral("path"), QStringLiteral("/sessions/new") },
+        { QStringLiteral("raw"), QStringLiteral("no JSON here") } };
+    server.control(QStringLiteral("media/answer-next"), notJson);
+    const MediaAnswer second = mediaCall(server.baseUrl(), "POST", QStringLiteral("/sessions/new"));
+    EXPECT_EQ(second.status, 200);
+    EXPECT_TRUE(second.body.isEmpty());
 }
 
 TEST(MediaServerWithoutTestControl, ServesNoTestRoutes)
