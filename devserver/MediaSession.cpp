@@ -353,11 +353,22 @@ QCoro::Task<Negotiation> MediaSession::answerOffer(QString sdp)
         co_return Negotiation { {}, QStringLiteral("The offer is not valid SDP.") };
     }
     QHash<QString, OfferedMedia> offered;
+    std::map<quint32, QString> ssrcMids;
     for (guint i = 0; i < gst_sdp_message_medias_len(message.get()); ++i) {
         const GstSDPMedia* media = gst_sdp_message_get_media(message.get(), i);
         const char* mid = gst_sdp_media_get_attribute_val(media, "mid");
         if (!mid) {
             continue;
+        }
+        for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a) {
+            const GstSDPAttribute* attribute = gst_sdp_media_get_attribute(media, a);
+            if (g_strcmp0(attribute->key, "ssrc") == 0 && attribute->value) {
+                bool ok = false;
+                const quint32 ssrc = QByteArray(attribute->value).split(' ').value(0).toUInt(&ok);
+                if (ok) {
+                    ssrcMids[ssrc] = QString::fromUtf8(mid);
+                }
+            }
         }
         const QString direction = directionOf(media);
         OfferedMedia entry;
@@ -376,6 +387,10 @@ QCoro::Task<Negotiation> MediaSession::answerOffer(QString sdp)
         co_return Negotiation { {}, QStringLiteral("The offer was not accepted: ") + applied.error };
     }
     m_offered = offered;
+    {
+        std::lock_guard lock(m_feedMutex);
+        m_remoteSsrcMids = std::move(ssrcMids);
+    }
     fitReceiverCodecs();
 
     Reply created = co_await emitWithPromise("create-answer", nullptr);
@@ -459,11 +474,21 @@ void MediaSession::linkIncoming(GstPad* pad)
     const char* encoding = structure ? gst_structure_get_string(structure, "encoding-name") : nullptr;
     const char* media = structure ? gst_structure_get_string(structure, "media") : nullptr;
 
+    // The offer's a=ssrc lines name the stream's m-line; the pad's transceiver is the fallback (it is the first
+    // m-line's for every stream when the offer has none).
+    QString mid;
+    guint ssrc = 0;
+    if (structure && gst_structure_get_uint(structure, "ssrc", &ssrc)) {
+        std::lock_guard lock(m_feedMutex);
+        const auto found = m_remoteSsrcMids.find(ssrc);
+        if (found != m_remoteSsrcMids.end()) {
+            mid = found->second;
+        }
+    }
     GstWebRTCRTPTransceiver* rawTransceiver = nullptr;
     g_object_get(pad, "transceiver", &rawTransceiver, nullptr);
     auto transceiver = GstRef<GstWebRTCRTPTransceiver>::adopt(rawTransceiver);
-    QString mid;
-    if (transceiver) {
+    if (mid.isEmpty() && transceiver) {
         gchar* rawMid = nullptr;
         g_object_get(transceiver.get(), "mid", &rawMid, nullptr);
         mid = takeText(rawMid);
@@ -472,7 +497,9 @@ void MediaSession::linkIncoming(GstPad* pad)
     GstBin* bin = GST_BIN(m_pipeline.get());
     const bool vp8 = encoding && g_ascii_strcasecmp(encoding, "VP8") == 0;
     const bool opus = encoding && g_ascii_strcasecmp(encoding, "OPUS") == 0;
-    if (mid.isEmpty() || (!vp8 && !opus)) {
+    const TrackFeed::Kind kind = vp8 ? TrackFeed::Kind::Video : TrackFeed::Kind::Audio;
+    std::shared_ptr<TrackFeed> feed = !mid.isEmpty() && (vp8 || opus) ? feedForMid(mid, kind) : nullptr;
+    if (!feed || feed->kind() != kind) {
         // Nothing this server forwards: let the stream drain.
         GstElement* sink = gst_element_factory_make("fakesink", nullptr);
         g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
@@ -503,7 +530,6 @@ void MediaSession::linkIncoming(GstPad* pad)
             stderr, "media session %s: could not link the stream of %s\n", qPrintable(m_id.left(8)), qPrintable(mid));
         return;
     }
-    auto feed = feedForMid(mid, vp8 ? TrackFeed::Kind::Video : TrackFeed::Kind::Audio);
     feed->attachSource(sink, feed);
 }
 

@@ -112,6 +112,7 @@ private:
     // Shared with the streaming threads.
     mutable std::mutex m_feedMutex;
     std::map<QString, std::shared_ptr<TrackFeed>> m_feeds;
+    std::map<quint32, QString> m_remoteSsrcMids; // from the a=ssrc lines of the client's last offer
 };
 
 } // namespace devserver
