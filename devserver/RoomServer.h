@@ -1,24 +1,66 @@
 #pragma once
 
+#include "devserver/ServiceState.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <memory>
+
 class QHttpServer;
+class QWebSocket;
 
 namespace devserver {
 
-class ServiceState;
+class Room;
 
 // The stand-in for the room server: the WebSocket at /rooms/<id>/ws.
-class RoomServer {
+class RoomServer : public QObject {
+    Q_OBJECT
+
 public:
     explicit RoomServer(ServiceState& state);
-    ~RoomServer();
+    ~RoomServer() override;
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
     // Adds this area's routes; with testControl also its "/_test/" routes, which tests use to steer it.
     void install(QHttpServer& server, bool testControl);
 
+    // The webinar ended: everyone in its room hears "webinar:ended" and is closed with the ended code.
+    void endWebinar(const QString& webinarId);
+
 private:
+    struct Link;
+
+    void accept(QHttpServer& server);
+    void received(Link& link, const QString& text);
+    void join(Link& link, const QJsonObject& message);
+    void ended(int linkId);
+    void deliver(const QString& webinarId, const QString& participantId, const QJsonObject& event);
+    void closeMember(const QString& webinarId, const QString& participantId, int code);
+    Room& room(const QString& webinarId);
+    Link* memberLink(const QString& webinarId, const QString& participantId);
+    // Links addressed by a test: the member's link, or every link of the room when no participant is named.
+    QList<Link*> addressed(const QJsonObject& body);
+    [[nodiscard]] std::optional<RoomGrant> grant(const QString& webinarId, const QString& token) const;
+
     ServiceState& m_state;
+    std::map<int, std::unique_ptr<Link>> m_links;
+    std::map<QString, std::unique_ptr<Room>> m_rooms;
+    int m_nextLinkId = 1;
+    QElapsedTimer m_clock;
+
+    // Steering for tests: grants registered by hand, joins to refuse as full, and what the server saw.
+    QHash<QString, RoomGrant> m_testGrants; // key: webinarId + "\n" + token
+    QHash<QString, int> m_refuseFull; // remaining refusals; -1: until told otherwise
+    QHash<QString, QJsonArray> m_frames; // frames received, by webinar (tokens hidden)
+    QHash<QString, QJsonArray> m_connections; // connection times in ms since start, by webinar
 };
 
 } // namespace devserver
