@@ -333,9 +333,10 @@ TEST_F(RoomSocketLink, AFullRoomIsAskedAgainUntilItAdmits)
     EXPECT_EQ(client.closures, (QList<RoomClosure> { RoomClosure::full, RoomClosure::full }));
     const QJsonArray times = control(QStringLiteral("state")).value(QStringLiteral("connections")).toArray();
     ASSERT_EQ(times.size(), 3);
+    // Qt's coarse timers may fire up to 5 % early.
     for (int i = 1; i < times.size(); ++i) {
         EXPECT_GE(
-            times.at(i).toDouble() - times.at(i - 1).toDouble(), static_cast<double>(timings.fullRetry.count()) - 1);
+            times.at(i).toDouble() - times.at(i - 1).toDouble(), 0.9 * static_cast<double>(timings.fullRetry.count()));
     }
     client.socket->leave();
 }
