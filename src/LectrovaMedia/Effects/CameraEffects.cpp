@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace lectrova {
 
@@ -62,8 +63,28 @@ CameraEffects& CameraEffects::shared()
     return instance;
 }
 
+CameraEffects::MaskSource CameraEffects::personModel(const QString& modelPath)
+{
+    struct Model {
+        QString path;
+        std::unique_ptr<PersonSegmenter> segmenter;
+    };
+    auto model = std::make_shared<Model>(Model { modelPath, nullptr });
+    return [model](const QImage& picture) -> std::optional<cv::Mat> {
+        if (!model->segmenter) {
+            model->segmenter = std::make_unique<PersonSegmenter>(model->path);
+            if (!model->segmenter->isReady()) {
+                qCWarning(lcEffects).noquote()
+                    << "Camera backgrounds are unavailable, frames keep their own background:"
+                    << model->segmenter->error();
+            }
+        }
+        return model->segmenter->mask(picture);
+    };
+}
+
 CameraEffects::CameraEffects(MaskSource maskSource)
-    : m_maskSource(std::move(maskSource))
+    : m_maskSource(maskSource ? std::move(maskSource) : personModel(PersonSegmenter::defaultModelPath()))
 {
 }
 
@@ -101,22 +122,6 @@ int CameraEffects::poolGeneration() const
 {
     const std::lock_guard lock(m_work);
     return m_pool.generation();
-}
-
-std::optional<cv::Mat> CameraEffects::personMask(const QImage& input)
-{
-    if (m_maskSource) {
-        return m_maskSource(input);
-    }
-    if (!m_segmenterTried) {
-        m_segmenterTried = true;
-        m_segmenter = std::make_unique<PersonSegmenter>();
-        if (!m_segmenter->isReady()) {
-            qCWarning(lcEffects).noquote()
-                << "Camera backgrounds are unavailable, frames keep their own background:" << m_segmenter->error();
-        }
-    }
-    return m_segmenter->mask(input);
 }
 
 void CameraEffects::makeBlurredBackground(const cv::Mat& picture, cv::Mat& background) const
@@ -183,7 +188,7 @@ QImage CameraEffects::process(const QImage& input)
 
     if (replaceBackground) {
         // The mask comes from the camera's own picture, before brightening.
-        if (const auto mask = personMask(source); mask && !mask->empty()) {
+        if (const auto mask = m_maskSource(source); mask && !mask->empty()) {
             cv::Mat blurred;
             const cv::Mat* behind = nullptr;
             if (background.kind() == Background::Kind::blur) {

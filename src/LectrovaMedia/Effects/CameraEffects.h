@@ -9,13 +9,10 @@
 #include <opencv2/core.hpp>
 
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 
 namespace lectrova {
-
-class PersonSegmenter;
 
 // Changes the camera picture before anybody sees it: brightening, and a blurred copy of the picture or a chosen
 // picture behind the person. One instance serves the process (`shared`); the published camera and the camera
@@ -53,8 +50,11 @@ public:
 
     // The process-wide instance, made on first use, finding people with the built-in model.
     static CameraEffects& shared();
+    // Masks from the person model in that file, loaded when the first mask is asked for. A model that cannot be
+    // loaded is reported once in the log and gives no masks, so frames keep their own background.
+    [[nodiscard]] static MaskSource personModel(const QString& modelPath);
 
-    // Without a mask source, the built-in person model is loaded when a background is first needed.
+    // Without a mask source, the built-in person model serves.
     explicit CameraEffects(MaskSource maskSource = {});
     ~CameraEffects();
     CameraEffects(const CameraEffects&) = delete;
@@ -81,7 +81,6 @@ public:
     static constexpr double blurSigma = 16.0;
 
 private:
-    [[nodiscard]] std::optional<cv::Mat> personMask(const QImage& input);
     void makeBlurredBackground(const cv::Mat& picture, cv::Mat& background) const;
     [[nodiscard]] const cv::Mat& pictureBackground(const QImage& picture, QSize frame);
 
@@ -94,8 +93,6 @@ private:
     mutable std::mutex m_work;
     PixelBufferPool m_pool;
     MaskSource m_maskSource;
-    std::unique_ptr<PersonSegmenter> m_segmenter;
-    bool m_segmenterTried = false;
     // The chosen picture scaled for the last frame size, kept while neither changes.
     qint64 m_pictureKey = 0;
     QSize m_pictureFrame;
