@@ -37,20 +37,30 @@ cv::Mat wrap(const QImage& image)
         image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()), size_t(image.bytesPerLine()));
 }
 
-// out = person · m + background · (1 − m), in place on `person`, m an 8-bit mask of the same size.
+// out = person · m + background · (1 − m), in place on `person`, m an 8-bit mask of the same size. Most of a
+// mask is fully on or fully off, and those pixels are taken whole.
 void blend(cv::Mat& person, const cv::Mat& background, const cv::Mat& mask)
 {
     for (int y = 0; y < person.rows; ++y) {
-        quint8* p = person.ptr<quint8>(y);
-        const quint8* b = background.ptr<quint8>(y);
+        auto* p = person.ptr<quint32>(y);
+        const auto* b = background.ptr<quint32>(y);
         const quint8* m = mask.ptr<quint8>(y);
         for (int x = 0; x < person.cols; ++x) {
-            const int w = m[x];
-            for (int c = 0; c < 3; ++c) {
-                const int v = b[4 * x + c] * 255 + (p[4 * x + c] - b[4 * x + c]) * w;
-                p[4 * x + c] = quint8((v + 127) / 255);
+            const quint32 w = m[x];
+            if (w == 255) {
+                continue;
             }
-            p[4 * x + 3] = 0xff;
+            if (w == 0) {
+                p[x] = b[x];
+                continue;
+            }
+            const quint32 iw = 255 - w;
+            quint32 mixed = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const quint32 v = ((p[x] >> shift) & 0xff) * w + ((b[x] >> shift) & 0xff) * iw;
+                mixed |= (((v + 128) * 257) >> 16) << shift; // v / 255, rounded
+            }
+            p[x] = mixed;
         }
     }
 }
