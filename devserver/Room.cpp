@@ -221,6 +221,19 @@ QJsonObject Room::snapshot(const QString& participantId) const
     return state;
 }
 
+void Room::setRole(const QString& participantId, const QString& role)
+{
+    RoomMember* target = find(participantId);
+    if (!target || target->role == role) {
+        return;
+    }
+    target->role = role;
+    const RoomMember updated = *target;
+    toOne(updated.id, event(QStringLiteral("role:changed"), { { QStringLiteral("role"), role } }));
+    memberUpdated(updated);
+    toAll(event(QStringLiteral("attendees:count"), { { QStringLiteral("attendeeCount"), attendeeCount() } }));
+}
+
 void Room::end()
 {
     m_status = QStringLiteral("ended");
@@ -239,6 +252,15 @@ void Room::configure(const QJsonObject& fields)
     }
     if (fields.contains(QStringLiteral("status"))) {
         m_status = text(fields, "status");
+    }
+    if (fields.value(QStringLiteral("chatMode")).isString()) {
+        m_chatMode = text(fields, "chatMode");
+    }
+    if (fields.value(QStringLiteral("qnaEnabled")).isBool()) {
+        m_qnaEnabled = fields.value(QStringLiteral("qnaEnabled")).toBool();
+    }
+    if (fields.value(QStringLiteral("raiseHandEnabled")).isBool()) {
+        m_raiseHandEnabled = fields.value(QStringLiteral("raiseHandEnabled")).toBool();
     }
     if (fields.contains(QStringLiteral("startedAt"))) {
         m_startedAt = text(fields, "startedAt");
@@ -304,11 +326,11 @@ void Room::handle(const QString& participantId, const QJsonObject& command)
         static const QStringList roles { QStringLiteral("host"), QStringLiteral("cohost"), QStringLiteral("panelist"),
             QStringLiteral("attendee") };
         if (moderatorsOnly() && target && roles.contains(role)) {
-            target->role = role;
-            const RoomMember updated = *target;
-            toOne(updated.id, event(QStringLiteral("role:changed"), { { QStringLiteral("role"), role } }));
-            memberUpdated(updated);
-            toAll(event(QStringLiteral("attendees:count"), { { QStringLiteral("attendeeCount"), attendeeCount() } }));
+            const QString targetId = target->id;
+            setRole(targetId, role);
+            if (roleChanged) {
+                roleChanged(targetId, role);
+            }
         }
     } else if (type == QLatin1String("host:mute")) {
         RoomMember* target = find(text(command, "participantId"));

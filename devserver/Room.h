@@ -40,6 +40,8 @@ public:
     std::function<void(const QString& participantId, const QJsonObject& event)> deliver;
     // End a member's link with a close code (after any events already delivered).
     std::function<void(const QString& participantId, int code)> disconnect;
+    // A moderator changed someone's role, so that the service's records can follow.
+    std::function<void(const QString& participantId, const QString& role)> roleChanged;
 
     [[nodiscard]] const QString& webinarId() const { return m_webinarId; }
     [[nodiscard]] bool contains(const QString& participantId) const;
@@ -56,9 +58,12 @@ public:
     // The whole room as the given member sees it ("state:sync" payload).
     [[nodiscard]] QJsonObject snapshot(const QString& participantId) const;
 
+    // Someone's role changed (in the room or through the service): they and everyone else hear of it.
+    void setRole(const QString& participantId, const QString& role);
     // The webinar ended: everyone hears of it and is closed with the "ended" code.
     void end();
-    // Test steering: replace members of the room's own fields (title, status, playback …).
+    // Replace members of the room's own fields (title, status, chat mode, playback …), from the webinar's record
+    // or from a test.
     void configure(const QJsonObject& fields);
 
 private:

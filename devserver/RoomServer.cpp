@@ -76,6 +76,25 @@ Room& RoomServer::room(const QString& webinarId)
         };
         made->disconnect = [this, webinarId](
                                const QString& participantId, int code) { closeMember(webinarId, participantId, code); };
+        made->roleChanged = [this, webinarId](const QString& participantId, const QString& role) {
+            // A later join with the same pass comes back in the new role.
+            m_state.setParticipantRole(webinarId, participantId, role);
+            for (RoomGrant& g : m_testGrants) {
+                if (g.webinarId == webinarId && g.participantId == participantId) {
+                    g.role = role;
+                }
+            }
+        };
+        if (const Webinar* webinar = m_state.webinar(webinarId)) {
+            QJsonObject fields { { QStringLiteral("title"), webinar->title },
+                { QStringLiteral("status"), webinar->status }, { QStringLiteral("chatMode"), webinar->chatMode },
+                { QStringLiteral("qnaEnabled"), webinar->qnaEnabled },
+                { QStringLiteral("raiseHandEnabled"), webinar->raiseHandEnabled } };
+            if (webinar->startedAt) {
+                fields.insert(QStringLiteral("startedAt"), webinar->startedAt->toUTC().toString(Qt::ISODate));
+            }
+            made->configure(fields);
+        }
         it = m_rooms.emplace(webinarId, std::move(made)).first;
     }
     return *it->second;
@@ -264,6 +283,13 @@ QList<RoomServer::Link*> RoomServer::addressed(const QJsonObject& body)
 void RoomServer::install(QHttpServer& server, bool testControl)
 {
     QObject::connect(&server, &QHttpServer::newWebSocketConnection, this, [this, &server] { accept(server); });
+    m_state.setWebinarEndedHandler([this](const QString& webinarId) { endWebinar(webinarId); });
+    m_state.setParticipantRoleHandler(
+        [this](const QString& webinarId, const QString& participantId, const QString& role) {
+            if (m_rooms.find(webinarId) != m_rooms.end()) {
+                room(webinarId).setRole(participantId, role);
+            }
+        });
     // The upgrade goes ahead only for a request some route took; this one answers nothing itself, so that the
     // WebSocket handshake can follow on the same connection.
     server.route(QStringLiteral("/rooms/<arg>/ws"),

@@ -66,6 +66,13 @@ void RoomSocket::update(const QString& token)
 
 void RoomSocket::connect()
 {
+    // A connection still open is given up without a report; the owner is not meant to get here.
+    if (m_task) {
+        m_task->disconnect(this);
+        m_task->abort();
+        m_task->deleteLater();
+        stopHeartbeat();
+    }
     m_closed = false;
     m_closing = false;
     m_closeFrameSeen = false;
