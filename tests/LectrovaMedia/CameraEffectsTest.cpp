@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace lectrova;
 using namespace lectrova::test;
@@ -27,10 +29,12 @@ QImage grey(int width, int height, int level)
 struct FakeMasks {
     int calls = 0;
     std::optional<int> level = 255;
+    QImage lastInput;
     CameraEffects::MaskSource source()
     {
-        return [this](const QImage&) -> std::optional<cv::Mat> {
+        return [this](const QImage& input) -> std::optional<cv::Mat> {
             ++calls;
+            lastInput = input;
             if (!level) {
                 return std::nullopt;
             }
@@ -155,6 +159,8 @@ TEST(CameraEffects, BlurWithBrightenBlursTheBrightenedPicture)
         EXPECT_NEAR(out.pixelColor(p).red(), CameraEffects::brightened(100), 1);
     }
     EXPECT_EQ(masks.calls, 1);
+    // The mask is found on the camera's own picture, not the brightened one.
+    EXPECT_EQ(masks.lastInput.pixelColor(10, 10), QColor(100, 100, 100));
 }
 
 TEST(CameraEffects, BlurredBackgroundIsCloseToAFullGaussian)
@@ -277,4 +283,34 @@ TEST(CameraEffects, BlurredBackgroundKeepsThePersonSharpWithTheRealModel)
     };
     EXPECT_LT(difference(QRect(200, 70, 80, 80)), 2.0) << "the face stays as it was";
     EXPECT_GT(difference(QRect(0, 0, 60, 60)), difference(QRect(200, 70, 80, 80)) + 2.0) << "the corner is blurred";
+}
+
+TEST(CameraEffects, OverlappingCallersAndSettingsChangesGetWholeFrames)
+{
+    // The published camera and a preview feed frames at once while the settings change underneath them: every
+    // frame must come out either untouched or wholly brightened, never half of each or torn.
+    FakeMasks masks;
+    masks.level = 255;
+    CameraEffects effects(masks.source());
+    std::atomic<bool> torn = false;
+    const auto feed = [&](int level) {
+        const QImage frame = grey(320, 240, level);
+        const int brightenedLevel = CameraEffects::brightened(quint8(level));
+        for (int i = 0; i < 200; ++i) {
+            const QImage out = effects.process(frame);
+            const int top = qRed(out.pixel(0, 0));
+            const int bottom = qRed(out.pixel(319, 239));
+            if (top != bottom || (top != level && top != brightenedLevel)) {
+                torn = true;
+            }
+        }
+    };
+    std::thread camera(feed, 40);
+    std::thread preview(feed, 90);
+    for (int i = 0; i < 200; ++i) {
+        effects.set(i % 3 == 0 ? Background::none() : Background::blur(), i % 2 == 0);
+    }
+    camera.join();
+    preview.join();
+    EXPECT_FALSE(torn);
 }
