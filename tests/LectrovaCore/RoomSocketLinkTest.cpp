@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUuid>
 
 using namespace lectrova;
@@ -341,4 +342,69 @@ TEST_F(RoomSocketLink, TwoClientsSeeEachOtherJoinChatAndLeave)
         QStringLiteral("a1"));
     EXPECT_TRUE(guest.closures.isEmpty());
     host.socket->leave();
+}
+
+namespace {
+
+// A loopback gate in front of the room server: while shut it drops every connection at once (before the WebSocket
+// opens); while open it passes bytes both ways.
+class Gate {
+public:
+    explicit Gate(quint16 target)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this, target] {
+            while (QTcpSocket* inbound = m_server.nextPendingConnection()) {
+                if (!open) {
+                    inbound->abort();
+                    inbound->deleteLater();
+                    continue;
+                }
+                auto* outbound = new QTcpSocket(inbound);
+                QObject::connect(inbound, &QTcpSocket::readyRead, outbound,
+                    [inbound, outbound] { outbound->write(inbound->readAll()); });
+                QObject::connect(outbound, &QTcpSocket::readyRead, inbound,
+                    [inbound, outbound] { inbound->write(outbound->readAll()); });
+                QObject::connect(outbound, &QTcpSocket::connected, inbound,
+                    [inbound, outbound] { outbound->write(inbound->readAll()); });
+                QObject::connect(outbound, &QTcpSocket::disconnected, inbound, [inbound] { inbound->abort(); });
+                QObject::connect(inbound, &QTcpSocket::disconnected, inbound, [inbound] { inbound->deleteLater(); });
+                outbound->connectToHost(QHostAddress::LocalHost, target);
+            }
+        });
+    }
+    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
+    bool open = false;
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+TEST_F(RoomSocketLink, AnOpenAfterFailedAttemptsStartsTheBackOffAgain)
+{
+    Gate gate(server().port());
+    const QUrl gated = *roomSocketURL(QStringLiteral("http://127.0.0.1:%1").arg(gate.port()), m_webinar);
+    Client client(gated, grant(QStringLiteral("p1"), QStringLiteral("Ada")));
+    QList<std::chrono::milliseconds> delays;
+    RoomSocket* socket = client.socket.get();
+    client.socket->onClose = [&](RoomClosure closure) {
+        client.closures.append(closure);
+        QMetaObject::invokeMethod(
+            socket, [&, socket] { delays.append(socket->pendingReconnect().value_or(0ms)); }, Qt::QueuedConnection);
+    };
+    client.socket->connect();
+    ASSERT_TRUE(spinUntil([&] { return delays.size() >= 3; }));
+    gate.open = true;
+    ASSERT_TRUE(spinUntil([&] { return joined(client); }));
+
+    const auto before = delays.size();
+    control(QStringLiteral("drop"));
+    ASSERT_TRUE(spinUntil([&] { return delays.size() == before + 1; }));
+    const std::chrono::milliseconds u = quickTimings().backoffUnit;
+    EXPECT_EQ(delays.mid(0, 3), (QList<std::chrono::milliseconds> { u, 2 * u, 4 * u }));
+    EXPECT_EQ(delays.last(), u);
+    ASSERT_TRUE(spinUntil([&] { return joined(client, 2); }));
+    client.socket->leave();
 }
