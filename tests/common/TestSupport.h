@@ -10,21 +10,49 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lectrova::test {
 
 // Runs the event loop until the task finishes and hands back its result (or rethrows its exception).
+// The exception is caught inside a coroutine of our own: QCoro's waitFor never leaves its loop when the
+// awaited task throws.
 template<typename T>
 T await(QCoro::Task<T>&& task)
 {
-    return QCoro::waitFor(std::move(task));
+    std::optional<T> result;
+    std::exception_ptr error;
+    auto run = [&]() -> QCoro::Task<void> {
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(run());
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return std::move(*result);
 }
 
 inline void await(QCoro::Task<void>&& task)
 {
-    QCoro::waitFor(std::move(task));
+    std::exception_ptr error;
+    auto run = [&]() -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(run());
+    if (error) {
+        std::rethrow_exception(error);
+    }
 }
 
 // Spins the event loop until the predicate holds or the time runs out; returns the predicate's last value.

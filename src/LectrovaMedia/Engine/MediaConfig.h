@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace lectrova {
+
+// Everything about the media engine that a deployment or a test may change, in one place.
+struct MediaConfig {
+    // Used when the media server offers no usable ICE server. Setting "media.fallbackStunServer".
+    QString fallbackStunServer = defaultFallbackStunServer();
+    // Time-out of one exchange with the media server.
+    std::chrono::milliseconds requestTimeout { 15000 };
+    // How long the peer connection may take to connect once it has been negotiated before the engine
+    // reports it as failed.
+    std::chrono::milliseconds connectTimeout { 20000 };
+    // Extra local addresses handed to the ICE agent (loopback in tests, where it gathers nothing by itself).
+    QStringList extraLocalAddresses;
+    // Sound devices by the sound server's names; empty means its defaults.
+    QString microphoneDevice;
+    QString speakerDevice;
+
+    [[nodiscard]] static QString defaultFallbackStunServer();
+    // The defaults with the user's settings applied.
+    [[nodiscard]] static MediaConfig fromSettings();
+};
+
+} // namespace lectrova
