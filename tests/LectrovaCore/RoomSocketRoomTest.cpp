@@ -246,3 +246,80 @@ TEST_F(RoomSocketRoom, TurningRaisedHandsOffLowersEveryHand)
     host->socket->leave();
     guest->socket->leave();
 }
+
+TEST_F(RoomSocketRoom, EachRoomCommandReachesEveryoneAsItsEvent)
+{
+    struct Case {
+        bool fromHost;
+        QJsonObject command;
+        QString event;
+        QString member; // a member of the event whose value is checked
+        QJsonValue value;
+    };
+    const Case cases[] = {
+        { true, command(QStringLiteral("host:broadcast"), { { QStringLiteral("enabled"), true } }),
+            QStringLiteral("broadcast:changed"), QStringLiteral("enabled"), true },
+        { true,
+            command(QStringLiteral("host:recording"),
+                { { QStringLiteral("enabled"), true },
+                    { QStringLiteral("startedAt"), QStringLiteral("2026-12-17T12:00:00Z") } }),
+            QStringLiteral("recording:changed"), QStringLiteral("enabled"), true },
+        { true, command(QStringLiteral("host:voice-over"), { { QStringLiteral("enabled"), true } }),
+            QStringLiteral("voiceover:changed"), QStringLiteral("enabled"), true },
+        { true, command(QStringLiteral("host:chat-mode"), { { QStringLiteral("mode"), QStringLiteral("hosts_only") } }),
+            QStringLiteral("chat:mode"), QStringLiteral("mode"), QStringLiteral("hosts_only") },
+        { true,
+            command(QStringLiteral("host:ai-chat"),
+                { { QStringLiteral("mode"), QStringLiteral("auto") },
+                    { QStringLiteral("audience"), QStringLiteral("public") } }),
+            QStringLiteral("aichat:changed"), QStringLiteral("audience"), QStringLiteral("public") },
+        { false, command(QStringLiteral("reaction:send"), { { QStringLiteral("reaction"), QStringLiteral("heart") } }),
+            QStringLiteral("reaction"), QStringLiteral("reactions"),
+            QJsonArray { QJsonObject {
+                { QStringLiteral("reaction"), QStringLiteral("heart") }, { QStringLiteral("count"), 1 } } } },
+        { true,
+            command(QStringLiteral("host:settings"),
+                { { QStringLiteral("settings"),
+                    QJsonObject { { QStringLiteral("forcedLayout"), QStringLiteral("gallery") } } } }),
+            QStringLiteral("settings:changed"), QStringLiteral("settings"),
+            QJsonObject { { QStringLiteral("forcedLayout"), QStringLiteral("gallery") } } },
+    };
+    auto host = enter(QStringLiteral("h1"), QStringLiteral("Hana"), QStringLiteral("host"));
+    auto guest = enter(QStringLiteral("a1"), QStringLiteral("Arun"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event.toStdString());
+        (c.fromHost ? host : guest)->socket->send(c.command);
+        ASSERT_TRUE(spinUntil([&] { return host->count(c.event) == 1 && guest->count(c.event) == 1; }));
+        EXPECT_EQ(guest->events(c.event).first().value(c.member), c.value);
+    }
+
+    // A question goes round as a record, and an answer comes back to everyone.
+    guest->socket->send(command(QStringLiteral("qna:ask"),
+        { { QStringLiteral("question"), QStringLiteral("Slides later?") }, { QStringLiteral("isAnonymous"), false } }));
+    ASSERT_TRUE(spinUntil([&] { return host->count(QStringLiteral("qna:new")) == 1; }));
+    const QJsonObject asked
+        = host->events(QStringLiteral("qna:new")).first().value(QStringLiteral("question")).toObject();
+    EXPECT_EQ(asked.value(QStringLiteral("askerName")).toString(), QStringLiteral("Arun"));
+    EXPECT_EQ(asked.value(QStringLiteral("upvotes")).toInt(), 0);
+    host->socket->send(command(QStringLiteral("host:qna-answer"),
+        { { QStringLiteral("questionId"), asked.value(QStringLiteral("id")) },
+            { QStringLiteral("answer"), QStringLiteral("Yes") } }));
+    ASSERT_TRUE(spinUntil([&] { return guest->count(QStringLiteral("qna:answered")) == 1; }));
+    const QJsonObject answered
+        = guest->events(QStringLiteral("qna:answered")).first().value(QStringLiteral("question")).toObject();
+    EXPECT_EQ(answered.value(QStringLiteral("status")).toString(), QStringLiteral("answered"));
+    EXPECT_EQ(answered.value(QStringLiteral("answer")).toString(), QStringLiteral("Yes"));
+
+    // Whoever joins now finds all of it in the first snapshot.
+    auto late = enter(QStringLiteral("a2"), QStringLiteral("Bea"));
+    const QJsonObject state
+        = late->events(QStringLiteral("state:sync")).first().value(QStringLiteral("state")).toObject();
+    EXPECT_TRUE(state.value(QStringLiteral("broadcasting")).toBool());
+    EXPECT_TRUE(state.value(QStringLiteral("recording")).toBool());
+    EXPECT_EQ(state.value(QStringLiteral("chatMode")).toString(), QStringLiteral("hosts_only"));
+    EXPECT_EQ(state.value(QStringLiteral("forcedLayout")).toString(), QStringLiteral("gallery"));
+    EXPECT_EQ(state.value(QStringLiteral("qna")).toArray().size(), 1);
+    for (auto* c : { host.get(), guest.get(), late.get() }) {
+        c->socket->leave();
+    }
+}
