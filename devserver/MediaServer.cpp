@@ -4,6 +4,8 @@
 #include "devserver/ServiceState.h"
 #include "devserver/TrackFeed.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -16,6 +18,8 @@
 #include <QTcpSocket>
 
 #include <gst/gst.h>
+
+#include <qcoro/qcorotimer.h>
 
 #include <cstdio>
 
@@ -106,11 +110,11 @@ QString missingPlugins()
 MediaServer::MediaServer(ServiceState& state)
     : m_state(state)
 {
-    gst_init(nullptr, nullptr);
-    m_missingPlugins = missingPlugins();
-    if (!m_missingPlugins.isEmpty()) {
-        std::fprintf(stderr, "lectrova-devserver: media server disabled, GStreamer elements missing: %s\n",
-            qPrintable(m_missingPlugins));
+    // Tests give every process its own cache folder, where GStreamer would scan all its plugins again each time:
+    // every devserver shares one registry beside its binary instead, unless one is named.
+    if (!qEnvironmentVariableIsSet("GST_REGISTRY")) {
+        qputenv("GST_REGISTRY",
+            QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/gst-registry.bin")));
     }
 }
 
@@ -127,7 +131,16 @@ void MediaServer::install(QHttpServer& server, bool testControl)
     server.route(QStringLiteral("/partytracks/generate-ice-servers"), Method::Get,
         [this](const QHttpServerRequest& request) { return iceServers(request); });
     server.route(QStringLiteral("/partytracks/sessions/new"), Method::Post,
-        [this](const QHttpServerRequest& request) { return openSession(request); });
+        [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            if (auto answer = canned(request)) {
+                return answer->write(std::move(responder));
+            }
+            const auto grant = caller(request);
+            if (!grant) {
+                return errorMessage(Status::Unauthorized, unknownTokenText).write(std::move(responder));
+            }
+            answerLater(openSession(*grant), std::move(responder));
+        });
     server.route(QStringLiteral("/partytracks/sessions/<arg>/tracks/new"), Method::Post,
         [this](const QString& id, const QHttpServerRequest& request, QHttpServerResponder&& responder) {
             if (auto answer = canned(request)) {
@@ -269,26 +282,36 @@ QHttpServerResponse MediaServer::iceServers(const QHttpServerRequest& request)
     return json(QJsonObject { { QStringLiteral("iceServers"), servers } });
 }
 
-QHttpServerResponse MediaServer::openSession(const QHttpServerRequest& request)
+QCoro::Task<QHttpServerResponse> MediaServer::openSession(RoomGrant grant)
 {
-    if (auto answer = canned(request)) {
-        return std::move(*answer);
+    // Starting GStreamer may mean scanning every plugin (seconds, without a registry cache): it happens aside, on
+    // the first media session, so that a server used only for REST or rooms never pays for it.
+    if (!m_gstReady.valid()) {
+        m_gstReady = std::async(std::launch::async, [] {
+            gst_init(nullptr, nullptr);
+            QString missing = missingPlugins();
+            if (!missing.isEmpty()) {
+                std::fprintf(stderr, "lectrova-devserver: media server disabled, GStreamer elements missing: %s\n",
+                    qPrintable(missing));
+            }
+            return missing;
+        }).share();
     }
-    const auto grant = caller(request);
-    if (!grant) {
-        return errorMessage(Status::Unauthorized, unknownTokenText);
+    std::shared_future<QString> ready = m_gstReady;
+    while (ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     }
-    if (!m_missingPlugins.isEmpty()) {
-        return errorMessage(Status::ServiceUnavailable, QStringLiteral("The media server cannot run here."));
+    if (!ready.get().isEmpty()) {
+        co_return errorMessage(Status::ServiceUnavailable, QStringLiteral("The media server cannot run here."));
     }
     const QString id = randomHex(16);
     auto session = std::make_unique<MediaSession>(id, gatherLimit);
     QString error;
     if (!session->start(&error)) {
-        return errorMessage(Status::InternalServerError, error);
+        co_return errorMessage(Status::InternalServerError, error);
     }
-    m_sessions[id] = Entry { std::move(session), *grant, {} };
-    return json(QJsonObject { { QStringLiteral("sessionId"), id } });
+    m_sessions[id] = Entry { std::move(session), std::move(grant), {} };
+    co_return json(QJsonObject { { QStringLiteral("sessionId"), id } });
 }
 
 QCoro::Task<QHttpServerResponse> MediaServer::newTracks(QString id, QByteArray body)

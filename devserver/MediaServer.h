@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,7 +65,7 @@ private:
     std::variant<Entry*, Response> sessionFor(const QString& id, const QHttpServerRequest& request);
 
     Response iceServers(const QHttpServerRequest& request);
-    Response openSession(const QHttpServerRequest& request);
+    QCoro::Task<Response> openSession(RoomGrant grant);
     QCoro::Task<Response> newTracks(QString id, QByteArray body);
     QCoro::Task<Response> publish(QString id, QJsonObject body);
     QCoro::Task<Response> pull(QString id, QJsonArray tracks);
@@ -75,7 +76,7 @@ private:
     QJsonObject describe() const;
 
     ServiceState& m_state;
-    QString m_missingPlugins;
+    std::shared_future<QString> m_gstReady; // GStreamer started; the names of missing elements
     std::map<QString, Entry> m_sessions; // gone sessions stay, so their ids answer 410
     QList<CannedAnswer> m_canned;
 };

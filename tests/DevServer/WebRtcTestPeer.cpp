@@ -11,6 +11,18 @@
 
 namespace lectrova::test {
 
+namespace {
+
+// Set before main, so that the test process and every devserver it starts share one warm registry.
+const bool registryShared = [] {
+    if (!qEnvironmentVariableIsSet("GST_REGISTRY")) {
+        qputenv("GST_REGISTRY", LECTROVA_GST_REGISTRY);
+    }
+    return true;
+}();
+
+} // namespace
+
 MediaAnswer mediaCall(
     const QUrl& origin, const QByteArray& method, const QString& path, const QJsonObject* body, const QString& token)
 {
