@@ -25,6 +25,12 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", root + "/data");
     qputenv("XDG_CACHE_HOME", root + "/cache");
     qputenv("XDG_STATE_HOME", root + "/state");
+    // GStreamer's plugin registry is a cache, not user data: with a fresh cache folder every test process (and every
+    // devserver it starts) would scan all plugins again, which takes seconds. One shared registry file serves them all;
+    // GStreamer replaces it by renaming, so parallel runs do not clash.
+    if (qEnvironmentVariableIsEmpty("GST_REGISTRY")) {
+        qputenv("GST_REGISTRY", QFile::encodeName(QDir::tempPath()) + "/lectrova-test-gst-registry.bin");
+    }
 
 #ifdef LECTROVA_TEST_GUI
     // Pictures are drawn off screen, the same on every machine, whether or not a display is around.

@@ -34,7 +34,7 @@ DevServer::DevServer()
     : m_process(std::make_unique<QProcess>())
 {
     m_process->setProgram(QStringLiteral(LECTROVA_DEVSERVER_PATH));
-    m_process->setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-control")});
+    m_process->setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-control") });
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start();
     if (!m_process->waitForStarted(5000)) {
@@ -46,7 +46,8 @@ DevServer::DevServer()
     QByteArray seen;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000) {
+    // Generous: on a busy machine the server's start (GStreamer set-up included) can take many seconds.
+    while (timer.elapsed() < 30000) {
         m_process->waitForReadyRead(100);
         seen += m_process->readAllStandardOutput();
         const auto match = ready.match(QString::fromUtf8(seen));
