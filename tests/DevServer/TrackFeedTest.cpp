@@ -1,0 +1,131 @@
+#include "devserver/TrackFeed.h"
+#include "common/TestSupport.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace lectrova::test {
+namespace {
+
+using devserver::GstRef;
+using devserver::TrackFeed;
+
+// A publisher's branch end (appsrc -> appsink feeding the feed) and one subscriber (appsrc -> counting appsink).
+class FeedRig {
+public:
+    explicit FeedRig(TrackFeed::Kind kind)
+        : feed(std::make_shared<TrackFeed>(kind))
+    {
+        gst_init(nullptr, nullptr);
+        const char* caps = kind == TrackFeed::Kind::Video ? "video/x-vp8" : "audio/x-opus";
+        publisher = GstRef<GstElement>::adopt(gst_parse_launch(QByteArray("appsrc name=in format=time caps=")
+                                                                   .append(caps)
+                                                                   .append(" ! appsink name=sink sync=false")
+                                                                   .constData(),
+            nullptr));
+        subscriber = GstRef<GstElement>::adopt(
+            gst_parse_launch("appsrc name=out format=time is-live=true do-timestamp=true ! appsink name=collect "
+                             "sync=false emit-signals=true",
+                nullptr));
+        in = GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(publisher.get()), "in"));
+        out = GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(subscriber.get()), "out"));
+        auto sink = GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(publisher.get()), "sink"));
+        auto collect = GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(subscriber.get()), "collect"));
+        g_signal_connect(collect.get(), "new-sample", G_CALLBACK(+[](GstAppSink* sink, gpointer count) {
+            GstSample* sample = gst_app_sink_pull_sample(sink);
+            if (sample) {
+                ++*static_cast<std::atomic<int>*>(count);
+                gst_sample_unref(sample);
+            }
+            return GST_FLOW_OK;
+        }),
+            &received);
+        // Key-frame requests travel upstream from the feed's sink to the publisher's source.
+        auto source = GstRef<GstPad>::adopt(gst_element_get_static_pad(in.get(), "src"));
+        gst_pad_add_probe(
+            source.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+            +[](GstPad*, GstPadProbeInfo* info, gpointer count) -> GstPadProbeReturn {
+                const GstStructure* structure = gst_event_get_structure(GST_PAD_PROBE_INFO_EVENT(info));
+                if (structure && gst_structure_has_name(structure, "GstForceKeyUnit")) {
+                    ++*static_cast<std::atomic<int>*>(count);
+                }
+                return GST_PAD_PROBE_OK;
+            },
+            &keyFrameRequests, nullptr);
+        feed->attachSource(sink.get(), feed);
+        gst_element_set_state(publisher.get(), GST_STATE_PLAYING);
+        gst_element_set_state(subscriber.get(), GST_STATE_PLAYING);
+    }
+    ~FeedRig()
+    {
+        feed->close();
+        gst_element_set_state(publisher.get(), GST_STATE_NULL);
+        gst_element_set_state(subscriber.get(), GST_STATE_NULL);
+    }
+
+    void push(bool keyFrame)
+    {
+        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, 16, nullptr);
+        GST_BUFFER_PTS(buffer) = pts;
+        pts += 33 * GST_MSECOND;
+        if (!keyFrame) {
+            GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+        }
+        gst_app_src_push_buffer(GST_APP_SRC(in.get()), buffer);
+        const quint64 target = ++pushed;
+        spinUntil([&] { return feed->receivedFrames() >= target; });
+    }
+
+    std::shared_ptr<TrackFeed> feed;
+    GstRef<GstElement> publisher;
+    GstRef<GstElement> subscriber;
+    GstRef<GstElement> in;
+    GstRef<GstElement> out;
+    std::atomic<int> received { 0 };
+    std::atomic<int> keyFrameRequests { 0 };
+    GstClockTime pts = 0;
+    quint64 pushed = 0;
+};
+
+// A video subscriber starts at a key frame: the publisher is asked for one when the subscriber comes, and frames
+// that depend on earlier ones are held back until it arrives.
+TEST(TrackFeed, VideoSubscriberStartsAtAKeyFrameThatItAsksFor)
+{
+    FeedRig rig(TrackFeed::Kind::Video);
+    rig.push(true); // before anyone subscribes: goes nowhere
+    rig.feed->addOutput(rig.out);
+    EXPECT_TRUE(spinUntil([&] { return rig.keyFrameRequests.load() >= 1; }));
+    rig.push(false);
+    rig.push(false);
+    EXPECT_EQ(rig.feed->forwardedFrames(), 0u);
+    rig.push(true);
+    rig.push(false);
+    EXPECT_EQ(rig.feed->forwardedFrames(), 2u);
+    EXPECT_TRUE(spinUntil([&] { return rig.received.load() == 2; }));
+
+    rig.feed->removeOutput(rig.out.get());
+    rig.push(true);
+    EXPECT_EQ(rig.feed->forwardedFrames(), 2u);
+    EXPECT_EQ(rig.feed->outputCount(), 0);
+}
+
+TEST(TrackFeed, AudioFlowsAtOnceAndAClosedFeedTakesNoSubscriber)
+{
+    FeedRig rig(TrackFeed::Kind::Audio);
+    rig.feed->addOutput(rig.out);
+    rig.push(false);
+    EXPECT_EQ(rig.feed->forwardedFrames(), 1u);
+    EXPECT_EQ(rig.keyFrameRequests.load(), 0);
+    rig.feed->close();
+    rig.feed->addOutput(rig.out);
+    EXPECT_EQ(rig.feed->outputCount(), 0);
+    rig.push(false);
+    EXPECT_EQ(rig.feed->forwardedFrames(), 1u);
+}
+
+} // namespace
+} // namespace lectrova::test
