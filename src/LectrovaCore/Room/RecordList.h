@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace lectrova {
 

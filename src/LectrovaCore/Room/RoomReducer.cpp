@@ -1,6 +1,5 @@
 #include "LectrovaCore/Room/RoomReducer.h"
 
-#include "LectrovaCore/Room/Records/TextEquivalence.h"
 #include "LectrovaCore/Room/RoomEvent.h"
 #include "LectrovaCore/Room/RoomState.h"
 
