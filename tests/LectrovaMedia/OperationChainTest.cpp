@@ -121,3 +121,20 @@ TEST(IceServerFilter, DropsPort53AndFallsBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OperationChain, SequentialCallsEachFinish)
+{
+    OperationChain chain;
+    for (int i = 0; i < 3; ++i) {
+        const int got = test::await(chain.run(std::function<QCoro::Task<int>()>([i]() -> QCoro::Task<int> {
+            co_await sleepFor(1);
+            co_return i;
+        })));
+        EXPECT_EQ(got, i);
+    }
+    test::await(chain.run(std::function<QCoro::Task<void>()>([]() -> QCoro::Task<void> { co_return; })));
+}
+
+} // namespace

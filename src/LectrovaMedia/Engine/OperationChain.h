@@ -2,33 +2,30 @@
 
 #include "LectrovaMedia/Protocol/MediaError.h"
 
-#include <QObject>
+#include <QFuture>
+#include <QPromise>
 #include <QString>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace lectrova {
 
-// Opens once, when the operation it stands for has ended in whatever way.
-class ChainGate : public QObject {
-    Q_OBJECT
-public:
-    [[nodiscard]] bool isOpen() const { return m_open; }
-    void open()
+// Finished once, when the operation it stands for has ended in whatever way.
+struct ChainGate {
+    ChainGate()
     {
-        m_open = true;
-        Q_EMIT opened();
+        promise.start();
+        future = promise.future();
     }
-Q_SIGNALS:
-    void opened();
-
-private:
-    bool m_open = false;
+    QPromise<void> promise;
+    QFuture<void> future;
 };
 
 // Runs operations one after another in the order they were handed in, each after the previous one ended,
@@ -76,15 +73,10 @@ public:
         // Opens this operation's gate however the coroutine leaves.
         struct Opener {
             std::shared_ptr<ChainGate> gate;
-            // Queued, so that the next operation never starts inside this one's unwinding.
-            ~Opener()
-            {
-                QMetaObject::invokeMethod(
-                    gate.get(), [g = gate] { g->open(); }, Qt::QueuedConnection);
-            }
+            ~Opener() { gate->promise.finish(); }
         } opener { done };
-        if (previous && !previous->isOpen()) {
-            co_await qCoro(previous.get(), &ChainGate::opened);
+        if (previous && !previous->future.isFinished()) {
+            co_await previous->future;
         }
         previous.reset();
         try {

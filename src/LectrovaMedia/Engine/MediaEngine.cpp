@@ -1,0 +1,468 @@
+#include "LectrovaMedia/Engine/MediaEngine.h"
+
+#include "LectrovaMedia/Engine/IceServer.h"
+#include "LectrovaMedia/Gst/GstSetup.h"
+#include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Protocol/MediaTrace.h"
+#include "LectrovaMedia/Sound/IncomingSoundTap.h"
+#include "LectrovaMedia/Sound/SoundMixer.h"
+#include "LectrovaMedia/Video/TestPattern.h"
+#include "LectrovaMedia/Video/VideoSource.h"
+#include "LectrovaMedia/WebRtc/LocalTrack.h"
+#include "LectrovaMedia/WebRtc/PeerConnection.h"
+#include "LectrovaMedia/WebRtc/RemoteTrack.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace lectrova {
+
+namespace {
+
+QString newTrackName()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+QAtomicInt engineCounter;
+
+} // namespace
+
+std::shared_ptr<MediaEngine> MediaEngine::create(
+    const QString& roomsUrl, const QString& token, MediaConfig config, std::shared_ptr<MediaTransport> transport)
+{
+    if (!transport) {
+        transport = std::make_shared<NetworkMediaTransport>();
+    }
+    return std::shared_ptr<MediaEngine>(new MediaEngine(roomsUrl, token, std::move(config), std::move(transport)));
+}
+
+MediaEngine::MediaEngine(
+    const QString& roomsUrl, const QString& token, MediaConfig config, std::shared_ptr<MediaTransport> transport)
+    : m_config(std::move(config))
+    , m_client(roomsUrl, token, std::move(transport), m_config.requestTimeout)
+    , m_mixer(std::make_shared<SoundMixer>())
+    , m_incomingTap(std::make_shared<IncomingSoundTap>())
+    , m_echoProbeName(QStringLiteral("lvechoprobe%1").arg(engineCounter.fetchAndAddRelaxed(1)))
+{
+    gst::ensureInitialised();
+    const QStringList missing = gst::missingElements();
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "Lectrova: media is unavailable, GStreamer elements missing: %s\n",
+            missing.join(QStringLiteral(", ")).toUtf8().constData());
+    }
+}
+
+MediaEngine::~MediaEngine()
+{
+    shutdown();
+}
+
+void MediaEngine::setOnFailure(std::function<void(const QString&)> onFailure)
+{
+    m_chain.setOnFailure(std::move(onFailure));
+}
+
+void MediaEngine::update(const QString& token)
+{
+    m_client.setToken(token);
+}
+
+QString MediaEngine::key(const PublishedTrack& track)
+{
+    return track.sessionId + QLatin1Char('/') + track.trackName;
+}
+
+std::optional<QString> MediaEngine::sessionId() const
+{
+    std::lock_guard guard(m_stateLock);
+    return m_sessionId;
+}
+
+QMap<QString, QString> MediaEngine::pulled() const
+{
+    std::lock_guard guard(m_stateLock);
+    return m_pulled;
+}
+
+template <typename T> QCoro::Task<T> MediaEngine::serial(std::function<QCoro::Task<T>(std::shared_ptr<MediaEngine>)> op)
+{
+    // The operation holds the engine, so an engine dropped by its owner finishes what was queued.
+    std::shared_ptr<MediaEngine> self = shared_from_this();
+    if constexpr (std::is_void_v<T>) {
+        co_await m_chain.run<T>([self, op]() { return op(self); });
+    } else {
+        co_return co_await m_chain.run<T>([self, op]() { return op(self); });
+    }
+}
+
+QCoro::Task<void> MediaEngine::connect()
+{
+    return serial<void>([](std::shared_ptr<MediaEngine> self) { return self->connectStep(); });
+}
+
+QCoro::Task<void> MediaEngine::connectStep()
+{
+    if (m_pc) {
+        co_return;
+    }
+    const QJsonObject iceAnswer
+        = co_await m_client.call(QStringLiteral("GET"), QStringLiteral("/generate-ice-servers"), std::nullopt, false);
+    const QList<IceServer> servers = IceServer::fromAnswer(iceAnswer, m_config.fallbackStunServer);
+    const QJsonObject opened
+        = co_await m_client.call(QStringLiteral("POST"), QStringLiteral("/sessions/new"), std::nullopt, true);
+    const QJsonValue id = opened.value(QStringLiteral("sessionId"));
+    if (!id.isString()) {
+        throw MediaError(0, MediaError::noSessionOpened());
+    }
+    if (m_closed) {
+        throw MediaError(0, MediaError::notOpen());
+    }
+    PeerConnection::Config config;
+    config.iceServers = servers;
+    config.extraLocalAddresses = m_config.extraLocalAddresses;
+    config.speakerDevice = m_config.speakerDevice;
+    config.echoProbeName = m_echoProbeName;
+    config.incomingTap = m_incomingTap;
+    std::weak_ptr<MediaEngine> weak = weak_from_this();
+    config.frameSink = [weak](const QString& mid, GstBuffer* buffer, int width, int height) {
+        if (auto self = weak.lock()) {
+            self->deliverFrame(mid, buffer, width, height);
+        }
+    };
+    std::unique_ptr<PeerConnection> pc = PeerConnection::create(config);
+    if (!pc) {
+        throw MediaError(0, MediaError::couldNotStart());
+    }
+    pc->onConnectionState = [weak](int state) {
+        if (auto self = weak.lock()) {
+            self->onConnectionState(state);
+        }
+    };
+    pc->onIceConnectionState = [](int state) { MediaTrace::write(MediaTrace::iceStateLine(state)); };
+    std::lock_guard guard(m_stateLock);
+    m_pc = std::move(pc);
+    m_sessionId = id.toString();
+}
+
+void MediaEngine::onConnectionState(int state)
+{
+    MediaTrace::write(MediaTrace::connectionStateLine(state));
+    if (state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED) {
+        m_everConnected = true;
+    }
+    if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED) {
+        m_chain.reportFailure(MediaError::connectionFailed());
+    }
+}
+
+void MediaEngine::startConnectWatchdog()
+{
+    // webrtcbin can stay "new" or "checking" for ever when no candidate pair works; a connection that has
+    // not come up in time is reported like a failed one.
+    if (m_watchdogArmed) {
+        return;
+    }
+    m_watchdogArmed = true;
+    std::weak_ptr<MediaEngine> weak = weak_from_this();
+    QTimer::singleShot(m_config.connectTimeout, QCoreApplication::instance(), [weak] {
+        if (auto self = weak.lock(); self && !self->m_everConnected && self->m_pc) {
+            self->m_chain.reportFailure(MediaError::connectionFailed());
+        }
+    });
+}
+
+void MediaEngine::shutdown()
+{
+    m_chain.close();
+    m_closed = true;
+    std::unique_ptr<PeerConnection> pc;
+    {
+        std::lock_guard guard(m_stateLock);
+        pc = std::move(m_pc);
+    }
+    if (pc) {
+        pc->close();
+    }
+}
+
+QCoro::Task<void> MediaEngine::applyAnswer(const QJsonObject& answer, bool offer)
+{
+    const std::optional<QString> sdp = MediaServerClient::sessionDescriptionSdp(answer);
+    if (!sdp) {
+        throw MediaError(0, MediaError::noSessionDescription());
+    }
+    if (!m_pc) {
+        throw MediaError(0, MediaError::notOpen());
+    }
+    co_await m_pc->setRemoteDescription(
+        SessionDescription { offer ? SessionDescription::Type::offer : SessionDescription::Type::answer, *sdp });
+}
+
+QCoro::Task<void> MediaEngine::recoverNegotiation()
+{
+    // A failed exchange must not leave the connection half-negotiated for the rest of the room.
+    if (!m_pc || m_pc->isStable()) {
+        co_return;
+    }
+    bool stable = false;
+    try {
+        stable = co_await m_pc->rollback();
+    } catch (...) {
+        stable = false;
+    }
+    if (!stable) {
+        m_chain.reportFailure(MediaError::connectionFailed());
+    }
+}
+
+QCoro::Task<MediaEngine::Sender> MediaEngine::push(std::shared_ptr<LocalTrack> track, QString name)
+{
+    if (!m_pc) {
+        throw MediaError(0, MediaError::notOpen());
+    }
+    gst::GstRef<GstWebRTCRTPTransceiver> transceiver = m_pc->addSendTransceiver(track);
+    if (!transceiver) {
+        throw MediaError(0, MediaError::couldNotAddStream());
+    }
+    const SessionDescription offer = co_await m_pc->createOffer();
+    co_await m_pc->setLocalDescription(offer);
+    const QString mid = PeerConnection::midInSdp(transceiver.get(), offer.sdp);
+    std::exception_ptr failure;
+    try {
+        if (mid.isEmpty()) {
+            throw MediaError(0, MediaError::noPlaceInConnection());
+        }
+        const std::optional<QString> session = sessionId();
+        if (!session) {
+            throw MediaError(0, MediaError::noSession());
+        }
+        const QJsonObject answer = co_await m_client.call(QStringLiteral("POST"),
+            QStringLiteral("/sessions/") + *session + QStringLiteral("/tracks/new"),
+            MediaServerClient::publishBody(offer.sdp, mid, name), true);
+        MediaServerClient::refuse(answer);
+        co_await applyAnswer(answer, false);
+        startConnectWatchdog();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await recoverNegotiation();
+        std::rethrow_exception(failure);
+    }
+    co_return Sender { mid, transceiver, track };
+}
+
+QCoro::Task<PublishedTrack> MediaEngine::publishMicrophone(bool enabled)
+{
+    return serial<PublishedTrack>([enabled](std::shared_ptr<MediaEngine> self) -> QCoro::Task<PublishedTrack> {
+        if (!self->m_pc) {
+            throw MediaError(0, MediaError::notOpen());
+        }
+        std::shared_ptr<LocalTrack> track
+            = LocalTrack::microphone(self->m_config.microphoneDevice, self->m_echoProbeName, self->m_mixer);
+        self->m_micWanted = enabled;
+        if (track) {
+            track->setEnabled(enabled || self->m_soundShared);
+        }
+        self->m_mixer->setMicMuted(!enabled);
+        const QString name = newTrackName();
+        const Sender sender = co_await self->push(track, name);
+        self->m_micTrack = track;
+        self->m_micMid = sender.mid;
+        const std::optional<QString> session = self->sessionId();
+        if (!session) {
+            throw MediaError(0, MediaError::noSession());
+        }
+        co_return PublishedTrack(QStringLiteral("audio"), *session, name);
+    });
+}
+
+void MediaEngine::setMicrophone(bool enabled)
+{
+    m_micWanted = enabled;
+    if (m_micTrack) {
+        m_micTrack->setEnabled(enabled || m_soundShared);
+    }
+    m_mixer->setMicMuted(!enabled);
+}
+
+QCoro::Task<PublishedTrack> MediaEngine::publishTestPattern(std::shared_ptr<TestPattern> pattern, bool likeCamera)
+{
+    return serial<PublishedTrack>(
+        [pattern, likeCamera](std::shared_ptr<MediaEngine> self) -> QCoro::Task<PublishedTrack> {
+            if (!self->m_pc) {
+                throw MediaError(0, MediaError::notOpen());
+            }
+            auto source = std::make_shared<VideoSource>(false);
+            pattern->start(source);
+            std::optional<SendEncoding> encoding;
+            if (likeCamera) {
+                encoding = SendEncoding { 1500000, 30.0 };
+            }
+            std::shared_ptr<LocalTrack> track = LocalTrack::video(QStringLiteral("pattern"), source, encoding);
+            const QString name = newTrackName();
+            Sender sender = co_await self->push(track, name);
+            self->m_cameraSender = sender;
+            const std::optional<QString> session = self->sessionId();
+            if (!session) {
+                throw MediaError(0, MediaError::noSession());
+            }
+            co_return PublishedTrack(QStringLiteral("video"), *session, name);
+        });
+}
+
+QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> MediaEngine::pull(QList<PublishedTrack> tracks)
+{
+    using Result = QHash<QString, std::shared_ptr<RemoteTrack>>;
+    return serial<Result>([tracks](std::shared_ptr<MediaEngine> self) -> QCoro::Task<Result> {
+        if (!self->m_pc) {
+            throw MediaError(0, MediaError::notOpen());
+        }
+        QList<MediaServerClient::RemoteTrackName> wanted;
+        const QMap<QString, QString> pulled = self->pulled();
+        for (const PublishedTrack& track : tracks) {
+            if (!pulled.contains(key(track))) {
+                wanted.append({ track.sessionId, track.trackName });
+            }
+        }
+        if (wanted.isEmpty()) {
+            co_return Result();
+        }
+        std::optional<QString> session = self->sessionId();
+        if (!session) {
+            throw MediaError(0, MediaError::noSession());
+        }
+        const QJsonObject answer = co_await self->m_client.call(QStringLiteral("POST"),
+            QStringLiteral("/sessions/") + *session + QStringLiteral("/tracks/new"),
+            MediaServerClient::pullBody(wanted), true);
+        MediaServerClient::refuse(answer);
+        if (MediaServerClient::requiresImmediateRenegotiation(answer)) {
+            std::exception_ptr failure;
+            try {
+                co_await self->applyAnswer(answer, true);
+                if (!self->m_pc) {
+                    throw MediaError(0, MediaError::notOpen());
+                }
+                const SessionDescription local = co_await self->m_pc->createAnswer();
+                co_await self->m_pc->setLocalDescription(local);
+                session = self->sessionId();
+                if (!session) {
+                    throw MediaError(0, MediaError::noSession());
+                }
+                const QJsonObject renegotiated = co_await self->m_client.call(QStringLiteral("PUT"),
+                    QStringLiteral("/sessions/") + *session + QStringLiteral("/renegotiate"),
+                    MediaServerClient::renegotiateBody(local.sdp), true);
+                MediaServerClient::refuse(renegotiated);
+                self->startConnectWatchdog();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure) {
+                co_await self->recoverNegotiation();
+                std::rethrow_exception(failure);
+            }
+        }
+        Result result;
+        if (!self->m_pc) {
+            co_return result;
+        }
+        const QList<TransceiverInfo> transceivers = self->m_pc->transceivers();
+        for (const PulledEntry& entry : MediaServerClient::pulledEntries(answer)) {
+            const auto found = std::find_if(transceivers.begin(), transceivers.end(),
+                [&](const TransceiverInfo& info) { return info.mid == entry.mid; });
+            if (found == transceivers.end()) {
+                continue;
+            }
+            const QString trackKey = entry.sessionId + QLatin1Char('/') + entry.trackName;
+            std::lock_guard guard(self->m_stateLock);
+            std::shared_ptr<RemoteTrack>& remote = self->m_remoteTracks[entry.mid];
+            if (!remote) {
+                remote = std::make_shared<RemoteTrack>(entry.mid, found->video);
+            }
+            self->m_pulled.insert(trackKey, entry.mid);
+            result.insert(trackKey, remote);
+        }
+        co_return result;
+    });
+}
+
+QCoro::Task<void> MediaEngine::drop(QStringList keys)
+{
+    return serial<void>([keys](std::shared_ptr<MediaEngine> self) -> QCoro::Task<void> {
+        QStringList mids;
+        {
+            std::lock_guard guard(self->m_stateLock);
+            for (const QString& key : keys) {
+                if (self->m_pulled.contains(key)) {
+                    mids.append(self->m_pulled.take(key));
+                }
+            }
+        }
+        const std::optional<QString> session = self->sessionId();
+        if (mids.isEmpty() || !session) {
+            co_return;
+        }
+        try {
+            co_await self->m_client.call(QStringLiteral("PUT"),
+                QStringLiteral("/sessions/") + *session + QStringLiteral("/tracks/close"),
+                MediaServerClient::closeBody(mids), true);
+        } catch (...) {
+            // A failed close is not repeated and not reported.
+        }
+    });
+}
+
+void MediaEngine::deliverFrame(const QString& mid, GstBuffer* buffer, int width, int height)
+{
+    std::shared_ptr<RemoteTrack> track;
+    {
+        std::lock_guard guard(m_stateLock);
+        track = m_remoteTracks.value(mid);
+    }
+    if (!track) {
+        return;
+    }
+    VideoFrame frame;
+    frame.buffer = gst::GstRef<GstBuffer>::retain(buffer);
+    frame.width = width;
+    frame.height = height;
+    frame.stride = width * 4;
+    frame.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
+    track->deliver(frame);
+}
+
+QCoro::Task<StatsReport> MediaEngine::statsReport()
+{
+    if (!m_pc) {
+        co_return StatsReport();
+    }
+    std::shared_ptr<MediaEngine> self = shared_from_this();
+    co_return co_await m_pc->stats();
+}
+
+QCoro::Task<QStringList> MediaEngine::sendingCodecs()
+{
+    co_return MediaStats::sendingCodecs(co_await statsReport());
+}
+
+QCoro::Task<double> MediaEngine::receivedAudioEnergy()
+{
+    co_return MediaStats::receivedAudioEnergy(co_await statsReport());
+}
+
+QCoro::Task<QStringList> MediaEngine::incomingVideo()
+{
+    co_return MediaStats::incomingVideo(co_await statsReport());
+}
+
+QCoro::Task<MediaStats::Received> MediaEngine::received()
+{
+    co_return MediaStats::received(co_await statsReport());
+}
+
+} // namespace lectrova

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "LectrovaCore/Room/Records/PublishedTrack.h"
+#include "LectrovaMedia/Engine/MediaConfig.h"
+#include "LectrovaMedia/Engine/OperationChain.h"
+#include "LectrovaMedia/Gst/GstRef.h"
+#include "LectrovaMedia/Protocol/MediaServerClient.h"
+#include "LectrovaMedia/Stats/StatsReport.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace lectrova {
+
+class IncomingSoundTap;
+class LocalTrack;
+class PeerConnection;
+class RemoteTrack;
+class SoundMixer;
+class TestPattern;
+struct SendEncoding;
+
+// The one media object of a joined room: a peer connection to the media server, the tracks it publishes and
+// the remote tracks it pulls. Operations that touch the connection or the server run one after another.
+// Made through create() and held by shared pointer, so that an operation under way keeps it alive.
+class MediaEngine : public std::enable_shared_from_this<MediaEngine> {
+public:
+    struct Sender {
+        QString mid;
+        gst::GstRef<GstWebRTCRTPTransceiver> transceiver;
+        std::shared_ptr<LocalTrack> track;
+    };
+
+    static std::shared_ptr<MediaEngine> create(const QString& roomsUrl, const QString& token,
+        MediaConfig config = MediaConfig::fromSettings(), std::shared_ptr<MediaTransport> transport = {});
+    ~MediaEngine();
+    MediaEngine(const MediaEngine&) = delete;
+    MediaEngine& operator=(const MediaEngine&) = delete;
+
+    // Called at most once, on the Qt thread, with "The media session was closed by the server." or
+    // "The media connection failed.".
+    void setOnFailure(std::function<void(const QString&)> onFailure);
+    void update(const QString& token);
+    QCoro::Task<void> connect();
+    void shutdown();
+
+    QCoro::Task<PublishedTrack> publishMicrophone(bool enabled);
+    QCoro::Task<PublishedTrack> publishTestPattern(std::shared_ptr<TestPattern> pattern, bool likeCamera);
+    QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> pull(QList<PublishedTrack> tracks);
+    QCoro::Task<void> drop(QStringList keys);
+
+    // Not chained.
+    void setMicrophone(bool enabled);
+
+    QCoro::Task<QStringList> sendingCodecs();
+    QCoro::Task<double> receivedAudioEnergy();
+    QCoro::Task<QStringList> incomingVideo();
+    QCoro::Task<MediaStats::Received> received();
+
+    [[nodiscard]] static QString key(const PublishedTrack& track);
+    [[nodiscard]] std::optional<QString> sessionId() const;
+    [[nodiscard]] const QString& base() const { return m_client.base(); }
+    [[nodiscard]] std::shared_ptr<SoundMixer> mixer() const { return m_mixer; }
+    [[nodiscard]] std::shared_ptr<IncomingSoundTap> incomingTap() const { return m_incomingTap; }
+    [[nodiscard]] QMap<QString, QString> pulled() const;
+
+private:
+    MediaEngine(
+        const QString& roomsUrl, const QString& token, MediaConfig config, std::shared_ptr<MediaTransport> transport);
+
+    template <typename T> QCoro::Task<T> serial(std::function<QCoro::Task<T>(std::shared_ptr<MediaEngine>)> op);
+    QCoro::Task<void> connectStep();
+    QCoro::Task<Sender> push(std::shared_ptr<LocalTrack> track, QString name);
+    QCoro::Task<void> applyAnswer(const QJsonObject& answer, bool offer);
+    QCoro::Task<void> recoverNegotiation();
+    QCoro::Task<StatsReport> statsReport();
+    void onConnectionState(int state);
+    void deliverFrame(const QString& mid, GstBuffer* buffer, int width, int height);
+    void startConnectWatchdog();
+
+    MediaConfig m_config;
+    MediaServerClient m_client;
+    OperationChain m_chain;
+    std::shared_ptr<SoundMixer> m_mixer;
+    std::shared_ptr<IncomingSoundTap> m_incomingTap;
+    QString m_echoProbeName;
+
+    mutable std::mutex m_stateLock; // guards the fields the Qt thread reads while the chain writes them
+    std::optional<QString> m_sessionId;
+    std::unique_ptr<PeerConnection> m_pc;
+    QMap<QString, QString> m_pulled;
+    std::shared_ptr<LocalTrack> m_micTrack;
+    std::optional<QString> m_micMid;
+    bool m_micWanted = false;
+    bool m_soundShared = false;
+    std::optional<Sender> m_cameraSender;
+    QHash<QString, std::shared_ptr<RemoteTrack>> m_remoteTracks; // by mid; read from decoding threads
+    bool m_everConnected = false;
+    bool m_watchdogArmed = false;
+    bool m_closed = false;
+};
+
+} // namespace lectrova

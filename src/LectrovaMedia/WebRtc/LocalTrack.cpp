@@ -1,0 +1,187 @@
+#include "LectrovaMedia/WebRtc/LocalTrack.h"
+
+#include "LectrovaMedia/Sound/SoundMixer.h"
+#include "LectrovaMedia/Video/VideoSource.h"
+
+#include <QRandomGenerator>
+
+#include <gst/audio/audio.h>
+
+#include <vector>
+
+namespace lectrova {
+
+namespace {
+
+gst::GstRef<GstElement> parseBin(const QString& description)
+{
+    GError* raw = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &raw);
+    gst::ErrorPtr error(raw);
+    if (!bin || error) {
+        if (bin) {
+            gst::GstRef<GstElement>::adopt(bin);
+        }
+        return {};
+    }
+    return gst::GstRef<GstElement>::adopt(bin);
+}
+
+gst::GstRef<GstElement> child(GstElement* bin, const char* name)
+{
+    return gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(bin), name));
+}
+
+// Runs the mixer on every processed microphone block, 10 ms at a time, in 16-bit scale floats.
+struct MicrophoneHook {
+    std::shared_ptr<SoundMixer> mixer;
+    std::vector<float> scratch = std::vector<float>(4800);
+    int rate = 0;
+
+    GstPadProbeReturn process(GstPad* pad, GstPadProbeInfo* info)
+    {
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (!buffer) {
+            return GST_PAD_PROBE_OK;
+        }
+        gst::GstRef<GstCaps> caps = gst::GstRef<GstCaps>::adopt(gst_pad_get_current_caps(pad));
+        GstAudioInfo audio;
+        if (!caps || !gst_audio_info_from_caps(&audio, caps.get()) || GST_AUDIO_INFO_CHANNELS(&audio) != 1) {
+            return GST_PAD_PROBE_OK;
+        }
+        if (GST_AUDIO_INFO_RATE(&audio) != rate) {
+            rate = GST_AUDIO_INFO_RATE(&audio);
+            mixer->audioProcessingInitialize(rate, 1);
+        }
+        buffer = gst_buffer_make_writable(buffer);
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+        GstMapInfo map;
+        if (!gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) {
+            return GST_PAD_PROBE_OK;
+        }
+        auto* samples = reinterpret_cast<gint16*>(map.data);
+        const int total = static_cast<int>(map.size / 2);
+        const int block = std::max(1, rate / 100);
+        for (int at = 0; at < total; at += block) {
+            const int frames = std::min(block, total - at);
+            if (static_cast<size_t>(frames) > scratch.size()) {
+                break;
+            }
+            for (int i = 0; i < frames; ++i) {
+                scratch[static_cast<size_t>(i)] = samples[at + i];
+            }
+            float* channels[1] = { scratch.data() };
+            mixer->audioProcessingProcess(AudioChunk { frames, 1, channels });
+            for (int i = 0; i < frames; ++i) {
+                samples[at + i] = static_cast<gint16>(std::clamp(scratch[static_cast<size_t>(i)], -32768.0F, 32767.0F));
+            }
+        }
+        gst_buffer_unmap(buffer, &map);
+        return GST_PAD_PROBE_OK;
+    }
+};
+
+} // namespace
+
+LocalTrack::LocalTrack(Kind kind, QString trackId)
+    : m_kind(kind)
+    , m_trackId(std::move(trackId))
+    , m_ssrc(QRandomGenerator::global()->bounded(1U, 0x7fffffffU))
+{
+}
+
+GstCaps* LocalTrack::codecCaps() const
+{
+    if (m_kind == Kind::audio) {
+        return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "encoding-name", G_TYPE_STRING,
+            "OPUS", "payload", G_TYPE_INT, 111, "clock-rate", G_TYPE_INT, 48000, "encoding-params", G_TYPE_STRING, "2",
+            "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
+    }
+    return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name", G_TYPE_STRING,
+        "VP8", "payload", G_TYPE_INT, 96, "clock-rate", G_TYPE_INT, 90000, "ssrc", G_TYPE_UINT, m_ssrc, nullptr);
+}
+
+void LocalTrack::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (!m_bin) {
+        return;
+    }
+    // A disabled audio track keeps flowing as silence; a disabled video track sends nothing new.
+    if (m_kind == Kind::audio) {
+        if (auto volume = child(m_bin.get(), "enable")) {
+            g_object_set(volume.get(), "mute", enabled ? FALSE : TRUE, nullptr);
+        }
+    } else if (auto valve = child(m_bin.get(), "enable")) {
+        g_object_set(valve.get(), "drop", enabled ? FALSE : TRUE, nullptr);
+    }
+}
+
+void LocalTrack::removeFromSender()
+{
+    if (m_bin) {
+        if (auto valve = child(m_bin.get(), "sender")) {
+            g_object_set(valve.get(), "drop", TRUE, nullptr);
+        }
+    }
+}
+
+std::shared_ptr<LocalTrack> LocalTrack::microphone(
+    const QString& device, const QString& echoProbeName, std::shared_ptr<SoundMixer> mixer)
+{
+    std::shared_ptr<LocalTrack> track(new LocalTrack(Kind::audio, QStringLiteral("mic")));
+    const QString deviceText = device.isEmpty() ? QString() : QStringLiteral(" device=\"%1\"").arg(device);
+    track->m_bin
+        = parseBin(QStringLiteral("pulsesrc%1 latency-time=10000 buffer-time=40000 ! audioconvert ! audioresample ! "
+                                  "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
+                                  "webrtcdsp probe=%2 ! identity name=hook ! volume name=enable ! audioconvert ! "
+                                  "opusenc frame-size=10 ! rtpopuspay pt=111 ssrc=%3 ! valve name=sender")
+                       .arg(deviceText, echoProbeName)
+                       .arg(track->m_ssrc));
+    if (!track->m_bin) {
+        return nullptr;
+    }
+    auto hook = std::make_shared<MicrophoneHook>();
+    hook->mixer = std::move(mixer);
+    track->m_keepAlive = hook;
+    auto identity = child(track->m_bin.get(), "hook");
+    gst::GstRef<GstPad> pad = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(identity.get(), "src"));
+    gst_pad_add_probe(
+        pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad* p, GstPadProbeInfo* info, gpointer data) {
+            return static_cast<MicrophoneHook*>(data)->process(p, info);
+        },
+        new std::shared_ptr<MicrophoneHook>(hook),
+        [](gpointer data) { delete static_cast<std::shared_ptr<MicrophoneHook>*>(data); });
+    return track;
+}
+
+std::shared_ptr<LocalTrack> LocalTrack::video(
+    const QString& trackId, std::shared_ptr<VideoSource> source, std::optional<SendEncoding> encoding)
+{
+    if (!source || !source->element()) {
+        return nullptr;
+    }
+    std::shared_ptr<LocalTrack> track(new LocalTrack(Kind::video, trackId));
+    // Without encodings the encoder's own defaults for real-time use apply.
+    const int bitrate = encoding && encoding->maxBitrate ? *encoding->maxBitrate : 1000000;
+    const QString rate = encoding && encoding->maxFramerate
+        ? QStringLiteral("videorate drop-only=true max-rate=%1 ! ").arg(static_cast<int>(*encoding->maxFramerate))
+        : QString();
+    track->m_bin
+        = parseBin(QStringLiteral("queue max-size-buffers=2 leaky=downstream ! valve name=enable ! videoconvert ! %1"
+                                  "video/x-raw,format=I420 ! vp8enc deadline=1 cpu-used=8 threads=2 end-usage=cbr "
+                                  "target-bitrate=%2 keyframe-max-dist=60 error-resilient=partitions lag-in-frames=0 ! "
+                                  "rtpvp8pay pt=96 ssrc=%3 picture-id-mode=15-bit ! valve name=sender")
+                       .arg(rate)
+                       .arg(bitrate)
+                       .arg(track->m_ssrc));
+    if (!track->m_bin) {
+        return nullptr;
+    }
+    track->m_head = gst::GstRef<GstElement>::retain(source->element());
+    track->m_keepAlive = source;
+    return track;
+}
+
+} // namespace lectrova

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "LectrovaMedia/Gst/GstRef.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace lectrova {
+
+class SoundMixer;
+class VideoSource;
+
+// Encoder limits of one sent layer.
+struct SendEncoding {
+    std::optional<int> maxBitrate; // bit/s
+    std::optional<double> maxFramerate;
+};
+
+// A local track: a chain that ends in RTP for webrtcbin. Removing it from its sender closes a valve, so the
+// transceiver stays but nothing more is sent.
+class LocalTrack {
+public:
+    enum class Kind { audio, video };
+
+    virtual ~LocalTrack() = default;
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] const QString& trackId() const { return m_trackId; }
+    [[nodiscard]] GstElement* bin() const { return m_bin.get(); }
+    [[nodiscard]] GstElement* head() const { return m_head.get(); } // element to add before the bin, if any
+    [[nodiscard]] guint ssrc() const { return m_ssrc; }
+    [[nodiscard]] GstCaps* codecCaps() const;
+
+    void setEnabled(bool enabled);
+    [[nodiscard]] bool isEnabled() const { return m_enabled; }
+    void removeFromSender();
+
+    static std::shared_ptr<LocalTrack> microphone(
+        const QString& device, const QString& echoProbeName, std::shared_ptr<SoundMixer> mixer);
+    static std::shared_ptr<LocalTrack> video(
+        const QString& trackId, std::shared_ptr<VideoSource> source, std::optional<SendEncoding> encoding);
+
+protected:
+    LocalTrack(Kind kind, QString trackId);
+
+    Kind m_kind;
+    QString m_trackId;
+    guint m_ssrc;
+    gst::GstRef<GstElement> m_bin;
+    gst::GstRef<GstElement> m_head;
+    std::shared_ptr<void> m_keepAlive; // what the chain's callbacks use
+    std::atomic<bool> m_enabled { true };
+};
+
+} // namespace lectrova

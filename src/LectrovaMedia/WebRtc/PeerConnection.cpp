@@ -1,0 +1,612 @@
+#include "LectrovaMedia/WebRtc/PeerConnection.h"
+
+#include "LectrovaMedia/Gst/GstSetup.h"
+#include "LectrovaMedia/Protocol/MediaTrace.h"
+#include "LectrovaMedia/Sound/IncomingSoundTap.h"
+#include "LectrovaMedia/WebRtc/LocalTrack.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QPromise>
+#include <QUrl>
+
+#include <gst/app/gstappsink.h>
+#include <gst/audio/audio.h>
+
+#include <qcoro/qcorofuture.h>
+
+#include <vector>
+
+namespace lectrova {
+
+namespace {
+
+using Reply = std::shared_ptr<GstStructure>;
+
+QString errorOf(const GstStructure* reply, const char* fallback)
+{
+    if (reply && gst_structure_has_field(reply, "error")) {
+        GError* raw = nullptr;
+        gst_structure_get(reply, "error", G_TYPE_ERROR, &raw, nullptr);
+        gst::ErrorPtr error(raw);
+        if (error) {
+            return QString::fromUtf8(error->message);
+        }
+    }
+    return QString::fromLatin1(fallback);
+}
+
+QString camelCase(const char* name)
+{
+    const QStringList parts = QString::fromLatin1(name).split(QLatin1Char('-'));
+    QString result = parts.value(0);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        if (!parts[i].isEmpty()) {
+            result += parts[i].left(1).toUpper() + parts[i].mid(1);
+        }
+    }
+    return result;
+}
+
+QString statsTypeName(int type)
+{
+    static const char* const names[] = { "", "codec", "inbound-rtp", "outbound-rtp", "remote-inbound-rtp",
+        "remote-outbound-rtp", "csrc", "peer-connection", "data-channel", "stream", "transport", "candidate-pair",
+        "local-candidate", "remote-candidate", "certificate" };
+    return type > 0 && type < static_cast<int>(std::size(names)) ? QString::fromLatin1(names[type]) : QString();
+}
+
+QVariant statsValue(const GValue* value)
+{
+    switch (G_VALUE_TYPE(value)) {
+    case G_TYPE_STRING: return QString::fromUtf8(g_value_get_string(value));
+    case G_TYPE_INT: return g_value_get_int(value);
+    case G_TYPE_UINT: return static_cast<qint64>(g_value_get_uint(value));
+    case G_TYPE_INT64: return static_cast<qint64>(g_value_get_int64(value));
+    case G_TYPE_UINT64: return static_cast<qint64>(g_value_get_uint64(value));
+    case G_TYPE_DOUBLE: return g_value_get_double(value);
+    case G_TYPE_FLOAT: return static_cast<double>(g_value_get_float(value));
+    default: return {};
+    }
+}
+
+gst::GstRef<GstElement> parseBin(const char* description)
+{
+    GError* raw = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(description, TRUE, &raw);
+    gst::ErrorPtr error(raw);
+    return gst::GstRef<GstElement>::adopt(bin);
+}
+
+} // namespace
+
+std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
+{
+    gst::ensureInitialised();
+    if (!gst::missingElements().isEmpty()) {
+        return nullptr;
+    }
+    std::unique_ptr<PeerConnection> pc(new PeerConnection());
+    pc->m_context = std::make_unique<QObject>();
+    pc->m_incomingTap = config.incomingTap;
+    pc->m_frameSink = std::make_shared<FrameSink>(config.frameSink);
+    pc->m_pipeline = gst::GstRef<GstElement>::adopt(gst_pipeline_new(nullptr));
+    pc->m_webrtc = gst::makeElement("webrtcbin");
+    if (!pc->m_pipeline || !pc->m_webrtc) {
+        return nullptr;
+    }
+    GstElement* webrtc = pc->m_webrtc.get();
+    g_object_set(webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 100, nullptr);
+    bool stunSet = false;
+    for (const IceServer& server : config.iceServers) {
+        for (const QString& address : server.urls) {
+            // webrtcbin takes its servers as URIs: stun://host:port, turn(s)://user:password@host:port.
+            const qsizetype colon = address.indexOf(QLatin1Char(':'));
+            const QString scheme = address.left(colon);
+            const QString rest = address.mid(colon + 1);
+            if (scheme == QStringLiteral("stun") && !stunSet) {
+                g_object_set(webrtc, "stun-server", (QStringLiteral("stun://") + rest).toUtf8().constData(), nullptr);
+                stunSet = true;
+            } else if (scheme == QStringLiteral("turn") || scheme == QStringLiteral("turns")) {
+                const QString user = QString::fromUtf8(QUrl::toPercentEncoding(server.username.value_or(QString())));
+                const QString secret
+                    = QString::fromUtf8(QUrl::toPercentEncoding(server.credential.value_or(QString())));
+                const QString uri
+                    = scheme + QStringLiteral("://") + user + QLatin1Char(':') + secret + QLatin1Char('@') + rest;
+                gboolean added = FALSE;
+                g_signal_emit_by_name(webrtc, "add-turn-server", uri.toUtf8().constData(), &added);
+            }
+        }
+    }
+    gst_bin_add(GST_BIN(pc->m_pipeline.get()), gst::GstRef<GstElement>(pc->m_webrtc).release());
+    // Keep our own reference too: the pipeline took the one handed over.
+    pc->m_webrtc = gst::GstRef<GstElement>::retain(webrtc);
+
+    // Playback: silence keeps the mix (and so the echo probe) running while nothing is received.
+    const QString speaker
+        = config.speakerDevice.isEmpty() ? QString() : QStringLiteral(" device=\"%1\"").arg(config.speakerDevice);
+    const QByteArray playback = QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=480 ! "
+                                               "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
+                                               "audiomixer name=mix output-buffer-duration=10000000 ! "
+                                               "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
+                                               "identity name=tap ! webrtcechoprobe name=%1 ! pulsesink sync=false%2")
+                                    .arg(config.echoProbeName, speaker)
+                                    .toUtf8();
+    gst::GstRef<GstElement> playbackBin = parseBin(playback.constData());
+    if (!playbackBin) {
+        return nullptr;
+    }
+    pc->m_mix = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(playbackBin.get()), "mix"));
+    {
+        gst::GstRef<GstElement> tap
+            = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(playbackBin.get()), "tap"));
+        gst::GstRef<GstPad> pad = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(tap.get(), "src"));
+        auto incoming = std::make_shared<std::shared_ptr<IncomingSoundTap>>(config.incomingTap);
+        gst_pad_add_probe(
+            pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+                auto& tapRef = *static_cast<std::shared_ptr<IncomingSoundTap>*>(data);
+                GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+                GstMapInfo map;
+                if (!tapRef || !buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+                    return GST_PAD_PROBE_OK;
+                }
+                thread_local std::vector<float> scratch(4800);
+                const int frames = std::min<int>(static_cast<int>(map.size / 2), static_cast<int>(scratch.size()));
+                const auto* samples = reinterpret_cast<const gint16*>(map.data);
+                for (int i = 0; i < frames; ++i) {
+                    scratch[static_cast<size_t>(i)] = samples[i];
+                }
+                gst_buffer_unmap(buffer, &map);
+                float* channels[1] = { scratch.data() };
+                tapRef->audioProcessingProcess(AudioChunk { frames, 1, channels });
+                return GST_PAD_PROBE_OK;
+            },
+            new std::shared_ptr<IncomingSoundTap>(config.incomingTap),
+            [](gpointer data) { delete static_cast<std::shared_ptr<IncomingSoundTap>*>(data); });
+        if (config.incomingTap) {
+            config.incomingTap->audioProcessingInitialize(48000, 1);
+        }
+    }
+    gst_bin_add(GST_BIN(pc->m_pipeline.get()), playbackBin.release());
+
+    // Connection and ICE states are read on GStreamer's thread and handed to the Qt thread.
+    QPointer<QObject> context = pc->m_context.get();
+    PeerConnection* self = pc.get();
+    struct StateHop {
+        QPointer<QObject> context;
+        PeerConnection* self;
+    };
+    const auto onNotify = +[](GstElement* element, GParamSpec* spec, gpointer data) {
+        auto* hop = static_cast<StateHop*>(data);
+        const bool connection = g_str_equal(spec->name, "connection-state");
+        gint state = 0;
+        g_object_get(element, spec->name, &state, nullptr);
+        QMetaObject::invokeMethod(
+            hop->context.data(),
+            [self = hop->self, connection, state] {
+                const auto& callback = connection ? self->onConnectionState : self->onIceConnectionState;
+                if (callback) {
+                    callback(state);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    for (const char* signal : { "notify::connection-state", "notify::ice-connection-state" }) {
+        pc->m_handlers.append(g_signal_connect_data(
+            webrtc, signal, G_CALLBACK(onNotify), new StateHop { context, self },
+            [](gpointer data, GClosure*) { delete static_cast<StateHop*>(data); }, GConnectFlags(0)));
+    }
+    pc->m_handlers.append(g_signal_connect(webrtc, "pad-added",
+        G_CALLBACK(
+            +[](GstElement*, GstPad* pad, gpointer data) { static_cast<PeerConnection*>(data)->onPadAdded(pad); }),
+        self));
+
+    if (!config.extraLocalAddresses.isEmpty()) {
+        GstWebRTCICE* ice = nullptr;
+        g_object_get(webrtc, "ice-agent", &ice, nullptr);
+        gst::GstRef<GstWebRTCICE> agent = gst::GstRef<GstWebRTCICE>::adopt(ice);
+        for (const QString& address : config.extraLocalAddresses) {
+            gboolean ok = FALSE;
+            g_signal_emit_by_name(agent.get(), "add-local-ip-address", address.toUtf8().constData(), &ok);
+        }
+    }
+    if (gst_element_set_state(pc->m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        pc->close();
+        return nullptr;
+    }
+    return pc;
+}
+
+PeerConnection::~PeerConnection()
+{
+    close();
+}
+
+void PeerConnection::close()
+{
+    if (!m_pipeline) {
+        return;
+    }
+    for (gulong handler : m_handlers) {
+        g_signal_handler_disconnect(m_webrtc.get(), handler);
+    }
+    m_handlers.clear();
+    gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    m_mix.reset();
+    m_webrtc.reset();
+    m_pipeline.reset();
+    m_context.reset();
+}
+
+gst::GstRef<GstWebRTCRTPTransceiver> PeerConnection::addSendTransceiver(const std::shared_ptr<LocalTrack>& track)
+{
+    if (!m_pipeline || !track || !track->bin()) {
+        return {};
+    }
+    GstElement* webrtc = m_webrtc.get();
+    gst::GstRef<GstCaps> caps = gst::GstRef<GstCaps>::adopt(track->codecCaps());
+    // Request the pad first and take its transceiver: adding a transceiver and then a pad makes two.
+    GstPadTemplate* templ = gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(webrtc), "sink_%u");
+    gst::GstRef<GstPad> sink = gst::GstRef<GstPad>::adopt(gst_element_request_pad(webrtc, templ, nullptr, caps.get()));
+    if (!sink) {
+        return {};
+    }
+    GstWebRTCRTPTransceiver* raw = nullptr;
+    g_object_get(sink.get(), "transceiver", &raw, nullptr);
+    gst::GstRef<GstWebRTCRTPTransceiver> transceiver = gst::GstRef<GstWebRTCRTPTransceiver>::adopt(raw);
+    if (!transceiver) {
+        return {};
+    }
+    // VP8 or Opus only, sent only.
+    g_object_set(transceiver.get(), "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences",
+        caps.get(), nullptr);
+    GstBin* pipeline = GST_BIN(m_pipeline.get());
+    if (track->head()) {
+        gst_bin_add(pipeline, gst::GstRef<GstElement>::retain(track->head()).release());
+    }
+    gst_bin_add(pipeline, gst::GstRef<GstElement>::retain(track->bin()).release());
+    if (track->head()) {
+        gst_element_link(track->head(), track->bin());
+    }
+    gst::GstRef<GstPad> source = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(track->bin(), "src"));
+    gst_pad_link(source.get(), sink.get());
+    gst_element_sync_state_with_parent(track->bin());
+    if (track->head()) {
+        gst_element_sync_state_with_parent(track->head());
+    }
+    return transceiver;
+}
+
+QList<TransceiverInfo> PeerConnection::transceivers() const
+{
+    QList<TransceiverInfo> list;
+    if (!m_webrtc) {
+        return list;
+    }
+    GArray* array = nullptr;
+    g_signal_emit_by_name(m_webrtc.get(), "get-transceivers", &array);
+    if (!array) {
+        return list;
+    }
+    for (guint i = 0; i < array->len; ++i) {
+        GstWebRTCRTPTransceiver* t = g_array_index(array, GstWebRTCRTPTransceiver*, i);
+        gchar* mid = nullptr;
+        GstWebRTCKind kind = GST_WEBRTC_KIND_UNKNOWN;
+        g_object_get(t, "mid", &mid, "kind", &kind, nullptr);
+        gst::CharPtr owned(mid);
+        list.append({ mid ? QString::fromUtf8(mid) : QString(), kind == GST_WEBRTC_KIND_VIDEO,
+            gst::GstRef<GstWebRTCRTPTransceiver>::retain(t) });
+    }
+    g_array_unref(array);
+    return list;
+}
+
+QString PeerConnection::midInSdp(GstWebRTCRTPTransceiver* transceiver, const QString& sdp)
+{
+    guint mline = G_MAXUINT;
+    g_object_get(transceiver, "mlineindex", &mline, nullptr);
+    GstSDPMessage* raw = nullptr;
+    if (gst_sdp_message_new_from_text(sdp.toUtf8().constData(), &raw) != GST_SDP_OK) {
+        return {};
+    }
+    gst::SdpMessagePtr message(raw);
+    if (mline >= gst_sdp_message_medias_len(message.get())) {
+        return {};
+    }
+    const char* mid = gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(message.get(), mline), "mid");
+    return mid ? QString::fromUtf8(mid) : QString();
+}
+
+QCoro::Task<gst::StructurePtr> PeerConnection::promise(const char* signal, GstWebRTCSessionDescription* description)
+{
+    auto pending = std::make_shared<QPromise<Reply>>();
+    QFuture<Reply> future = pending->future();
+    pending->start();
+    GstPromise* promise = gst_promise_new_with_change_func(
+        [](GstPromise* p, gpointer data) {
+            auto& target = *static_cast<std::shared_ptr<QPromise<Reply>>*>(data);
+            Reply reply;
+            if (gst_promise_wait(p) == GST_PROMISE_RESULT_REPLIED && gst_promise_get_reply(p)) {
+                reply = Reply(
+                    gst_structure_copy(gst_promise_get_reply(p)), [](GstStructure* s) { gst_structure_free(s); });
+            }
+            target->addResult(reply);
+            target->finish();
+        },
+        new std::shared_ptr<QPromise<Reply>>(pending),
+        [](gpointer data) { delete static_cast<std::shared_ptr<QPromise<Reply>>*>(data); });
+    if (description) {
+        g_signal_emit_by_name(m_webrtc.get(), signal, description, promise);
+    } else if (g_str_equal(signal, "get-stats")) {
+        g_signal_emit_by_name(m_webrtc.get(), signal, nullptr, promise);
+    } else {
+        g_signal_emit_by_name(m_webrtc.get(), signal, nullptr, promise);
+    }
+    gst_promise_unref(promise);
+    const Reply reply = co_await future;
+    co_return gst::StructurePtr(reply ? gst_structure_copy(reply.get()) : nullptr);
+}
+
+QCoro::Task<SessionDescription> PeerConnection::create(const char* signal, SessionDescription::Type type)
+{
+    if (!m_webrtc) {
+        throw WebRtcError(QStringLiteral("The peer connection is closed."));
+    }
+    const gst::StructurePtr reply = co_await promise(signal, nullptr);
+    const char* field = type == SessionDescription::Type::offer ? "offer" : "answer";
+    GstWebRTCSessionDescription* raw = nullptr;
+    if (!reply || !gst_structure_has_field(reply.get(), field)) {
+        throw WebRtcError(errorOf(reply.get(), "webrtcbin made no session description."));
+    }
+    gst_structure_get(reply.get(), field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &raw, nullptr);
+    gst::SessionDescriptionPtr description(raw);
+    if (!description) {
+        throw WebRtcError(errorOf(reply.get(), "webrtcbin made no session description."));
+    }
+    gst::CharPtr text(gst_sdp_message_as_text(description->sdp));
+    co_return SessionDescription { type, QString::fromUtf8(text.get()) };
+}
+
+QCoro::Task<SessionDescription> PeerConnection::createOffer()
+{
+    return create("create-offer", SessionDescription::Type::offer);
+}
+
+QCoro::Task<SessionDescription> PeerConnection::createAnswer()
+{
+    return create("create-answer", SessionDescription::Type::answer);
+}
+
+namespace {
+
+gst::SessionDescriptionPtr makeDescription(const SessionDescription& description)
+{
+    GstSDPMessage* message = nullptr;
+    if (gst_sdp_message_new_from_text(description.sdp.toUtf8().constData(), &message) != GST_SDP_OK || !message) {
+        if (message) {
+            gst_sdp_message_free(message);
+        }
+        throw WebRtcError(QStringLiteral("The session description could not be read."));
+    }
+    return gst::SessionDescriptionPtr(gst_webrtc_session_description_new(
+        description.type == SessionDescription::Type::offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER,
+        message));
+}
+
+} // namespace
+
+QCoro::Task<void> PeerConnection::setLocalDescription(SessionDescription description)
+{
+    if (!m_webrtc) {
+        throw WebRtcError(QStringLiteral("The peer connection is closed."));
+    }
+    gst::SessionDescriptionPtr desc = makeDescription(description);
+    const gst::StructurePtr reply = co_await promise("set-local-description", desc.get());
+    if (reply && gst_structure_has_field(reply.get(), "error")) {
+        throw WebRtcError(errorOf(reply.get(), "The local description was refused."));
+    }
+    if (m_webrtc) {
+        giveReceiversCodecs();
+    }
+}
+
+QCoro::Task<void> PeerConnection::setRemoteDescription(SessionDescription description)
+{
+    if (!m_webrtc) {
+        throw WebRtcError(QStringLiteral("The peer connection is closed."));
+    }
+    gst::SessionDescriptionPtr desc = makeDescription(description);
+    const gst::StructurePtr reply = co_await promise("set-remote-description", desc.get());
+    if (reply && gst_structure_has_field(reply.get(), "error")) {
+        throw WebRtcError(errorOf(reply.get(), "The remote description was refused."));
+    }
+    if (m_webrtc) {
+        giveReceiversCodecs();
+    }
+}
+
+bool PeerConnection::isStable() const
+{
+    if (!m_webrtc) {
+        return true;
+    }
+    GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_STABLE;
+    g_object_get(m_webrtc.get(), "signaling-state", &state, nullptr);
+    return state == GST_WEBRTC_SIGNALING_STATE_STABLE;
+}
+
+QCoro::Task<bool> PeerConnection::rollback()
+{
+    if (!m_webrtc || isStable()) {
+        co_return true;
+    }
+    GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_STABLE;
+    g_object_get(m_webrtc.get(), "signaling-state", &state, nullptr);
+    GstSDPMessage* empty = nullptr;
+    gst_sdp_message_new(&empty);
+    gst::SessionDescriptionPtr desc(gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ROLLBACK, empty));
+    const bool local = state == GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER
+        || state == GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_PRANSWER;
+    const gst::StructurePtr reply
+        = co_await promise(local ? "set-local-description" : "set-remote-description", desc.get());
+    co_return !(reply && gst_structure_has_field(reply.get(), "error")) && isStable();
+}
+
+void PeerConnection::giveReceiversCodecs()
+{
+    // A receiving transceiver without codec preferences makes the next offer fail ("Could not reuse
+    // transceiver"): give it the caps of the remote m-line with its mid.
+    GstWebRTCSessionDescription* raw = nullptr;
+    g_object_get(m_webrtc.get(), "remote-description", &raw, nullptr);
+    gst::SessionDescriptionPtr remote(raw);
+    if (!remote || !remote->sdp) {
+        return;
+    }
+    for (const TransceiverInfo& info : transceivers()) {
+        GstCaps* existing = nullptr;
+        g_object_get(info.transceiver.get(), "codec-preferences", &existing, nullptr);
+        gst::GstRef<GstCaps> held = gst::GstRef<GstCaps>::adopt(existing);
+        if (held || info.mid.isEmpty()) {
+            continue;
+        }
+        for (guint i = 0; i < gst_sdp_message_medias_len(remote->sdp); ++i) {
+            const GstSDPMedia* media = gst_sdp_message_get_media(remote->sdp, i);
+            const char* mid = gst_sdp_media_get_attribute_val(media, "mid");
+            if (!mid || info.mid != QString::fromUtf8(mid) || gst_sdp_media_formats_len(media) == 0) {
+                continue;
+            }
+            const int pt = atoi(gst_sdp_media_get_format(media, 0));
+            gst::GstRef<GstCaps> caps = gst::GstRef<GstCaps>::adopt(gst_sdp_media_get_caps_from_media(media, pt));
+            if (!caps) {
+                break;
+            }
+            caps = gst::GstRef<GstCaps>::adopt(gst_caps_make_writable(caps.release()));
+            GstStructure* s = gst_caps_get_structure(caps.get(), 0);
+            gst_structure_set_name(s, "application/x-rtp");
+            gst_structure_set(s, "media", G_TYPE_STRING, gst_sdp_media_get_media(media), nullptr);
+            g_object_set(info.transceiver.get(), "codec-preferences", caps.get(), nullptr);
+            break;
+        }
+    }
+}
+
+void PeerConnection::onPadAdded(GstPad* pad)
+{
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) {
+        return;
+    }
+    GstWebRTCRTPTransceiver* raw = nullptr;
+    g_object_get(pad, "transceiver", &raw, nullptr);
+    gst::GstRef<GstWebRTCRTPTransceiver> transceiver = gst::GstRef<GstWebRTCRTPTransceiver>::adopt(raw);
+    gchar* mid = nullptr;
+    if (transceiver) {
+        g_object_get(transceiver.get(), "mid", &mid, nullptr);
+    }
+    gst::CharPtr ownedMid(mid);
+    gst::GstRef<GstCaps> caps = gst::GstRef<GstCaps>::adopt(gst_pad_get_current_caps(pad));
+    if (!caps) {
+        caps = gst::GstRef<GstCaps>::adopt(gst_pad_query_caps(pad, nullptr));
+    }
+    const GstStructure* s = caps && !gst_caps_is_empty(caps.get()) ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+    const char* media = s ? gst_structure_get_string(s, "media") : nullptr;
+    if (media && g_str_equal(media, "audio")) {
+        linkIncomingAudio(pad);
+    } else if (media && g_str_equal(media, "video")) {
+        linkIncomingVideo(pad, mid ? QString::fromUtf8(mid) : QString());
+    }
+}
+
+void PeerConnection::linkIncomingAudio(GstPad* pad)
+{
+    gst::GstRef<GstElement> bin = parseBin("queue ! rtpopusdepay ! opusdec plc=true ! audioconvert ! audioresample ! "
+                                           "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved");
+    if (!bin || !m_mix) {
+        return;
+    }
+    GstElement* element = bin.get();
+    gst_bin_add(GST_BIN(m_pipeline.get()), bin.release());
+    gst::GstRef<GstPad> mixPad = gst::GstRef<GstPad>::adopt(gst_element_request_pad_simple(m_mix.get(), "sink_%u"));
+    gst::GstRef<GstPad> out = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(element, "src"));
+    gst::GstRef<GstPad> in = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(element, "sink"));
+    gst_pad_link(out.get(), mixPad.get());
+    gst_element_sync_state_with_parent(element);
+    gst_pad_link(pad, in.get());
+}
+
+void PeerConnection::linkIncomingVideo(GstPad* pad, const QString& mid)
+{
+    gst::GstRef<GstElement> bin = parseBin("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRA ! "
+                                           "appsink name=frames sync=false max-buffers=2 drop=true");
+    if (!bin) {
+        return;
+    }
+    GstElement* element = bin.get();
+    gst::GstRef<GstElement> sink = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(element), "frames"));
+    struct Binding {
+        std::shared_ptr<FrameSink> sink;
+        QString mid;
+    };
+    GstAppSinkCallbacks callbacks {};
+    callbacks.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {
+        auto* binding = static_cast<Binding*>(data);
+        gst::GstRef<GstSample> sample = gst::GstRef<GstSample>::adopt(gst_app_sink_pull_sample(appsink));
+        if (!sample) {
+            return GST_FLOW_OK;
+        }
+        const GstStructure* s = gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0);
+        int width = 0;
+        int height = 0;
+        gst_structure_get_int(s, "width", &width);
+        gst_structure_get_int(s, "height", &height);
+        if (*binding->sink) {
+            (*binding->sink)(binding->mid, gst_sample_get_buffer(sample.get()), width, height);
+        }
+        return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new Binding { m_frameSink, mid },
+        [](gpointer data) { delete static_cast<Binding*>(data); });
+    gst_bin_add(GST_BIN(m_pipeline.get()), bin.release());
+    gst_element_sync_state_with_parent(element);
+    gst::GstRef<GstPad> in = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(element, "sink"));
+    gst_pad_link(pad, in.get());
+}
+
+QCoro::Task<StatsReport> PeerConnection::stats()
+{
+    StatsReport report;
+    if (!m_webrtc) {
+        co_return report;
+    }
+    const gst::StructurePtr reply = co_await promise("get-stats", nullptr);
+    if (!reply) {
+        co_return report;
+    }
+    gst_structure_foreach(
+        reply.get(),
+        [](GQuark field, const GValue* value, gpointer data) -> gboolean {
+            if (G_VALUE_TYPE(value) != GST_TYPE_STRUCTURE) {
+                return TRUE;
+            }
+            const GstStructure* stat = gst_value_get_structure(value);
+            GstWebRTCStatsType type = GST_WEBRTC_STATS_CODEC;
+            if (!gst_structure_get(stat, "type", GST_TYPE_WEBRTC_STATS_TYPE, &type, nullptr)) {
+                return TRUE;
+            }
+            StatsEntry entry;
+            entry.type = statsTypeName(static_cast<int>(type));
+            for (int i = 0; i < gst_structure_n_fields(stat); ++i) {
+                const char* name = gst_structure_nth_field_name(stat, i);
+                const QVariant v = statsValue(gst_structure_get_value(stat, name));
+                if (v.isValid()) {
+                    entry.values.insert(camelCase(name), v);
+                }
+            }
+            static_cast<StatsReport*>(data)->insert(QString::fromUtf8(g_quark_to_string(field)), entry);
+            return TRUE;
+        },
+        &report);
+    co_return report;
+}
+
+} // namespace lectrova

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "LectrovaMedia/Engine/IceServer.h"
+#include "LectrovaMedia/Gst/GstRef.h"
+#include "LectrovaMedia/Stats/StatsReport.h"
+#include "LectrovaMedia/WebRtc/SessionDescription.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace lectrova {
+
+class LocalTrack;
+class IncomingSoundTap;
+
+struct TransceiverInfo {
+    QString mid;
+    bool video = false;
+    gst::GstRef<GstWebRTCRTPTransceiver> transceiver;
+};
+
+// One webrtcbin in a pipeline of its own, with the playback side (mix of incoming sound, echo probe, speaker).
+// Used from the Qt thread; GStreamer's threads only reach the callbacks, which are posted back here.
+class PeerConnection {
+public:
+    // Called on a GStreamer thread for every decoded picture of an incoming stream (mid, BGRA buffer, size).
+    using FrameSink = std::function<void(const QString& mid, GstBuffer* buffer, int width, int height)>;
+    struct Config {
+        QList<IceServer> iceServers;
+        FrameSink frameSink;
+        QStringList extraLocalAddresses;
+        QString speakerDevice;
+        QString echoProbeName;
+        std::shared_ptr<IncomingSoundTap> incomingTap;
+    };
+    static std::unique_ptr<PeerConnection> create(const Config& config);
+    ~PeerConnection();
+    PeerConnection(const PeerConnection&) = delete;
+    PeerConnection& operator=(const PeerConnection&) = delete;
+
+    // Both on the Qt thread.
+    std::function<void(int)> onConnectionState;
+    std::function<void(int)> onIceConnectionState;
+
+    // Adds the track's chain and a send-only transceiver for it; empty when webrtcbin made none.
+    gst::GstRef<GstWebRTCRTPTransceiver> addSendTransceiver(const std::shared_ptr<LocalTrack>& track);
+    [[nodiscard]] QList<TransceiverInfo> transceivers() const;
+    // The mid of the m-line a transceiver holds in the given SDP (known there before the transceiver has it).
+    [[nodiscard]] static QString midInSdp(GstWebRTCRTPTransceiver* transceiver, const QString& sdp);
+
+    QCoro::Task<SessionDescription> createOffer();
+    QCoro::Task<SessionDescription> createAnswer();
+    QCoro::Task<void> setLocalDescription(SessionDescription description);
+    QCoro::Task<void> setRemoteDescription(SessionDescription description);
+    // Back to the stable state after a half-done exchange; false when webrtcbin could not.
+    QCoro::Task<bool> rollback();
+    [[nodiscard]] bool isStable() const;
+    QCoro::Task<StatsReport> stats();
+    void close();
+    [[nodiscard]] bool isClosed() const { return !m_pipeline; }
+
+private:
+    PeerConnection() = default;
+    QCoro::Task<gst::StructurePtr> promise(const char* signal, GstWebRTCSessionDescription* description);
+    QCoro::Task<SessionDescription> create(const char* signal, SessionDescription::Type type);
+    void giveReceiversCodecs();
+    void onPadAdded(GstPad* pad);
+    void linkIncomingAudio(GstPad* pad);
+    void linkIncomingVideo(GstPad* pad, const QString& mid);
+
+    gst::GstRef<GstElement> m_pipeline;
+    gst::GstRef<GstElement> m_webrtc;
+    gst::GstRef<GstElement> m_mix;
+    std::unique_ptr<QObject> m_context;
+    std::shared_ptr<FrameSink> m_frameSink;
+    std::shared_ptr<IncomingSoundTap> m_incomingTap;
+    QList<gulong> m_handlers;
+    guint m_busWatch = 0;
+};
+
+} // namespace lectrova

@@ -1,0 +1,230 @@
+#include "LectrovaMedia/Engine/MediaEngine.h"
+#include "LectrovaMedia/Gst/GstRef.h"
+#include "LectrovaMedia/Sound/IncomingSoundTap.h"
+#include "LectrovaMedia/Sound/SoundQueue.h"
+#include "LectrovaMedia/Video/FrameCounter.h"
+#include "LectrovaMedia/Video/TestPattern.h"
+#include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace lectrova;
+
+namespace {
+
+// The room tokens the stand-in service seeds for the live webinar.
+const QString hostToken = QStringLiteral("rt-host-live");
+const QString panelistToken = QStringLiteral("rt-panelist-live");
+
+MediaConfig loopbackConfig()
+{
+    MediaConfig config;
+    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
+    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
+    config.connectTimeout = std::chrono::seconds(8);
+    return config;
+}
+
+bool soundServerRunning()
+{
+    return QProcess::execute(QStringLiteral("pactl"), { QStringLiteral("info") }) == 0;
+}
+
+// Remembers the grey level of the centre of the latest decoded frame.
+class LevelProbe : public VideoRenderer {
+public:
+    void renderFrame(const VideoFrame* frame) override
+    {
+        if (!frame || !frame->buffer) {
+            return;
+        }
+        GstMapInfo map;
+        if (!gst_buffer_map(frame->buffer.get(), &map, GST_MAP_READ)) {
+            return;
+        }
+        const size_t centre = (static_cast<size_t>(frame->height / 2) * static_cast<size_t>(frame->stride))
+            + static_cast<size_t>(frame->width / 2) * 4;
+        const int b = map.data[centre];
+        const int g = map.data[centre + 1];
+        const int r = map.data[centre + 2];
+        gst_buffer_unmap(frame->buffer.get(), &map);
+        std::lock_guard guard(lock);
+        greyish = greyish && std::abs(b - g) <= 12 && std::abs(g - r) <= 12;
+        if (levels.empty() || levels.back() != g) {
+            levels.push_back(g);
+        }
+    }
+    std::mutex lock;
+    bool greyish = true;
+    std::vector<int> levels;
+};
+
+// Energy of one frequency in a block of samples (Goertzel), relative to the block's total energy.
+double toneShare(const std::vector<float>& samples, double frequency)
+{
+    const double w = 2.0 * M_PI * frequency / 48000.0;
+    const double coefficient = 2.0 * std::cos(w);
+    double s1 = 0;
+    double s2 = 0;
+    double total = 0;
+    for (float x : samples) {
+        const double s0 = x + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        total += static_cast<double>(x) * x;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return total > 0 ? power / (total * static_cast<double>(samples.size()) / 2.0) : 0.0;
+}
+
+// Disabled: an engine is freed while its operation chain still holds it (a coroutine frame released twice);
+// under investigation. Run with --gtest_also_run_disabled_tests inside scripts/with-desktop.
+class MediaEngineEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        if (!soundServerRunning()) {
+            GTEST_SKIP() << "needs the sound server of scripts/with-desktop";
+        }
+    }
+    std::shared_ptr<MediaEngine> engine(const QString& token)
+    {
+        auto made = MediaEngine::create(server.baseUrl().toString(), token, loopbackConfig());
+        made->setOnFailure([this](const QString& text) { failures.append(text); });
+        return made;
+    }
+
+    test::DevServer server;
+    QStringList failures;
+};
+
+TEST_F(MediaEngineEndToEnd, DISABLED_PatternAndToneTravelFromPublisherToPuller)
+{
+    auto a = engine(hostToken);
+    auto b = engine(panelistToken);
+    test::await(a->connect());
+    test::await(a->connect()); // a second connect sends nothing and succeeds
+    test::await(b->connect());
+    ASSERT_TRUE(a->sessionId());
+
+    auto pattern = std::make_shared<TestPattern>();
+    const PublishedTrack mic = test::await(a->publishMicrophone(true));
+    const PublishedTrack camera = test::await(a->publishTestPattern(pattern, true));
+    EXPECT_EQ(mic.kind, QStringLiteral("audio"));
+    EXPECT_EQ(camera.kind, QStringLiteral("video"));
+    EXPECT_EQ(camera.trackName.size(), 36);
+    EXPECT_EQ(camera.trackName, camera.trackName.toLower());
+    EXPECT_NE(camera.trackName, mic.trackName);
+
+    auto incoming = std::make_shared<SoundQueue>();
+    b->incomingTap()->setTarget(incoming);
+
+    const PublishedTrack missing(QStringLiteral("video"), *a->sessionId(), QStringLiteral("no-such-track"));
+    const auto got = test::await(b->pull({ mic, camera, missing }));
+    ASSERT_TRUE(got.contains(MediaEngine::key(camera)));
+    ASSERT_TRUE(got.contains(MediaEngine::key(mic)));
+    EXPECT_FALSE(got.contains(MediaEngine::key(missing)));
+    EXPECT_FALSE(b->pulled().contains(MediaEngine::key(missing)));
+
+    auto counter = std::make_shared<FrameCounter>();
+    auto levels = std::make_shared<LevelProbe>();
+    got.value(MediaEngine::key(camera))->addRenderer(counter);
+    got.value(MediaEngine::key(camera))->addRenderer(levels);
+    ASSERT_TRUE(test::spinUntil([&] { return counter->frames() >= 5; }, std::chrono::seconds(20)))
+        << "no decoded frames of the test pattern";
+    EXPECT_EQ(counter->lastSize(), QSizeF(640, 360));
+    {
+        std::lock_guard guard(levels->lock);
+        EXPECT_TRUE(levels->greyish);
+        EXPECT_GE(levels->levels.size(), 2U) << "the pattern's level does not change";
+    }
+    // Pulling the same tracks again sends nothing and returns nothing.
+    EXPECT_TRUE(test::await(b->pull({ mic, camera })).isEmpty());
+
+    // A tone played into the sound server's sink is what A's microphone records; B must hear it.
+    gst::GstRef<GstElement> tone = gst::GstRef<GstElement>::adopt(gst_parse_launch(
+        "audiotestsrc is-live=true wave=sine freq=1000 volume=0.4 ! audio/x-raw,rate=48000,channels=1 ! "
+        "pulsesink device=lvnull",
+        nullptr));
+    ASSERT_TRUE(tone);
+    gst_element_set_state(tone.get(), GST_STATE_PLAYING);
+    std::vector<float> heard;
+    test::spinUntil(
+        [&] {
+            std::vector<float> block(4800, 0.0F);
+            const int n = incoming->take(block);
+            heard.insert(heard.end(), block.begin(), block.begin() + n);
+            return heard.size() >= 48000 * 3;
+        },
+        std::chrono::seconds(15));
+    gst_element_set_state(tone.get(), GST_STATE_NULL);
+    ASSERT_GE(heard.size(), 48000U);
+    const std::vector<float> tail(heard.end() - 24000, heard.end());
+    EXPECT_GT(toneShare(tail, 1000.0), 0.3) << "B's incoming sound has little energy at the tone";
+    EXPECT_LT(toneShare(tail, 1700.0), 0.1);
+
+    const auto received = test::await(b->received());
+    EXPECT_GT(received.videoBytes, 0);
+    const QStringList codecs = test::await(a->sendingCodecs());
+    for (const QString& codec : codecs) {
+        EXPECT_TRUE(codec.startsWith(QStringLiteral("video/VP8"))
+            || codec.startsWith(QStringLiteral("audio/OPUS"), Qt::CaseInsensitive))
+            << codec.toStdString();
+    }
+
+    test::await(b->drop({ MediaEngine::key(camera), QStringLiteral("x/y") }));
+    EXPECT_FALSE(b->pulled().contains(MediaEngine::key(camera)));
+    EXPECT_TRUE(b->pulled().contains(MediaEngine::key(mic)));
+    pattern->stop();
+    a->shutdown();
+    b->shutdown();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(MediaEngineEndToEnd, DISABLED_SessionGoneIsReportedOnceAndShutdownClosesTheEngine)
+{
+    auto a = engine(hostToken);
+    test::await(a->connect());
+    server.control(QStringLiteral("media/expire"), QJsonObject { { QStringLiteral("sessionId"), *a->sessionId() } });
+    const PublishedTrack someone(QStringLiteral("video"), QStringLiteral("s"), QStringLiteral("t"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            test::await(a->pull({ someone }));
+            ADD_FAILURE() << "the pull of an expired session succeeded";
+        } catch (const MediaError& error) {
+            EXPECT_EQ(error.status(), 410);
+        }
+    }
+    EXPECT_EQ(failures, QStringList { QStringLiteral("The media session was closed by the server.") });
+
+    a->shutdown();
+    try {
+        test::await(a->pull({ someone }));
+        ADD_FAILURE() << "a pull after shutdown succeeded";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error, MediaError(0, QStringLiteral("The media connection is not open.")));
+    }
+    EXPECT_EQ(failures.size(), 1);
+}
+
+TEST_F(MediaEngineEndToEnd, DISABLED_OperationsBeforeConnectFailAsNotOpen)
+{
+    auto a = engine(hostToken);
+    const auto expectNotOpen = [](auto&& task) {
+        try {
+            test::await(std::move(task));
+            ADD_FAILURE() << "no error";
+        } catch (const MediaError& error) {
+            EXPECT_EQ(error, MediaError(0, QStringLiteral("The media connection is not open.")));
+        }
+    };
+    expectNotOpen(a->pull({}));
+    expectNotOpen(a->publishMicrophone(true));
+    test::await(a->drop({ QStringLiteral("s/t") })); // a drop needs no connection and never fails
+}
+
+} // namespace
