@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSizeF>
+#include <QtGlobal>
+
+namespace lectrova {
+
+// What a screen capture takes on X11: a whole screen of a display, or one window by its XID.
+struct CaptureFilter {
+    enum class Kind { screen, window };
+
+    Kind kind = Kind::screen;
+    // The X display's name; empty means the one the environment names.
+    QByteArray display;
+    int screen = 0;
+    quint64 window = 0;
+    // The content's size in points; empty means "ask the X server when the capture starts".
+    QSizeF content;
+    // Pixels per point.
+    double scale = 1.0;
+
+    static CaptureFilter ofScreen(int screen = 0)
+    {
+        CaptureFilter filter;
+        filter.screen = screen;
+        return filter;
+    }
+    static CaptureFilter ofWindow(quint64 xid)
+    {
+        CaptureFilter filter;
+        filter.kind = Kind::window;
+        filter.window = xid;
+        return filter;
+    }
+};
+
+} // namespace lectrova

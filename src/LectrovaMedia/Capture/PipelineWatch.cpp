@@ -1,0 +1,112 @@
+#include "LectrovaMedia/Capture/PipelineWatch.h"
+
+#include <qcoro/qcorotimer.h>
+
+namespace lectrova {
+
+PipelineWatch::PipelineWatch(GstElement* pipeline, Report onEnd)
+    : m_bus(gst::GstRef<GstBus>::adopt(gst_element_get_bus(pipeline)))
+    , m_state(std::make_shared<State>())
+{
+    m_state->onEnd = std::move(onEnd);
+    auto* holder = new std::shared_ptr<State>(m_state);
+    gst_bus_set_sync_handler(m_bus.get(), &PipelineWatch::onMessage, holder,
+        [](gpointer data) { delete static_cast<std::shared_ptr<State>*>(data); });
+}
+
+PipelineWatch::~PipelineWatch()
+{
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->onEnd = nullptr;
+    }
+    gst_bus_set_sync_handler(m_bus.get(), nullptr, nullptr, nullptr);
+}
+
+QString PipelineWatch::firstError() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->firstError;
+}
+
+QString PipelineWatch::firstErrorDomain() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->firstErrorDomain;
+}
+
+int PipelineWatch::firstErrorCode() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->firstErrorCode;
+}
+
+bool PipelineWatch::ended() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->ended;
+}
+
+QCoro::Task<bool> PipelineWatch::untilState(GstElement* pipeline, GstState target, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ended()) {
+            co_return false;
+        }
+        GstState state = GST_STATE_NULL;
+        const GstStateChangeReturn result = gst_element_get_state(pipeline, &state, nullptr, 0);
+        if (result == GST_STATE_CHANGE_FAILURE) {
+            co_return false;
+        }
+        if (result != GST_STATE_CHANGE_ASYNC && state == target) {
+            co_return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            co_return false;
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    }
+}
+
+GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer data)
+{
+    auto& state = *static_cast<std::shared_ptr<State>*>(data);
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS) {
+        return GST_BUS_DROP;
+    }
+    QString text;
+    QString domain;
+    int code = 0;
+    if (type == GST_MESSAGE_ERROR) {
+        GError* raw = nullptr;
+        gst_message_parse_error(message, &raw, nullptr);
+        gst::ErrorPtr error(raw);
+        text = error && error->message ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+        if (error) {
+            domain = QString::fromUtf8(g_quark_to_string(error->domain));
+            code = error->code;
+        }
+    }
+    Report report;
+    {
+        std::lock_guard guard(state->lock);
+        if (type == GST_MESSAGE_ERROR && state->firstError.isEmpty()) {
+            state->firstError = text;
+            state->firstErrorDomain = domain;
+            state->firstErrorCode = code;
+        }
+        if (state->ended) {
+            return GST_BUS_DROP;
+        }
+        state->ended = true;
+        report = state->onEnd;
+    }
+    if (report) {
+        report(text);
+    }
+    return GST_BUS_DROP;
+}
+
+} // namespace lectrova

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "LectrovaMedia/Gst/GstRef.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace lectrova {
+
+// Watches a pipeline's bus from the thread that posts each message (no main loop needed): remembers the first
+// error's text and reports errors and the end of the stream. The reports stop when the watch is destroyed.
+class PipelineWatch {
+public:
+    using Report = std::function<void(const QString& error)>;
+
+    // `onEnd` gets the error's text, or an empty text for a plain end of stream.
+    PipelineWatch(GstElement* pipeline, Report onEnd);
+    ~PipelineWatch();
+    PipelineWatch(const PipelineWatch&) = delete;
+    PipelineWatch& operator=(const PipelineWatch&) = delete;
+
+    [[nodiscard]] QString firstError() const;
+    // The first error's domain and code (empty and 0 without one).
+    [[nodiscard]] QString firstErrorDomain() const;
+    [[nodiscard]] int firstErrorCode() const;
+    [[nodiscard]] bool ended() const;
+
+    // Waits (on the event loop) until the pipeline reaches the state, fails or ends, or the time runs out; true
+    // when it got there. Live sources report trouble with their device only once they try to run.
+    QCoro::Task<bool> untilState(GstElement* pipeline, GstState target, std::chrono::milliseconds limit);
+
+private:
+    struct State {
+        std::mutex lock;
+        QString firstError;
+        QString firstErrorDomain;
+        int firstErrorCode = 0;
+        bool ended = false;
+        Report onEnd;
+    };
+    static GstBusSyncReply onMessage(GstBus* bus, GstMessage* message, gpointer data);
+
+    gst::GstRef<GstBus> m_bus;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace lectrova

@@ -1,0 +1,430 @@
+#include "LectrovaMedia/Capture/ScreenCapture.h"
+
+#include "LectrovaMedia/Capture/PipelineWatch.h"
+#include "LectrovaMedia/Capture/SerialQueue.h"
+#include "LectrovaMedia/Capture/SystemSoundBranch.h"
+#include "LectrovaMedia/Gst/GstSetup.h"
+#include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Sound/SoundMixer.h"
+#include "LectrovaMedia/Video/VideoSource.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace lectrova {
+
+// State reached from the streaming threads, the capture's queue and the owner.
+struct ScreenCapture::Shared {
+    CaptureOptions options;
+
+    // Guards `paused`, `mixer`, `onEnded` and `queue`, which other threads read.
+    mutable std::mutex lock;
+    bool paused = false;
+    std::shared_ptr<SoundMixer> mixer;
+    std::function<void()> onEnded;
+    SerialQueue* queue = nullptr;
+
+    // Used only on the queue.
+    FrameSink sink;
+    CameraSource camera;
+    Compositor compositor;
+    std::optional<VideoFrame> lastPixels;
+    SerialQueue::Clock::time_point lastSent {};
+    std::optional<VideoFrame> lastContent;
+
+    [[nodiscard]] bool compositing() const { return options.presenter && camera; }
+    [[nodiscard]] bool isPaused() const
+    {
+        std::lock_guard guard(lock);
+        return paused;
+    }
+
+    void send(const VideoFrame& frame)
+    {
+        if (!sink) {
+            return;
+        }
+        lastPixels = frame;
+        lastSent = SerialQueue::Clock::now();
+        VideoFrame stamped = frame;
+        stamped.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
+        sink(stamped);
+    }
+
+    void picture(const VideoFrame& frame)
+    {
+        if (isPaused() || !sink) {
+            return;
+        }
+        if (compositing()) {
+            lastContent = frame;
+        } else {
+            send(frame);
+        }
+    }
+
+    void keepAlive()
+    {
+        if (compositing() && !isPaused() && lastContent) {
+            const std::optional<VideoFrame> cameraFrame = camera();
+            std::optional<VideoFrame> composed;
+            if (cameraFrame && compositor) {
+                composed = compositor(*lastContent, *cameraFrame);
+            }
+            send(composed ? *composed : *lastContent);
+            return;
+        }
+        if (lastPixels && SerialQueue::Clock::now() - lastSent >= repeatAfter) {
+            send(*lastPixels);
+        }
+    }
+
+    void sound(const SampleBufferView& block)
+    {
+        std::shared_ptr<SoundMixer> target;
+        {
+            std::lock_guard guard(lock);
+            if (paused) {
+                return;
+            }
+            target = mixer;
+        }
+        if (target) {
+            target->push(block);
+        }
+    }
+};
+
+namespace {
+
+// Xlib's default error handler ends the process. A shared window that closes, or a window id that is gone,
+// makes the image source's requests fail; that must end the share, not the program.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+void tolerateXErrors()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { XSetErrorHandler(&ignoreXError); });
+}
+
+// Whether the window exists on the display; ximagesrc itself would capture garbage from an id that is gone.
+bool windowExists(const QByteArray& displayName, quint64 xid)
+{
+    Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
+    if (!display) {
+        return true; // the image source reports an unreachable display itself
+    }
+    XWindowAttributes attributes {};
+    const bool exists = XGetWindowAttributes(display, static_cast<Window>(xid), &attributes) != 0;
+    XCloseDisplay(display);
+    return exists;
+}
+
+int evenTruncated(double value)
+{
+    return static_cast<int>(value) & ~1;
+}
+
+GstFlowReturn onPicture(GstAppSink* appsink, gpointer data)
+{
+    auto weak = *static_cast<std::weak_ptr<ScreenCapture::Shared>*>(data);
+    gst::GstRef<GstSample> sample = gst::GstRef<GstSample>::adopt(gst_app_sink_pull_sample(appsink));
+    auto shared = weak.lock();
+    if (!shared || !sample) {
+        return GST_FLOW_OK;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
+    GstVideoInfo info;
+    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()))) {
+        return GST_FLOW_OK;
+    }
+    VideoFrame frame;
+    frame.buffer = gst::GstRef<GstBuffer>::retain(buffer);
+    frame.width = GST_VIDEO_INFO_WIDTH(&info);
+    frame.height = GST_VIDEO_INFO_HEIGHT(&info);
+    frame.stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    std::lock_guard guard(shared->lock);
+    if (shared->paused || !shared->queue) {
+        return GST_FLOW_OK;
+    }
+    shared->queue->post([weak, frame] {
+        if (auto alive = weak.lock()) {
+            alive->picture(frame);
+        }
+    });
+    return GST_FLOW_OK;
+}
+
+} // namespace
+
+ScreenCapture::ScreenCapture(CaptureFilter filter, CaptureOptions options)
+    : m_filter(std::move(filter))
+    , m_shared(std::make_shared<Shared>())
+    , m_queue(std::make_unique<SerialQueue>("lectrova.screen"))
+{
+    m_shared->options = std::move(options);
+    m_shared->queue = m_queue.get();
+}
+
+ScreenCapture::~ScreenCapture()
+{
+    stop();
+    {
+        std::lock_guard guard(m_shared->lock);
+        m_shared->queue = nullptr;
+        m_shared->onEnded = nullptr;
+    }
+    // Joins the queue while the shared state is still held here, so no task ends up owning it.
+    m_queue.reset();
+}
+
+const CaptureOptions& ScreenCapture::options() const
+{
+    return m_shared->options;
+}
+
+bool ScreenCapture::paused() const
+{
+    return m_shared->isPaused();
+}
+
+void ScreenCapture::setPaused(bool paused)
+{
+    std::lock_guard guard(m_shared->lock);
+    m_shared->paused = paused;
+}
+
+void ScreenCapture::setMixer(std::shared_ptr<SoundMixer> mixer)
+{
+    std::lock_guard guard(m_shared->lock);
+    m_shared->mixer = std::move(mixer);
+}
+
+void ScreenCapture::setCamera(CameraSource camera)
+{
+    m_queue->sync([&] { m_shared->camera = std::move(camera); });
+}
+
+void ScreenCapture::setCompositor(Compositor compositor)
+{
+    m_queue->sync([&] { m_shared->compositor = std::move(compositor); });
+}
+
+void ScreenCapture::setOnEnded(std::function<void()> onEnded)
+{
+    std::lock_guard guard(m_shared->lock);
+    m_shared->onEnded = std::move(onEnded);
+}
+
+QSize ScreenCapture::outputSize() const
+{
+    return m_outputSize;
+}
+
+QSize ScreenCapture::outputSize(QSizeF points, double scale)
+{
+    double px = points.width() * scale;
+    double factor = 1.0;
+    if (px < 320) {
+        px = 320;
+    } else {
+        factor = std::min(maximumWidth / px, 1.0);
+    }
+    return QSize(evenTruncated(factor * px), evenTruncated(factor * std::max(points.height() * scale, 240.0)));
+}
+
+std::chrono::nanoseconds ScreenCapture::minimumFrameInterval(qint64 framesPerSecond)
+{
+    return std::chrono::nanoseconds(1'000'000'000 / clampedRate(framesPerSecond));
+}
+
+std::chrono::nanoseconds ScreenCapture::keepAliveInterval(qint64 framesPerSecond, bool compositing)
+{
+    if (!compositing) {
+        return std::chrono::seconds(1);
+    }
+    return std::chrono::nanoseconds(1'000'000'000 / std::clamp<qint64>(framesPerSecond, 10, 24));
+}
+
+QCoro::Task<void> ScreenCapture::start(std::shared_ptr<VideoSource> source)
+{
+    return start(FrameSink([source = std::move(source)](const VideoFrame& frame) { source->deliver(frame); }));
+}
+
+QCoro::Task<void> ScreenCapture::start(FrameSink sink)
+{
+    startPipeline(std::move(sink));
+    if (!co_await m_watch->untilState(m_pipeline.get(), GST_STATE_PLAYING, startLimit)) {
+        const QString text = m_watch->firstError();
+        stop();
+        throw MediaError(0, text.isEmpty() ? QStringLiteral("The screen capture could not start.") : text);
+    }
+}
+
+void ScreenCapture::startPipeline(FrameSink sink)
+{
+    gst::ensureInitialised();
+    const CaptureOptions& options = m_shared->options;
+    auto fail = [this](const QString& fallback) {
+        const QString text = m_watch ? m_watch->firstError() : QString();
+        if (m_pipeline) {
+            gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+        }
+        m_watch.reset();
+        m_pipeline.reset();
+        throw MediaError(0, text.isEmpty() ? fallback : text);
+    };
+
+    m_pipeline = gst::GstRef<GstElement>::adopt(gst_pipeline_new("screen-capture"));
+    gst::GstRef<GstElement> source = gst::makeElement("ximagesrc");
+    gst::GstRef<GstElement> rate = gst::makeElement("capsfilter");
+    gst::GstRef<GstElement> scale = gst::makeElement("videoscale");
+    gst::GstRef<GstElement> convert = gst::makeElement("videoconvert");
+    gst::GstRef<GstElement> format = gst::makeElement("capsfilter");
+    gst::GstRef<GstElement> appsink = gst::makeElement("appsink");
+    if (!m_pipeline || !source || !rate || !scale || !convert || !format || !appsink) {
+        fail(QStringLiteral("Screen capture is not available on this system."));
+    }
+    std::weak_ptr<Shared> weak = m_shared;
+    m_watch = std::make_unique<PipelineWatch>(m_pipeline.get(), [weak](const QString&) {
+        std::function<void()> onEnded;
+        if (auto shared = weak.lock()) {
+            std::lock_guard guard(shared->lock);
+            onEnded = shared->onEnded;
+        }
+        if (onEnded) {
+            onEnded();
+        }
+    });
+
+    tolerateXErrors();
+    QByteArray display = m_filter.display.isEmpty() ? qgetenv("DISPLAY") : m_filter.display;
+    if (m_filter.screen != 0) {
+        // "host:display.screen"
+        const qsizetype colon = display.lastIndexOf(':');
+        const qsizetype dot = colon >= 0 ? display.indexOf('.', colon) : -1;
+        if (dot >= 0) {
+            display.truncate(dot);
+        }
+        display += '.' + QByteArray::number(m_filter.screen);
+    }
+    if (!display.isEmpty()) {
+        g_object_set(source.get(), "display-name", display.constData(), nullptr);
+    }
+    g_object_set(source.get(), "show-pointer", options.showCursor ? TRUE : FALSE, "use-damage", FALSE, nullptr);
+    if (m_filter.kind == CaptureFilter::Kind::window) {
+        if (!windowExists(display, m_filter.window)) {
+            fail(QStringLiteral("The window to share is no longer open."));
+        }
+        g_object_set(source.get(), "xid", static_cast<guint64>(m_filter.window), nullptr);
+    }
+    QSizeF points = m_filter.content;
+    if (options.portion) {
+        const QRectF& portion = *options.portion;
+        const double s = m_filter.scale;
+        // The source's end coordinates are inclusive.
+        g_object_set(source.get(), "startx", static_cast<guint>(std::lround(portion.x() * s)), "starty",
+            static_cast<guint>(std::lround(portion.y() * s)), "endx",
+            static_cast<guint>(std::lround((portion.x() + portion.width()) * s) - 1), "endy",
+            static_cast<guint>(std::lround((portion.y() + portion.height()) * s) - 1), nullptr);
+        points = portion.size();
+    }
+    gst::GstRef<GstCaps> rateCaps = gst::GstRef<GstCaps>::adopt(gst_caps_new_simple("video/x-raw", "framerate",
+        GST_TYPE_FRACTION, static_cast<int>(clampedRate(options.framesPerSecond)), 1, nullptr));
+    g_object_set(rate.get(), "caps", rateCaps.get(), nullptr);
+    g_object_set(appsink.get(), "sync", FALSE, "max-buffers", static_cast<guint>(queueDepth), "drop", TRUE, nullptr);
+    GstAppSinkCallbacks callbacks {};
+    callbacks.new_sample = &onPicture;
+    gst_app_sink_set_callbacks(GST_APP_SINK(appsink.get()), &callbacks, new std::weak_ptr<Shared>(weak),
+        [](gpointer data) { delete static_cast<std::weak_ptr<Shared>*>(data); });
+    gst_bin_add_many(GST_BIN(m_pipeline.get()), source.get(), rate.get(), scale.get(), convert.get(), format.get(),
+        appsink.get(), nullptr);
+    if (!gst_element_link_many(
+            source.get(), rate.get(), scale.get(), convert.get(), format.get(), appsink.get(), nullptr)) {
+        fail(QStringLiteral("The screen capture could not be set up."));
+    }
+    if (options.sound) {
+        const bool added = SystemSoundBranch::add(
+            m_pipeline.get(), SystemSoundBranch::defaultMonitor(), [weak](const SampleBufferView& block) {
+                if (auto shared = weak.lock()) {
+                    shared->sound(block);
+                }
+            });
+        if (!added) {
+            fail(QStringLiteral("The computer's sound could not be captured."));
+        }
+    }
+
+    // Paused, the live source has opened the display and knows the size of what it takes.
+    if (gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        fail(QStringLiteral("The screen capture could not start."));
+    }
+    if (points.isEmpty()) {
+        gst::GstRef<GstPad> pad = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(source.get(), "src"));
+        gst::GstRef<GstCaps> caps = gst::GstRef<GstCaps>::adopt(gst_pad_query_caps(pad.get(), nullptr));
+        const GstStructure* structure
+            = caps && !gst_caps_is_empty(caps.get()) ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+        int width = 0;
+        int height = 0;
+        if (!structure || !gst_structure_get_int(structure, "width", &width)
+            || !gst_structure_get_int(structure, "height", &height)) {
+            fail(QStringLiteral("The size of the shared screen is unknown."));
+        }
+        points = QSizeF(width / m_filter.scale, height / m_filter.scale);
+    }
+    m_outputSize = outputSize(points, m_filter.scale);
+    gst::GstRef<GstCaps> formatCaps = gst::GstRef<GstCaps>::adopt(
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width", G_TYPE_INT, m_outputSize.width(),
+            "height", G_TYPE_INT, m_outputSize.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
+    g_object_set(format.get(), "caps", formatCaps.get(), nullptr);
+
+    m_queue->sync([&] { m_shared->sink = std::move(sink); });
+    if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        m_queue->sync([&] { m_shared->sink = nullptr; });
+        fail(QStringLiteral("The screen capture could not start."));
+    }
+    bool compositing = false;
+    m_queue->sync([&] { compositing = m_shared->compositing(); });
+    m_queue->startTimer(keepAliveInterval(options.framesPerSecond, compositing),
+        keepAliveInterval(options.framesPerSecond, compositing), [weak] {
+            if (auto shared = weak.lock()) {
+                shared->keepAlive();
+            }
+        });
+}
+
+void ScreenCapture::stop()
+{
+    gst::GstRef<GstElement> pipeline = std::move(m_pipeline);
+    m_queue->cancelTimer();
+    {
+        // A failed share must not keep feeding shared sound.
+        std::lock_guard guard(m_shared->lock);
+        m_shared->mixer.reset();
+    }
+    std::weak_ptr<Shared> weak = m_shared;
+    m_queue->post([weak] {
+        if (auto shared = weak.lock()) {
+            shared->sink = nullptr;
+            shared->lastPixels.reset();
+            shared->lastContent.reset();
+        }
+    });
+    m_watch.reset();
+    if (pipeline) {
+        // Stopping waits for the streaming threads; do it off the caller's thread.
+        gst_element_call_async(
+            pipeline.get(), [](GstElement* element, gpointer) { gst_element_set_state(element, GST_STATE_NULL); },
+            nullptr, nullptr);
+    }
+}
+
+} // namespace lectrova

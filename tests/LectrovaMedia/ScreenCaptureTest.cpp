@@ -1,0 +1,212 @@
+#include "CaptureTestSupport.h"
+
+#include "LectrovaMedia/Capture/ScreenCapture.h"
+#include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Sound/SoundMixer.h"
+#include "LectrovaMedia/Video/VideoSource.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace lectrova;
+using lectrova::test::Colour;
+using lectrova::test::pixelAt;
+
+namespace {
+
+const Colour blue { 255, 0, 0 };
+const Colour red { 0, 0, 255 };
+const Colour green { 0, 255, 0 };
+
+class ScreenCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || !x.isOpen()) {
+            GTEST_SKIP() << "needs an X display (run inside scripts/with-desktop)";
+        }
+        // The screen is blue with a red 400 x 300 window at (100, 100).
+        x.paintRoot(0x0000ff);
+        redWindow = x.showWindow(100, 100, 400, 300, 0xff0000);
+    }
+
+    // Waits for a frame that shows the expected colour at the point (pictures before the window was drawn
+    // may still be in flight).
+    bool waitForColour(test::FrameLog& log, int px, int py, const Colour& expected)
+    {
+        return test::spinUntil([&] {
+            const auto frame = log.last();
+            return frame && pixelAt(*frame, px, py).near(expected);
+        });
+    }
+
+    static CaptureOptions still()
+    {
+        CaptureOptions options;
+        options.framesPerSecond = 10;
+        options.showCursor = false;
+        return options;
+    }
+
+    test::XDisplay x;
+    quint64 redWindow = 0;
+};
+
+TEST_F(ScreenCaptureTest, ScreenCarriesTheWindowAtItsPlace)
+{
+    ScreenCapture capture(CaptureFilter::ofScreen(), still());
+    test::FrameLog log;
+    test::await(capture.start(log.sink()));
+    EXPECT_EQ(capture.outputSize(), QSize(1280, 800));
+    ASSERT_TRUE(waitForColour(log, 300, 250, red)) << pixelAt(*log.last(), 300, 250);
+    const VideoFrame frame = *log.last();
+    EXPECT_EQ(frame.width, 1280);
+    EXPECT_EQ(frame.height, 800);
+    EXPECT_GT(frame.timestampNs, 0);
+    EXPECT_TRUE(pixelAt(frame, 50, 50).near(blue)) << pixelAt(frame, 50, 50);
+    EXPECT_TRUE(pixelAt(frame, 600, 500).near(blue)) << pixelAt(frame, 600, 500);
+    EXPECT_TRUE(pixelAt(frame, 101, 101).near(red));
+    EXPECT_TRUE(pixelAt(frame, 498, 398).near(red));
+
+    capture.stop();
+    const int atStop = log.count();
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_LE(log.count(), atStop + 1) << "frames kept coming after stop";
+}
+
+TEST_F(ScreenCaptureTest, PortionTakesOnlyItsRectangle)
+{
+    CaptureOptions options = still();
+    // From inside the window to beyond its lower-right corner (which is at 499, 399).
+    options.portion = QRectF(150, 150, 400, 300);
+    ScreenCapture capture(CaptureFilter::ofScreen(), options);
+    test::FrameLog log;
+    test::await(capture.start(log.sink()));
+    EXPECT_EQ(capture.outputSize(), QSize(400, 300));
+    ASSERT_TRUE(waitForColour(log, 10, 10, red));
+    const VideoFrame frame = *log.last();
+    EXPECT_EQ(QSize(frame.width, frame.height), QSize(400, 300));
+    EXPECT_TRUE(pixelAt(frame, 345, 245).near(red)) << pixelAt(frame, 345, 245);
+    EXPECT_TRUE(pixelAt(frame, 352, 252).near(blue)) << pixelAt(frame, 352, 252);
+    EXPECT_TRUE(pixelAt(frame, 399, 299).near(blue)) << pixelAt(frame, 399, 299);
+    EXPECT_TRUE(pixelAt(frame, 380, 20).near(blue)) << pixelAt(frame, 380, 20);
+}
+
+TEST_F(ScreenCaptureTest, WindowIsTakenByItsId)
+{
+    const quint64 greenWindow = x.showWindow(700, 400, 320, 240, 0x00ff00);
+    ScreenCapture capture(CaptureFilter::ofWindow(greenWindow), still());
+    test::FrameLog log;
+    test::await(capture.start(log.sink()));
+    EXPECT_EQ(capture.outputSize(), QSize(320, 240));
+    ASSERT_TRUE(waitForColour(log, 160, 120, green));
+    const VideoFrame frame = *log.last();
+    EXPECT_EQ(QSize(frame.width, frame.height), QSize(320, 240));
+    for (const auto& [px, py] : { std::pair { 1, 1 }, { 318, 1 }, { 1, 238 }, { 318, 238 } }) {
+        EXPECT_TRUE(pixelAt(frame, px, py).near(green)) << px << "," << py << " " << pixelAt(frame, px, py);
+    }
+}
+
+TEST_F(ScreenCaptureTest, SmallWindowIsScaledUpToTheFloor)
+{
+    const quint64 small = x.showWindow(900, 100, 150, 100, 0x00ff00);
+    ScreenCapture capture(CaptureFilter::ofWindow(small), still());
+    test::FrameLog log;
+    test::await(capture.start(log.sink()));
+    EXPECT_EQ(capture.outputSize(), QSize(320, 240));
+    ASSERT_TRUE(waitForColour(log, 160, 120, green));
+    EXPECT_EQ(log.last()->width, 320);
+}
+
+TEST_F(ScreenCaptureTest, FeedsAVideoSourceAndHonoursPause)
+{
+    auto source = std::make_shared<VideoSource>(true);
+    ScreenCapture capture(CaptureFilter::ofScreen(), still());
+    test::await(capture.start(source));
+    ASSERT_TRUE(test::spinUntil([&] { return source->framesDelivered() >= 2; }));
+
+    capture.setPaused(true);
+    EXPECT_TRUE(capture.paused());
+    // Pictures already queued may still arrive; after that only the once-a-second repeat would.
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(150));
+    const qint64 atPause = source->framesDelivered();
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_LE(source->framesDelivered(), atPause + 1);
+
+    capture.setPaused(false);
+    EXPECT_TRUE(test::spinUntil([&] { return source->framesDelivered() >= atPause + 3; }));
+    capture.stop();
+}
+
+TEST_F(ScreenCaptureTest, UnknownWindowFailsAndStopIsHarmless)
+{
+    // A window id the server never gave out.
+    ScreenCapture capture(CaptureFilter::ofWindow(0x7ffffff0), still());
+    test::FrameLog log;
+    EXPECT_THROW(test::await(capture.start(log.sink())), MediaError);
+    capture.stop();
+    capture.stop();
+    EXPECT_EQ(log.count(), 0);
+}
+
+TEST_F(ScreenCaptureTest, UnreachableDisplayFailsWithItsReason)
+{
+    CaptureFilter filter = CaptureFilter::ofScreen();
+    filter.display = ":4242";
+    ScreenCapture capture(filter, still());
+    test::FrameLog log;
+    try {
+        test::await(capture.start(log.sink()));
+        FAIL() << "started without a display";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+    capture.stop();
+}
+
+TEST_F(ScreenCaptureTest, SoundGoesToTheMixerOnlyWhenAskedAndNotWhilePaused)
+{
+    test::TonePlayer tone(1000);
+    ASSERT_TRUE(tone.isPlaying());
+    auto mixer = std::make_shared<SoundMixer>();
+    mixer->setActive(true);
+
+    {
+        // Without the option no sound is taken, even with a mixer set.
+        ScreenCapture silent(CaptureFilter::ofScreen(), still());
+        silent.setMixer(mixer);
+        test::FrameLog log;
+        test::await(silent.start(log.sink()));
+        ASSERT_TRUE(test::spinUntil([&] { return log.count() >= 3; }));
+        EXPECT_EQ(mixer->stored(), 0);
+        silent.stop();
+    }
+
+    CaptureOptions options = still();
+    options.sound = true;
+    ScreenCapture capture(CaptureFilter::ofScreen(), options);
+    capture.setMixer(mixer);
+    test::FrameLog log;
+    test::await(capture.start(log.sink()));
+    // The monitor starts with what was played before the tone reached it: start measuring once sound flows.
+    ASSERT_TRUE(test::spinUntil([&] { return mixer->stored() >= 9600; }));
+    mixer->setActive(true);
+    ASSERT_TRUE(test::spinUntil([&] { return mixer->stored() >= 2400; }));
+    const std::vector<float> mixed = test::mixSilence(*mixer);
+    EXPECT_GT(test::rms(mixed), 3000.0);
+    // 1 kHz over 10 ms: about 20 zero crossings.
+    EXPECT_NEAR(test::zeroCrossings(mixed), 20, 3);
+
+    capture.setPaused(true);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(100));
+    mixer->setActive(true); // empties the ring
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(mixer->stored(), 0);
+    capture.stop();
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+#include "CaptureTestSupport.h"
+
+#include "LectrovaMedia/Gst/GstSetup.h"
+#include "LectrovaMedia/Recorder/RecordingError.h"
+#include "LectrovaMedia/Recorder/StagePainter.h"
+#include "LectrovaMedia/Recorder/StageRecorder.h"
+#include "LectrovaMedia/Sound/SoundQueue.h"
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace lectrova;
+
+namespace {
+
+// Left half red, right half green, and a white bar where a name tag would sit (lower left, top row first).
+class SplitPainter : public StagePainter {
+public:
+    void paint(uchar* pixels, int width, int height, int stride) override
+    {
+        ++painted;
+        for (int y = 0; y < height; ++y) {
+            uchar* row = pixels + static_cast<size_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                const bool tag = x >= 20 && x < 220 && y >= 660 && y < 700;
+                const bool left = x < width / 2;
+                uchar* p = row + static_cast<size_t>(x) * 4;
+                p[0] = tag ? 255 : 0;
+                p[1] = tag ? 255 : (left ? 0 : 255);
+                p[2] = tag ? 255 : (left ? 255 : 0);
+                p[3] = 255;
+            }
+        }
+    }
+    void detach() override { detached = true; }
+
+    std::atomic<int> painted { 0 };
+    std::atomic<bool> detached { false };
+};
+
+// Pushes a 440 Hz tone into a sound queue in 10 ms chunks at the pace of real time, as the mixer would.
+class ToneFeeder {
+public:
+    explicit ToneFeeder(std::shared_ptr<SoundQueue> queue)
+        : m_thread([this, queue] {
+            std::vector<float> samples(480);
+            float* channels[1] = { samples.data() };
+            long n = 0;
+            auto due = std::chrono::steady_clock::now();
+            while (!m_stop) {
+                for (float& s : samples) {
+                    s = static_cast<float>(16000.0 * std::sin(2 * M_PI * 440.0 * static_cast<double>(n++) / 48000.0));
+                }
+                queue->push(AudioChunk { 480, 1, channels }, 48000);
+                due += std::chrono::milliseconds(10);
+                std::this_thread::sleep_until(due);
+            }
+        })
+    {
+    }
+    ~ToneFeeder()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
+QString discover(const QString& file)
+{
+    QProcess process;
+    process.start(QStringLiteral("gst-discoverer-1.0"), { QStringLiteral("-v"), file });
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+double durationSeconds(const QString& report)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("Duration: (\\d+):(\\d+):(\\d+\\.\\d+)")).match(report);
+    if (!match.hasMatch()) {
+        return -1;
+    }
+    return match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 + match.captured(3).toDouble();
+}
+
+// The first decoded picture at or after the time, as packed RGB rows.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    QByteArray rgb;
+    [[nodiscard]] test::Colour at(int x, int y) const
+    {
+        const auto* p = reinterpret_cast<const uchar*>(rgb.constData()) + (static_cast<size_t>(y) * width + x) * 3;
+        return test::Colour { p[2], p[1], p[0] };
+    }
+};
+
+Picture pictureAt(const QString& file, double seconds)
+{
+    gst::ensureInitialised();
+    const QString line = QStringLiteral("filesrc location=%1 ! decodebin ! videoconvert ! "
+                                        "video/x-raw,format=RGB ! appsink name=out sync=false")
+                             .arg(file);
+    GstElement* pipeline = gst_parse_launch(line.toUtf8().constData(), nullptr);
+    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    Picture picture;
+    for (;;) {
+        GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(out), 10 * GST_SECOND);
+        if (!sample) {
+            break;
+        }
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (GST_BUFFER_PTS(buffer) >= static_cast<GstClockTime>(seconds * GST_SECOND)) {
+            GstVideoInfo info;
+            gst_video_info_from_caps(&info, gst_sample_get_caps(sample));
+            picture.width = GST_VIDEO_INFO_WIDTH(&info);
+            picture.height = GST_VIDEO_INFO_HEIGHT(&info);
+            const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+            GstMapInfo map;
+            gst_buffer_map(buffer, &map, GST_MAP_READ);
+            for (int y = 0; y < picture.height; ++y) {
+                picture.rgb.append(
+                    reinterpret_cast<const char*>(map.data) + static_cast<size_t>(y) * stride, picture.width * 3);
+            }
+            gst_buffer_unmap(buffer, &map);
+            gst_sample_unref(sample);
+            break;
+        }
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(out);
+    gst_object_unref(pipeline);
+    return picture;
+}
+
+TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stage.mp4"));
+    // Starting over an existing file replaces it.
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not a film");
+    old.close();
+
+    StageRecorder recorder;
+    auto painter = std::make_shared<SplitPainter>();
+    recorder.setPainter(painter);
+    std::atomic<int> failures { 0 };
+    recorder.setOnFailure([&](const QString&) { ++failures; });
+    EXPECT_FALSE(recorder.recording());
+    recorder.start(path);
+    EXPECT_TRUE(recorder.recording());
+    EXPECT_EQ(recorder.file(), path);
+    {
+        ToneFeeder outgoing(recorder.outgoing());
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(3000));
+    }
+    const std::optional<QString> finished = test::await(recorder.stop());
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_EQ(*finished, path);
+    EXPECT_FALSE(recorder.recording());
+    EXPECT_TRUE(painter->detached);
+    EXPECT_EQ(failures, 0);
+    // 24 a second for 3 s, give or take what a loaded machine skips.
+    EXPECT_GE(painter->painted, 40);
+    EXPECT_LE(painter->painted, 74);
+
+    const QString report = discover(path);
+    EXPECT_TRUE(report.contains(QStringLiteral("H.264"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("profile=(string)high"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Width: 1280"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Height: 720"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("MPEG-4 AAC"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Sample rate: 48000"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Channels: 1"))) << report.toStdString();
+    const double duration = durationSeconds(report);
+    EXPECT_GT(duration, 2.8) << report.toStdString();
+    EXPECT_LT(duration, 3.3) << report.toStdString();
+
+    const Picture picture = pictureAt(path, 1.5);
+    ASSERT_EQ(picture.width, 1280);
+    ASSERT_EQ(picture.height, 720);
+    EXPECT_TRUE(picture.at(320, 300).near({ 0, 0, 255 }, 40)) << picture.at(320, 300);
+    EXPECT_TRUE(picture.at(960, 300).near({ 0, 255, 0 }, 40)) << picture.at(960, 300);
+    EXPECT_TRUE(picture.at(120, 680).near({ 255, 255, 255 }, 40)) << picture.at(120, 680);
+
+    // Kept for people to look at, beside the test binary.
+    QDir().mkpath(QStringLiteral("artefacts"));
+    test::runPipeline(QStringLiteral("filesrc location=%1 ! decodebin ! videoconvert ! pngenc snapshot=true ! "
+                                     "filesink location=artefacts/stage-recording-frame.png")
+                          .arg(path));
+}
+
+TEST(StageRecorder, StopWithoutStartGivesNothing)
+{
+    StageRecorder recorder;
+    EXPECT_FALSE(test::await(recorder.stop()).has_value());
+    EXPECT_FALSE(recorder.recording());
+}
+
+TEST(StageRecorder, UnwritablePlaceThrowsTheWritersError)
+{
+    StageRecorder recorder;
+    try {
+        recorder.start(QStringLiteral("/nonexistent-folder/stage.mp4"));
+        FAIL() << "started without a place to write";
+    } catch (const RecordingError& error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+    EXPECT_FALSE(recorder.recording());
+    EXPECT_FALSE(test::await(recorder.stop()).has_value());
+}
+
+TEST(StageRecorder, FallbackErrorText)
+{
+    const RecordingError error = RecordingError::couldNotCreate();
+    EXPECT_EQ(error.domain(), QStringLiteral("Lectrova"));
+    EXPECT_EQ(error.code(), 2);
+    EXPECT_EQ(error.message(), QStringLiteral("The recording file could not be created."));
+}
+
+} // namespace
