@@ -1,6 +1,7 @@
 #include "CaptureTestSupport.h"
 
 #include "LectrovaMedia/Capture/ScreenCapture.h"
+#include "LectrovaMedia/Gst/GstRef.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Sound/SoundMixer.h"
 #include "LectrovaMedia/Video/VideoSource.h"
@@ -206,6 +207,67 @@ TEST_F(ScreenCaptureTest, SoundGoesToTheMixerOnlyWhenAskedAndNotWhilePaused)
     mixer->setActive(true); // empties the ring
     test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(mixer->stored(), 0);
+
+    // A stopped capture (a share that failed after starting, say) feeds no more sound, even unpaused.
+    capture.setPaused(false);
+    capture.stop();
+    mixer->setActive(true);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(mixer->stored(), 0);
+}
+
+VideoFrame solidFrame(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r)
+{
+    VideoFrame frame;
+    frame.buffer = gst::GstRef<GstBuffer>::adopt(gst_buffer_new_allocate(nullptr, width * height * 4, nullptr));
+    GstMapInfo map;
+    gst_buffer_map(frame.buffer.get(), &map, GST_MAP_WRITE);
+    for (gsize i = 0; i < map.size; i += 4) {
+        map.data[i] = b, map.data[i + 1] = g, map.data[i + 2] = r, map.data[i + 3] = 255;
+    }
+    gst_buffer_unmap(frame.buffer.get(), &map);
+    frame.width = width;
+    frame.height = height;
+    frame.stride = width * 4;
+    return frame;
+}
+
+TEST_F(ScreenCaptureTest, PresenterLayoutComposesOnItsOwnBeat)
+{
+    CaptureOptions options = still();
+    options.presenter = true;
+    ScreenCapture capture(CaptureFilter::ofScreen(), options);
+    std::atomic<bool> cameraOn { false };
+    std::atomic<int> composed { 0 };
+    const VideoFrame camera = solidFrame(64, 48, 0, 255, 0);
+    capture.setCamera(
+        [&]() -> std::optional<VideoFrame> { return cameraOn ? std::optional<VideoFrame>(camera) : std::nullopt; });
+    // Stands in for the presenter compositor: marks the content's top-left corner with the camera's colour.
+    capture.setCompositor([&](const VideoFrame& content, const VideoFrame& cameraFrame) -> std::optional<VideoFrame> {
+        ++composed;
+        EXPECT_EQ(cameraFrame.width, 64);
+        VideoFrame out = solidFrame(content.width, content.height, 0, 0, 0);
+        GstMapInfo map;
+        gst_buffer_map(out.buffer.get(), &map, GST_MAP_WRITE);
+        map.data[1] = 255;
+        gst_buffer_unmap(out.buffer.get(), &map);
+        return out;
+    });
+    test::FrameLog log;
+    test::await(capture.start(log.sink()));
+
+    // No camera frame yet: the content goes out alone.
+    ASSERT_TRUE(waitForColour(log, 300, 250, red));
+    EXPECT_EQ(composed, 0);
+
+    cameraOn = true;
+    ASSERT_TRUE(test::spinUntil([&] { return composed >= 3; }));
+    ASSERT_TRUE(waitForColour(log, 0, 0, green));
+    // At 10 pictures a second asked, the compositing beat is 10 a second too (its floor).
+    const int before = log.count();
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_GE(log.count() - before, 3);
+    EXPECT_LE(log.count() - before, 7);
     capture.stop();
 }
 

@@ -151,6 +151,37 @@ Picture pictureAt(const QString& file, double seconds)
     return picture;
 }
 
+// The recorded sound between two times, as mono floats.
+std::vector<float> soundBetween(const QString& file, double from, double to)
+{
+    const QString line = QStringLiteral("filesrc location=%1 ! decodebin ! audioconvert ! audioresample ! "
+                                        "audio/x-raw,format=F32LE,rate=48000,channels=1 ! appsink name=out sync=false")
+                             .arg(file);
+    GstElement* pipeline = gst_parse_launch(line.toUtf8().constData(), nullptr);
+    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    std::vector<float> samples;
+    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(out), 10 * GST_SECOND)) {
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        const double start = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
+        GstMapInfo map;
+        gst_buffer_map(buffer, &map, GST_MAP_READ);
+        const auto* data = reinterpret_cast<const float*>(map.data);
+        for (gsize i = 0; i < map.size / sizeof(float); ++i) {
+            const double t = start + static_cast<double>(i) / 48000;
+            if (t >= from && t < to) {
+                samples.push_back(data[i]);
+            }
+        }
+        gst_buffer_unmap(buffer, &map);
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(out);
+    gst_object_unref(pipeline);
+    return samples;
+}
+
 TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
 {
     QTemporaryDir dir;
@@ -202,6 +233,12 @@ TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
     EXPECT_TRUE(picture.at(320, 300).near({ 0, 0, 255 }, 40)) << picture.at(320, 300);
     EXPECT_TRUE(picture.at(960, 300).near({ 0, 255, 0 }, 40)) << picture.at(960, 300);
     EXPECT_TRUE(picture.at(120, 680).near({ 255, 255, 255 }, 40)) << picture.at(120, 680);
+
+    // The tone sent (amplitude 16000 of 32768, 440 Hz) is in the file, steady in the middle.
+    const std::vector<float> middle = soundBetween(path, 1.0, 2.0);
+    ASSERT_GT(middle.size(), 40000u);
+    EXPECT_NEAR(test::rms(middle), 16000.0 / 32768 / std::sqrt(2.0), 0.06);
+    EXPECT_NEAR(test::zeroCrossings(middle) / (middle.size() / 48000.0), 880, 30);
 
     // Kept for people to look at, beside the test binary.
     QDir().mkpath(QStringLiteral("artefacts"));
