@@ -111,6 +111,21 @@ TEST_F(ScreenCaptureTest, WindowIsTakenByItsId)
     }
 }
 
+TEST_F(ScreenCaptureTest, ClosedWindowEndsTheCapture)
+{
+    const quint64 window = x.showWindow(700, 400, 320, 240, 0x00ff00);
+    ScreenCapture capture(CaptureFilter::ofWindow(window), still());
+    std::atomic<int> ended { 0 };
+    capture.setOnEnded([&] { ++ended; });
+    test::FrameLog log;
+    test::await(capture.start(log.sink()));
+    ASSERT_TRUE(test::spinUntil([&] { return log.count() >= 2; }));
+    x.closeWindow(window);
+    EXPECT_TRUE(test::spinUntil([&] { return ended > 0; }, std::chrono::seconds(5)));
+    capture.stop();
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(ScreenCaptureTest, SmallWindowIsScaledUpToTheFloor)
 {
     const quint64 small = x.showWindow(900, 100, 150, 100, 0x00ff00);

@@ -18,6 +18,38 @@
 
 namespace lectrova {
 
+namespace {
+
+// The image source goes on reading a window that has closed; this notices the window is gone.
+class WindowWatch {
+public:
+    WindowWatch(const QByteArray& displayName, quint64 xid)
+        : m_display(XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData()))
+        , m_window(static_cast<Window>(xid))
+    {
+    }
+    ~WindowWatch()
+    {
+        if (m_display) {
+            XCloseDisplay(m_display);
+        }
+    }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    [[nodiscard]] bool gone() const
+    {
+        XWindowAttributes attributes {};
+        return m_display && XGetWindowAttributes(m_display, m_window, &attributes) == 0;
+    }
+
+private:
+    Display* m_display;
+    Window m_window;
+};
+
+} // namespace
+
 // State reached from the streaming threads, the capture's queue and the owner.
 struct ScreenCapture::Shared {
     CaptureOptions options;
@@ -27,6 +59,7 @@ struct ScreenCapture::Shared {
     bool paused = false;
     std::shared_ptr<SoundMixer> mixer;
     std::function<void()> onEnded;
+    bool ended = false;
     SerialQueue* queue = nullptr;
 
     // Used only on the queue.
@@ -36,6 +69,24 @@ struct ScreenCapture::Shared {
     std::optional<VideoFrame> lastPixels;
     SerialQueue::Clock::time_point lastSent {};
     std::optional<VideoFrame> lastContent;
+    std::unique_ptr<WindowWatch> window;
+
+    // The capture ended by itself: the owner hears of it once.
+    void end()
+    {
+        std::function<void()> report;
+        {
+            std::lock_guard guard(lock);
+            if (ended) {
+                return;
+            }
+            ended = true;
+            report = onEnded;
+        }
+        if (report) {
+            report();
+        }
+    }
 
     [[nodiscard]] bool compositing() const { return options.presenter && camera; }
     [[nodiscard]] bool isPaused() const
@@ -70,6 +121,11 @@ struct ScreenCapture::Shared {
 
     void keepAlive()
     {
+        if (window && window->gone()) {
+            window.reset();
+            end();
+            return;
+        }
         if (compositing() && !isPaused() && lastContent) {
             const std::optional<VideoFrame> cameraFrame = camera();
             std::optional<VideoFrame> composed;
@@ -295,13 +351,8 @@ void ScreenCapture::startPipeline(FrameSink sink)
     }
     std::weak_ptr<Shared> weak = m_shared;
     m_watch = std::make_unique<PipelineWatch>(m_pipeline.get(), [weak](const QString&) {
-        std::function<void()> onEnded;
         if (auto shared = weak.lock()) {
-            std::lock_guard guard(shared->lock);
-            onEnded = shared->onEnded;
-        }
-        if (onEnded) {
-            onEnded();
+            shared->end();
         }
     });
 
@@ -386,7 +437,12 @@ void ScreenCapture::startPipeline(FrameSink sink)
             "height", G_TYPE_INT, m_outputSize.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     g_object_set(format.get(), "caps", formatCaps.get(), nullptr);
 
-    m_queue->sync([&] { m_shared->sink = std::move(sink); });
+    m_queue->sync([&] {
+        m_shared->sink = std::move(sink);
+        if (m_filter.kind == CaptureFilter::Kind::window) {
+            m_shared->window = std::make_unique<WindowWatch>(display, m_filter.window);
+        }
+    });
     if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         m_queue->sync([&] { m_shared->sink = nullptr; });
         fail(QStringLiteral("The screen capture could not start."));
@@ -416,6 +472,7 @@ void ScreenCapture::stop()
             shared->sink = nullptr;
             shared->lastPixels.reset();
             shared->lastContent.reset();
+            shared->window.reset();
         }
     });
     m_watch.reset();
