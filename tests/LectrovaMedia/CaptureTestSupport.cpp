@@ -1,6 +1,11 @@
 #include "CaptureTestSupport.h"
 
+#include "common/TestSupport.h"
+
 #include "LectrovaMedia/Gst/GstSetup.h"
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -112,6 +117,32 @@ void XDisplay::closeWindow(quint64 xid)
     std::erase(m_windows, xid);
 }
 
+PrivateSink::PrivateSink()
+    : m_name(QStringLiteral("lvtest%1").arg(QCoreApplication::applicationPid()))
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+        { QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + m_name });
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0) {
+        return;
+    }
+    bool ok = false;
+    const int module = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed().toInt(&ok);
+    if (ok) {
+        m_module = module;
+        qputenv("PULSE_SINK", m_name.toUtf8());
+    }
+}
+
+PrivateSink::~PrivateSink()
+{
+    if (m_module < 0) {
+        return;
+    }
+    qunsetenv("PULSE_SINK");
+    QProcess::execute(QStringLiteral("pactl"), { QStringLiteral("unload-module"), QString::number(m_module) });
+}
+
 TonePlayer::TonePlayer(double frequency, const char* device)
 {
     gst::ensureInitialised();
@@ -145,6 +176,24 @@ std::vector<float> mixSilence(SoundMixer& mixer, int frames)
     float* channels[1] = { samples.data() };
     mixer.audioProcessingProcess(AudioChunk { frames, 1, channels });
     return samples;
+}
+
+std::vector<float> waitForSound(SoundMixer& mixer)
+{
+    std::vector<float> mixed;
+    int loud = 0;
+    // The second loud chunk in a row: the first may hold the sound's onset.
+    spinUntil(
+        [&] {
+            if (mixer.stored() < 480) {
+                return false;
+            }
+            mixed = mixSilence(mixer);
+            loud = rms(mixed) > 1000.0 ? loud + 1 : 0;
+            return loud >= 2;
+        },
+        std::chrono::seconds(15));
+    return mixed;
 }
 
 double rms(const std::vector<float>& samples)

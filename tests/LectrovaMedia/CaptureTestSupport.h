@@ -66,6 +66,21 @@ private:
     std::vector<quint64> m_windows;
 };
 
+// A null sink of this test's own on the sound server, made the default for this process's playback, so tests
+// running side by side do not hear each other. `monitor()` is what records it.
+class PrivateSink {
+public:
+    PrivateSink();
+    ~PrivateSink();
+    [[nodiscard]] bool isReady() const { return m_module >= 0; }
+    [[nodiscard]] const QString& name() const { return m_name; }
+    [[nodiscard]] QString monitor() const { return m_name + QStringLiteral(".monitor"); }
+
+private:
+    QString m_name;
+    int m_module = -1;
+};
+
 // Plays a sine tone into the sound server's default sink until destroyed.
 class TonePlayer {
 public:
@@ -80,6 +95,9 @@ private:
 // Mixes one zero 10 ms chunk at 48 kHz through the mixer and returns what came out (shared sound in 16-bit scale).
 std::vector<float> mixSilence(SoundMixer& mixer, int frames = 480);
 double rms(const std::vector<float>& samples);
+// Mixes 10 ms chunks as they become available until two in a row carry sound (the source may start late on a
+// busy machine); returns the second, or the last one mixed when the time runs out.
+std::vector<float> waitForSound(SoundMixer& mixer);
 int zeroCrossings(const std::vector<float>& samples);
 
 // Runs a launch line to its end; false (with the reason in `error`) when it fails.

@@ -31,19 +31,17 @@ protected:
 
 TEST_F(SoundCaptureTest, ToneInTheDefaultSinkReachesTheMixer)
 {
+    test::PrivateSink sink;
+    ASSERT_TRUE(sink.isReady());
     test::TonePlayer tone(1000);
     ASSERT_TRUE(tone.isPlaying());
     auto mixer = std::make_shared<SoundMixer>();
     mixer->setActive(true);
-    SoundCapture capture;
+    SoundCapture capture(sink.monitor());
     capture.setMixer(mixer);
     test::await(capture.start());
     EXPECT_TRUE(capture.isRunning());
-    // The monitor starts with what was played before the tone reached it: start measuring once sound flows.
-    ASSERT_TRUE(test::spinUntil([&] { return mixer->stored() >= 9600; }));
-    mixer->setActive(true);
-    ASSERT_TRUE(test::spinUntil([&] { return mixer->stored() >= 2400; }));
-    const std::vector<float> mixed = test::mixSilence(*mixer);
+    const std::vector<float> mixed = test::waitForSound(*mixer);
     EXPECT_GT(test::rms(mixed), 3000.0);
     EXPECT_NEAR(test::zeroCrossings(mixed), 20, 3);
     capture.stop();

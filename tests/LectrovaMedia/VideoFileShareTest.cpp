@@ -50,6 +50,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    // The film's sound plays here, not into a sink other tests listen to.
+    test::PrivateSink speaker;
 };
 
 TEST_F(VideoFileShareTest, PicturesAndToneOfAnMp4ReachTrackViewAndMixer)
@@ -68,15 +70,13 @@ TEST_F(VideoFileShareTest, PicturesAndToneOfAnMp4ReachTrackViewAndMixer)
     EXPECT_EQ(share.outputSize(), QSize(320, 180));
     EXPECT_EQ(share.rotation(), 0);
 
-    ASSERT_TRUE(test::spinUntil([&] { return track.count() >= 5 && mixer->stored() >= 4800; }));
-    // Past the encoder's priming silence at the start of the film.
-    mixer->setActive(true);
-    ASSERT_TRUE(test::spinUntil([&] { return mixer->stored() >= 2400; }));
+    ASSERT_TRUE(test::spinUntil([&] { return track.count() >= 5; }));
     const VideoFrame frame = *track.last();
     EXPECT_EQ(QSize(frame.width, frame.height), QSize(320, 180));
     EXPECT_TRUE(pixelAt(frame, 160, 90).near(red)) << pixelAt(frame, 160, 90);
     EXPECT_GE(view.count(), 1);
-    const std::vector<float> mixed = test::mixSilence(*mixer);
+    // Past the encoder's priming silence at the start of the film.
+    const std::vector<float> mixed = test::waitForSound(*mixer);
     EXPECT_GT(test::rms(mixed), 3000.0);
     EXPECT_NEAR(test::zeroCrossings(mixed), 20, 3);
 

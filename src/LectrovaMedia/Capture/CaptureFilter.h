@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSizeF>
+#include <QString>
 #include <QtGlobal>
 
 namespace lectrova {
@@ -19,6 +20,9 @@ struct CaptureFilter {
     QSizeF content;
     // Pixels per point.
     double scale = 1.0;
+    // Where the computer's sound is taken when the share asks for it: the sound server's name of a sink's
+    // monitor; empty means the default sink's.
+    QString soundMonitor;
 
     static CaptureFilter ofScreen(int screen = 0)
     {

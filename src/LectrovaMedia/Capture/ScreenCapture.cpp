@@ -403,12 +403,13 @@ void ScreenCapture::startPipeline(FrameSink sink)
         fail(QStringLiteral("The screen capture could not be set up."));
     }
     if (options.sound) {
-        const bool added = SystemSoundBranch::add(
-            m_pipeline.get(), SystemSoundBranch::defaultMonitor(), [weak](const SampleBufferView& block) {
-                if (auto shared = weak.lock()) {
-                    shared->sound(block);
-                }
-            });
+        const QString monitor
+            = m_filter.soundMonitor.isEmpty() ? SystemSoundBranch::defaultMonitor() : m_filter.soundMonitor;
+        const bool added = SystemSoundBranch::add(m_pipeline.get(), monitor, [weak](const SampleBufferView& block) {
+            if (auto shared = weak.lock()) {
+                shared->sound(block);
+            }
+        });
         if (!added) {
             fail(QStringLiteral("The computer's sound could not be captured."));
         }
