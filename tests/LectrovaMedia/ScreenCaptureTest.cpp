@@ -45,9 +45,9 @@ protected:
         });
     }
 
-    static CaptureOptions still()
+    static ShareOptions still()
     {
-        CaptureOptions options;
+        ShareOptions options;
         options.framesPerSecond = 10;
         options.showCursor = false;
         return options;
@@ -81,7 +81,7 @@ TEST_F(ScreenCaptureTest, ScreenCarriesTheWindowAtItsPlace)
 
 TEST_F(ScreenCaptureTest, PortionTakesOnlyItsRectangle)
 {
-    CaptureOptions options = still();
+    ShareOptions options = still();
     // From inside the window to beyond its lower-right corner (which is at 499, 399).
     options.portion = QRectF(150, 150, 400, 300);
     ScreenCapture capture(CaptureFilter::ofScreen(), options);
@@ -207,7 +207,7 @@ TEST_F(ScreenCaptureTest, SoundGoesToTheMixerOnlyWhenAskedAndNotWhilePaused)
         silent.stop();
     }
 
-    CaptureOptions options = still();
+    ShareOptions options = still();
     options.sound = true;
     ScreenCapture capture(screen, options);
     capture.setMixer(mixer);
@@ -249,37 +249,28 @@ VideoFrame solidFrame(int width, int height, std::uint8_t b, std::uint8_t g, std
     return frame;
 }
 
-TEST_F(ScreenCaptureTest, PresenterLayoutComposesOnItsOwnBeat)
+TEST_F(ScreenCaptureTest, PresenterLayoutPutsTheCameraBesideTheContent)
 {
-    CaptureOptions options = still();
-    options.presenter = true;
+    ShareOptions options = still();
+    options.layout = PresenterLayout::sideBySide;
     ScreenCapture capture(CaptureFilter::ofScreen(), options);
     std::atomic<bool> cameraOn { false };
-    std::atomic<int> composed { 0 };
     const VideoFrame camera = solidFrame(64, 48, 0, 255, 0);
     capture.setCamera(
         [&]() -> std::optional<VideoFrame> { return cameraOn ? std::optional<VideoFrame>(camera) : std::nullopt; });
-    // Stands in for the presenter compositor: marks the content's top-left corner with the camera's colour.
-    capture.setCompositor([&](const VideoFrame& content, const VideoFrame& cameraFrame) -> std::optional<VideoFrame> {
-        ++composed;
-        EXPECT_EQ(cameraFrame.width, 64);
-        VideoFrame out = solidFrame(content.width, content.height, 0, 0, 0);
-        GstMapInfo map;
-        gst_buffer_map(out.buffer.get(), &map, GST_MAP_WRITE);
-        map.data[1] = 255;
-        gst_buffer_unmap(out.buffer.get(), &map);
-        return out;
-    });
     test::FrameLog log;
     test::await(capture.start(log.sink()));
+    EXPECT_EQ(capture.outputSize(), QSize(1280, 800));
 
-    // No camera frame yet: the content goes out alone.
+    // No camera frame yet: the content goes out alone, on the compositing beat.
     ASSERT_TRUE(waitForColour(log, 300, 250, red));
-    EXPECT_EQ(composed, 0);
+    EXPECT_TRUE(pixelAt(*log.last(), 1100, 400).near(blue));
 
+    // With one, the right-hand column shows the presenter.
     cameraOn = true;
-    ASSERT_TRUE(test::spinUntil([&] { return composed >= 3; }));
-    ASSERT_TRUE(waitForColour(log, 0, 0, green));
+    ASSERT_TRUE(waitForColour(log, 1100, 400, green)) << pixelAt(*log.last(), 1100, 400);
+    const VideoFrame frame = *log.last();
+    EXPECT_EQ(QSize(frame.width, frame.height), QSize(1280, 800));
     capture.stop();
 }
 

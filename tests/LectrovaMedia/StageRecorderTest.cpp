@@ -5,6 +5,7 @@
 #include "LectrovaMedia/Recorder/StagePainter.h"
 #include "LectrovaMedia/Recorder/StageRecorder.h"
 #include "LectrovaMedia/Sound/SoundQueue.h"
+#include "LectrovaMedia/Stage/StagePicture.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -246,6 +247,39 @@ TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
     QDir().mkpath(QStringLiteral("artefacts"));
     test::runPipeline(QStringLiteral("filesrc location=%1 ! decodebin ! videoconvert ! pngenc snapshot=true ! "
                                      "filesink location=artefacts/stage-recording-frame.png")
+                          .arg(path));
+}
+
+TEST(StageRecorder, StagePictureWithNamesIsWhatTheFileShows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.mp4"));
+    StageRecorder recorder;
+    // Nobody shows video: their names are drawn as one tag in the middle of the ground.
+    StagePicture::Scene scene;
+    scene.people = { { QStringLiteral("Asha Rao"), nullptr }, { QStringLiteral("Ravi Menon"), nullptr } };
+    recorder.setScene(scene);
+    recorder.start(path);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(test::await(recorder.stop()).has_value());
+
+    const Picture picture = pictureAt(path, 0.5);
+    ASSERT_EQ(picture.width, 1280);
+    const QColor ground = StagePicture::groundColour();
+    const test::Colour groundColour { ground.blue(), ground.green(), ground.red() };
+    EXPECT_TRUE(picture.at(40, 40).near(groundColour, 12)) << picture.at(40, 40);
+    EXPECT_TRUE(picture.at(1240, 680).near(groundColour, 12)) << picture.at(1240, 680);
+    int bright = 0;
+    for (int y = 340; y < 380; ++y) {
+        for (int x = 440; x < 840; ++x) {
+            const test::Colour c = picture.at(x, y);
+            bright += (c.r + c.g + c.b) / 3 > 180 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 100) << "no name text in the middle of the stage";
+    QDir().mkpath(QStringLiteral("artefacts"));
+    test::runPipeline(QStringLiteral("filesrc location=%1 ! decodebin ! videoconvert ! pngenc snapshot=true ! "
+                                     "filesink location=artefacts/stage-recording-names.png")
                           .arg(path));
 }
 

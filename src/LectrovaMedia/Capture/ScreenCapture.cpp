@@ -5,11 +5,14 @@
 #include "LectrovaMedia/Capture/SystemSoundBranch.h"
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Share/PresenterCompositor.h"
 #include "LectrovaMedia/Sound/SoundMixer.h"
 #include "LectrovaMedia/Video/VideoSource.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
+
+#include <QImage>
 
 #include <X11/Xlib.h>
 
@@ -50,9 +53,54 @@ private:
 
 } // namespace
 
+namespace {
+
+// A frame's pixels seen as an image while it lives (no copy).
+struct MappedPicture {
+    explicit MappedPicture(const VideoFrame& frame)
+        : buffer(frame.buffer.get())
+    {
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            mapped = true;
+            image = QImage(map.data, frame.width, frame.height, frame.stride, QImage::Format_RGB32);
+        }
+    }
+    ~MappedPicture()
+    {
+        image = QImage();
+        if (mapped) {
+            gst_buffer_unmap(buffer, &map);
+        }
+    }
+    MappedPicture(const MappedPicture&) = delete;
+    MappedPicture& operator=(const MappedPicture&) = delete;
+
+    GstBuffer* buffer;
+    GstMapInfo map {};
+    bool mapped = false;
+    QImage image;
+};
+
+// A composed image as a frame; the buffer keeps the image (and so its pooled pixels) alive.
+VideoFrame frameOf(const QImage& image)
+{
+    auto* kept = new QImage(image);
+    const auto size = static_cast<gsize>(kept->sizeInBytes());
+    VideoFrame frame;
+    frame.buffer = gst::GstRef<GstBuffer>::adopt(
+        gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(kept->constBits()), size, 0, size,
+            kept, [](gpointer data) { delete static_cast<QImage*>(data); }));
+    frame.width = kept->width();
+    frame.height = kept->height();
+    frame.stride = static_cast<int>(kept->bytesPerLine());
+    return frame;
+}
+
+} // namespace
+
 // State reached from the streaming threads, the capture's queue and the owner.
 struct ScreenCapture::Shared {
-    CaptureOptions options;
+    ShareOptions options;
 
     // Guards `paused`, `mixer`, `onEnded` and `queue`, which other threads read.
     mutable std::mutex lock;
@@ -65,7 +113,7 @@ struct ScreenCapture::Shared {
     // Used only on the queue.
     FrameSink sink;
     CameraSource camera;
-    Compositor compositor;
+    PresenterCompositor compositor;
     std::optional<VideoFrame> lastPixels;
     SerialQueue::Clock::time_point lastSent {};
     std::optional<VideoFrame> lastContent;
@@ -88,7 +136,7 @@ struct ScreenCapture::Shared {
         }
     }
 
-    [[nodiscard]] bool compositing() const { return options.presenter && camera; }
+    [[nodiscard]] bool compositing() const { return options.layout != PresenterLayout::contentOnly && camera; }
     [[nodiscard]] bool isPaused() const
     {
         std::lock_guard guard(lock);
@@ -129,8 +177,8 @@ struct ScreenCapture::Shared {
         if (compositing() && !isPaused() && lastContent) {
             const std::optional<VideoFrame> cameraFrame = camera();
             std::optional<VideoFrame> composed;
-            if (cameraFrame && compositor) {
-                composed = compositor(*lastContent, *cameraFrame);
+            if (cameraFrame) {
+                composed = compose(*lastContent, *cameraFrame);
             }
             send(composed ? *composed : *lastContent);
             return;
@@ -138,6 +186,21 @@ struct ScreenCapture::Shared {
         if (lastPixels && SerialQueue::Clock::now() - lastSent >= repeatAfter) {
             send(*lastPixels);
         }
+    }
+
+    // The presenter's layout drawn over the content; nothing when the content goes out as it is.
+    std::optional<VideoFrame> compose(const VideoFrame& content, const VideoFrame& cameraFrame)
+    {
+        MappedPicture screen(content);
+        MappedPicture presenter(cameraFrame);
+        if (screen.image.isNull() || presenter.image.isNull()) {
+            return std::nullopt;
+        }
+        const QImage out = compositor.compose(screen.image, presenter.image, options.layout);
+        if (out.isNull() || out.constBits() == screen.image.constBits()) {
+            return std::nullopt;
+        }
+        return frameOf(out);
     }
 
     void sound(const SampleBufferView& block)
@@ -221,7 +284,7 @@ GstFlowReturn onPicture(GstAppSink* appsink, gpointer data)
 
 } // namespace
 
-ScreenCapture::ScreenCapture(CaptureFilter filter, CaptureOptions options)
+ScreenCapture::ScreenCapture(CaptureFilter filter, ShareOptions options)
     : m_filter(std::move(filter))
     , m_shared(std::make_shared<Shared>())
     , m_queue(std::make_unique<SerialQueue>("lectrova.screen"))
@@ -242,7 +305,7 @@ ScreenCapture::~ScreenCapture()
     m_queue.reset();
 }
 
-const CaptureOptions& ScreenCapture::options() const
+const ShareOptions& ScreenCapture::options() const
 {
     return m_shared->options;
 }
@@ -267,11 +330,6 @@ void ScreenCapture::setMixer(std::shared_ptr<SoundMixer> mixer)
 void ScreenCapture::setCamera(CameraSource camera)
 {
     m_queue->sync([&] { m_shared->camera = std::move(camera); });
-}
-
-void ScreenCapture::setCompositor(Compositor compositor)
-{
-    m_queue->sync([&] { m_shared->compositor = std::move(compositor); });
 }
 
 void ScreenCapture::setOnEnded(std::function<void()> onEnded)
@@ -328,7 +386,7 @@ QCoro::Task<void> ScreenCapture::start(FrameSink sink)
 void ScreenCapture::startPipeline(FrameSink sink)
 {
     gst::ensureInitialised();
-    const CaptureOptions& options = m_shared->options;
+    const ShareOptions& options = m_shared->options;
     auto fail = [this](const QString& fallback) {
         const QString text = m_watch ? m_watch->firstError() : QString();
         if (m_pipeline) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LectrovaMedia/Capture/CaptureFilter.h"
-#include "LectrovaMedia/Capture/CaptureOptions.h"
 #include "LectrovaMedia/Gst/GstRef.h"
+#include "LectrovaMedia/Share/ShareOptions.h"
 #include "LectrovaMedia/Video/VideoFrame.h"
 
 #include <QSize>
@@ -30,19 +30,17 @@ class ScreenCapture {
 public:
     using FrameSink = std::function<void(const VideoFrame&)>;
     using CameraSource = std::function<std::optional<VideoFrame>()>;
-    // Lays the camera picture over or beside the content; nothing means "send the content alone".
-    using Compositor = std::function<std::optional<VideoFrame>(const VideoFrame& content, const VideoFrame& camera)>;
 
     static constexpr int maximumWidth = 1920;
     static constexpr int queueDepth = 5;
     static constexpr std::chrono::milliseconds startLimit { 5000 };
 
-    ScreenCapture(CaptureFilter filter, CaptureOptions options);
+    ScreenCapture(CaptureFilter filter, ShareOptions options);
     ~ScreenCapture();
     ScreenCapture(const ScreenCapture&) = delete;
     ScreenCapture& operator=(const ScreenCapture&) = delete;
 
-    [[nodiscard]] const CaptureOptions& options() const;
+    [[nodiscard]] const ShareOptions& options() const;
     [[nodiscard]] const CaptureFilter& filter() const { return m_filter; }
 
     [[nodiscard]] bool paused() const;
@@ -51,7 +49,6 @@ public:
     // Set by their owners before start.
     void setMixer(std::shared_ptr<SoundMixer> mixer);
     void setCamera(CameraSource camera);
-    void setCompositor(Compositor compositor);
     void setOnEnded(std::function<void()> onEnded);
 
     // Completes once the capture runs; fails with a MediaError carrying the capture's own error text.

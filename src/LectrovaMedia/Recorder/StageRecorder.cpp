@@ -8,6 +8,7 @@
 #include "LectrovaMedia/Sound/SoundQueue.h"
 
 #include <QFile>
+#include <QImage>
 
 #include <gst/app/gstappsrc.h>
 
@@ -36,6 +37,7 @@ struct StageRecorder::Shared {
 
     // Used only on the queue.
     std::shared_ptr<StagePainter> painter;
+    StagePicture stage;
     std::function<void(const QString&)> onFailure;
     QString file;
     gst::GstRef<GstElement> pipeline;
@@ -86,22 +88,14 @@ struct StageRecorder::Shared {
         if (painter) {
             painter->paint(map.data, width, height, width * 4);
         } else {
-            paintGround(map.data);
+            QImage canvas(map.data, width, height, width * 4, QImage::Format_RGB32);
+            stage.render(canvas);
         }
         gst_buffer_unmap(buffer.get(), &map);
         // Picture times are kept at 1/600 s.
         const auto ticks = static_cast<guint64>(std::llround(t * timeScale));
         GST_BUFFER_PTS(buffer.get()) = gst_util_uint64_scale(ticks, GST_SECOND, timeScale);
         gst_app_src_push_buffer(GST_APP_SRC(videoIn.get()), buffer.release());
-    }
-
-    static void paintGround(guint8* data)
-    {
-        // The stage's ground colour, red 0.05, green 0.05, blue 0.06.
-        const guint8 pixel[4] = { 15, 13, 13, 255 };
-        for (guint64 i = 0; i < pictureBytes; i += 4) {
-            std::memcpy(data + i, pixel, 4);
-        }
     }
 
     void writeSound(double t)
@@ -164,9 +158,14 @@ void StageRecorder::setPainter(std::shared_ptr<StagePainter> painter)
     m_queue->sync([&] { m_shared->painter = std::move(painter); });
 }
 
-void StageRecorder::post(std::function<void()> work)
+void StageRecorder::setScene(StagePicture::Scene scene)
 {
-    m_queue->post(std::move(work));
+    std::weak_ptr<Shared> weak = m_shared;
+    m_queue->post([weak, scene = std::move(scene)] {
+        if (auto shared = weak.lock()) {
+            shared->stage.setScene(scene);
+        }
+    });
 }
 
 void StageRecorder::setOnFailure(std::function<void(const QString&)> onFailure)
@@ -307,6 +306,7 @@ QCoro::Task<std::optional<QString>> StageRecorder::stop()
         if (s.painter) {
             s.painter->detach();
         }
+        s.stage.detachAll();
         if (s.videoIn) {
             gst_app_src_end_of_stream(GST_APP_SRC(s.videoIn.get()));
         }

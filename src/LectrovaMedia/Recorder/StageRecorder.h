@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LectrovaMedia/Gst/GstRef.h"
+#include "LectrovaMedia/Stage/StagePicture.h"
 
 #include <QString>
 
@@ -44,10 +45,10 @@ public:
     StageRecorder(const StageRecorder&) = delete;
     StageRecorder& operator=(const StageRecorder&) = delete;
 
-    // What draws the stage; without one the picture is the plain ground.
+    // What the stage shows; returns at once, the change is made on the recorder's queue.
+    void setScene(StagePicture::Scene scene);
+    // Draws the picture instead of the stage picture (for checks of the file itself).
     void setPainter(std::shared_ptr<StagePainter> painter);
-    // Runs work on the recorder's queue, in order with the ticks (scene changes of the stage picture).
-    void post(std::function<void()> work);
 
     // Replaces any file at the path. Throws RecordingError when the file cannot be written.
     void start(const QString& file);
