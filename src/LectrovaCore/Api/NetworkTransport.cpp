@@ -1,0 +1,65 @@
+#include "LectrovaCore/Api/NetworkTransport.h"
+
+#include "LectrovaCore/Api/APIError.h"
+
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace lectrova {
+
+NetworkTransport::NetworkTransport()
+    : m_manager(std::make_unique<QNetworkAccessManager>())
+{
+}
+
+NetworkTransport::~NetworkTransport() = default;
+
+QCoro::Task<TransportResponse> NetworkTransport::send(TransportRequest request)
+{
+    const QUrl url = QUrl::fromEncoded(request.url.toUtf8(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        throw APIError::offline();
+    }
+    QNetworkRequest networkRequest(url);
+    for (const auto& [name, value] : request.headers) {
+        networkRequest.setRawHeader(name, value);
+    }
+    // An inactivity limit, as the time-out of the platform's URL loading is.
+    networkRequest.setTransferTimeout(static_cast<int>(std::chrono::milliseconds(request.timeout).count()));
+
+    QNetworkReply* reply = request.body ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
+                                        : m_manager->sendCustomRequest(networkRequest, request.method);
+    const QPointer<QNetworkReply> guard(reply);
+    co_await qCoro(reply).waitForFinished();
+    if (!guard) {
+        throw APIError::offline();
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    // Qt reports 4xx and 5xx as errors too; only a reply without any status means the service was not reached.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        throw APIError::offline();
+    }
+    TransportResponse response;
+    response.status = status.toInt();
+    for (const auto& pair : reply->rawHeaderPairs()) {
+        response.headers.emplace_back(pair.first, pair.second);
+    }
+    response.body = reply->readAll();
+    co_return response;
+}
+
+Transport NetworkTransport::make()
+{
+    auto transport = std::make_shared<NetworkTransport>();
+    return [transport](TransportRequest request) { return transport->send(std::move(request)); };
+}
+
+} // namespace lectrova
