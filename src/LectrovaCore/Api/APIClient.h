@@ -9,7 +9,14 @@
 #include "LectrovaCore/Api/Transport.h"
 #include "LectrovaCore/Api/UploadPauses.h"
 #include "LectrovaCore/Json/JsonReader.h"
+#include "LectrovaCore/Records/JoinCodeLookup.h"
+#include "LectrovaCore/Records/JoinInfo.h"
+#include "LectrovaCore/Records/NewWebinar.h"
+#include "LectrovaCore/Records/ParticipantRole.h"
+#include "LectrovaCore/Records/PlaybackInfo.h"
+#include "LectrovaCore/Records/SavedPolls.h"
 #include "LectrovaCore/Records/UserProfile.h"
+#include "LectrovaCore/Records/WebinarListItem.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -65,6 +72,24 @@ public:
     QCoro::Task<UserProfile> me();
     QCoro::Task<void> logout();
 
+    // Webinars and joining. With a host key, promotion and ending use the host-join paths and no session;
+    // playback and saved polls authorise with the room token from JoinInfo instead of the session.
+    QCoro::Task<QList<WebinarListItem>> upcomingWebinars();
+    QCoro::Task<bool> canCreateWebinars();
+    QCoro::Task<WebinarListItem> schedule(const NewWebinar& webinar);
+    QCoro::Task<void> start(QString webinarId, bool endOther);
+    QCoro::Task<void> invite(QString webinarId, QString name, QString email, ParticipantRole role);
+    QCoro::Task<void> inviteToPanel(
+        QString webinarId, QString participantId, std::optional<QString> hostKey = std::nullopt);
+    QCoro::Task<void> end(QString webinarId, std::optional<QString> hostKey = std::nullopt);
+    QCoro::Task<JoinInfo> hostJoinInfo(QString webinarId);
+    QCoro::Task<JoinInfo> hostJoinInfo(QString webinarId, QString key);
+    QCoro::Task<JoinInfo> joinInfo(QString token, QString device);
+    QCoro::Task<JoinInfo> joinInfoWithPasscode(QString token, QString passcode);
+    QCoro::Task<PlaybackInfo> playback(QString webinarId, QString roomToken);
+    QCoro::Task<SavedPolls> savedPolls(QString webinarId, QString roomToken);
+    QCoro::Task<JoinCodeLookup> lookup(QString code);
+
     // The recording upload in parts. onProgress gets a fraction in 0…1 after each part sent.
     QCoro::Task<void> uploadRecording(
         QString file, QString fileName, QString recordedWebinarId, std::function<void(double)> onProgress);
@@ -95,6 +120,7 @@ private:
     QCoro::Task<QByteArray> post(const QString& path, const QJsonObject& body, bool auth);
     QCoro::Task<QByteArray> postRaw(const QString& path, const QByteArray& raw, bool auth);
     QCoro::Task<QByteArray> postEmpty(const QString& path, bool auth);
+    QCoro::Task<WebinarListItem> scheduleBytes(QByteArray body);
     QCoro::Task<StoredTokens> refreshed();
     QCoro::Task<StoredTokens> requestRefresh(StoredTokens tokens);
     QCoro::Task<LoginResult> finishLogin(QByteArray answer);
