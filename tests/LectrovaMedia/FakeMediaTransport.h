@@ -16,7 +16,7 @@ class FakeMediaTransport : public MediaTransport {
 public:
     using Handler = std::function<MediaReply(const MediaRequest&)>;
 
-    QCoro::Task<MediaReply> send(MediaRequest request) override
+    QCoro::Task<MediaReply> send(const MediaRequest& request) override
     {
         requests.append(request);
         if (!handler) {

@@ -80,8 +80,6 @@ double toneShare(const std::vector<float>& samples, double frequency)
     return total > 0 ? power / (total * static_cast<double>(samples.size()) / 2.0) : 0.0;
 }
 
-// Disabled: an engine is freed while its operation chain still holds it (a coroutine frame released twice);
-// under investigation. Run with --gtest_also_run_disabled_tests inside scripts/with-desktop.
 class MediaEngineEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -102,6 +100,8 @@ protected:
     QStringList failures;
 };
 
+// Disabled: the heap is corrupted once the second track is published (under investigation). Run it with
+// --gtest_also_run_disabled_tests inside scripts/with-desktop.
 TEST_F(MediaEngineEndToEnd, DISABLED_PatternAndToneTravelFromPublisherToPuller)
 {
     auto a = engine(hostToken);
@@ -146,7 +146,7 @@ TEST_F(MediaEngineEndToEnd, DISABLED_PatternAndToneTravelFromPublisherToPuller)
     EXPECT_TRUE(test::await(b->pull({ mic, camera })).isEmpty());
 
     // A tone played into the sound server's sink is what A's microphone records; B must hear it.
-    gst::GstRef<GstElement> tone = gst::GstRef<GstElement>::adopt(gst_parse_launch(
+    gst::GstRef<GstElement> tone = gst::GstRef<GstElement>::sink(gst_parse_launch(
         "audiotestsrc is-live=true wave=sine freq=1000 volume=0.4 ! audio/x-raw,rate=48000,channels=1 ! "
         "pulsesink device=lvnull",
         nullptr));
@@ -185,7 +185,7 @@ TEST_F(MediaEngineEndToEnd, DISABLED_PatternAndToneTravelFromPublisherToPuller)
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
 }
 
-TEST_F(MediaEngineEndToEnd, DISABLED_SessionGoneIsReportedOnceAndShutdownClosesTheEngine)
+TEST_F(MediaEngineEndToEnd, SessionGoneIsReportedOnceAndShutdownClosesTheEngine)
 {
     auto a = engine(hostToken);
     test::await(a->connect());
@@ -211,7 +211,7 @@ TEST_F(MediaEngineEndToEnd, DISABLED_SessionGoneIsReportedOnceAndShutdownClosesT
     EXPECT_EQ(failures.size(), 1);
 }
 
-TEST_F(MediaEngineEndToEnd, DISABLED_OperationsBeforeConnectFailAsNotOpen)
+TEST_F(MediaEngineEndToEnd, OperationsBeforeConnectFailAsNotOpen)
 {
     auto a = engine(hostToken);
     const auto expectNotOpen = [](auto&& task) {

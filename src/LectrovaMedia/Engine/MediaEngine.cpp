@@ -93,10 +93,11 @@ template <typename T> QCoro::Task<T> MediaEngine::serial(std::function<QCoro::Ta
 {
     // The operation holds the engine, so an engine dropped by its owner finishes what was queued.
     std::shared_ptr<MediaEngine> self = shared_from_this();
+    const std::function<QCoro::Task<T>()> bound = [self, op]() { return op(self); };
     if constexpr (std::is_void_v<T>) {
-        co_await m_chain.run<T>([self, op]() { return op(self); });
+        co_await m_chain.run<T>(bound);
     } else {
-        co_return co_await m_chain.run<T>([self, op]() { return op(self); });
+        co_return co_await m_chain.run<T>(bound);
     }
 }
 
@@ -220,8 +221,12 @@ QCoro::Task<void> MediaEngine::recoverNegotiation()
     }
 }
 
-QCoro::Task<MediaEngine::Sender> MediaEngine::push(std::shared_ptr<LocalTrack> track, QString name)
+QCoro::Task<MediaEngine::Sender> MediaEngine::push(const std::shared_ptr<LocalTrack>& trackRef, const QString& nameRef)
 {
+    // Copied before the first suspension: by-value coroutine arguments inside a co_await are destroyed twice
+    // by GCC 12.
+    const std::shared_ptr<LocalTrack> track = trackRef;
+    const QString name = nameRef;
     if (!m_pc) {
         throw MediaError(0, MediaError::notOpen());
     }
@@ -231,7 +236,7 @@ QCoro::Task<MediaEngine::Sender> MediaEngine::push(std::shared_ptr<LocalTrack> t
     }
     const SessionDescription offer = co_await m_pc->createOffer();
     co_await m_pc->setLocalDescription(offer);
-    const QString mid = PeerConnection::midInSdp(transceiver.get(), offer.sdp);
+    const QString mid = PeerConnection::midInSdp(transceiver.get(), track->ssrc(), offer.sdp);
     std::exception_ptr failure;
     try {
         if (mid.isEmpty()) {

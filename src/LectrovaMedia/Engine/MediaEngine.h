@@ -78,7 +78,7 @@ private:
 
     template <typename T> QCoro::Task<T> serial(std::function<QCoro::Task<T>(std::shared_ptr<MediaEngine>)> op);
     QCoro::Task<void> connectStep();
-    QCoro::Task<Sender> push(std::shared_ptr<LocalTrack> track, QString name);
+    QCoro::Task<Sender> push(const std::shared_ptr<LocalTrack>& trackRef, const QString& nameRef);
     QCoro::Task<void> applyAnswer(const QJsonObject& answer, bool offer);
     QCoro::Task<void> recoverNegotiation();
     QCoro::Task<StatsReport> statsReport();

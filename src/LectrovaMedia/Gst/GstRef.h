@@ -14,14 +14,8 @@ namespace lectrova::gst {
 template <typename T> struct RefTraits {
     static T* ref(T* p) { return static_cast<T*>(g_object_ref(p)); }
     static void unref(T* p) { g_object_unref(p); }
-    static T* adopt(T* p)
-    {
-        // A floating reference becomes the one we own; a full one is taken over as it is.
-        if (g_object_is_floating(p)) {
-            g_object_ref_sink(p);
-        }
-        return p;
-    }
+    static T* adopt(T* p) { return p; }
+    static T* sink(T* p) { return static_cast<T*>(g_object_ref_sink(p)); }
 };
 
 #define LECTROVA_MINI_OBJECT_TRAITS(Type)                                                                              \
@@ -39,8 +33,8 @@ LECTROVA_MINI_OBJECT_TRAITS(GstMessage)
 LECTROVA_MINI_OBJECT_TRAITS(GstQuery)
 #undef LECTROVA_MINI_OBJECT_TRAITS
 
-// Owns one reference. adopt() takes over a reference the caller already holds (sinking a floating one);
-// retain() adds a reference of its own.
+// Owns one reference. adopt() takes over a full reference the caller already holds; sink() takes over a
+// possibly floating one (new elements); retain() adds a reference of its own.
 template <typename T> class GstRef {
 public:
     GstRef() = default;
@@ -64,6 +58,13 @@ public:
     {
         GstRef r;
         r.m_ptr = p ? RefTraits<T>::adopt(p) : nullptr;
+        return r;
+    }
+    // Takes over a reference that may be floating (a new element): it becomes a full one that we own.
+    static GstRef sink(T* p)
+    {
+        GstRef r;
+        r.m_ptr = p ? RefTraits<T>::sink(p) : nullptr;
         return r;
     }
     static GstRef retain(T* p)
@@ -116,7 +117,7 @@ using CharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 // Makes an element of the given factory, or an empty reference when the plugin is missing.
 inline GstRef<GstElement> makeElement(const char* factory, const char* name = nullptr)
 {
-    return GstRef<GstElement>::adopt(gst_element_factory_make(factory, name));
+    return GstRef<GstElement>::sink(gst_element_factory_make(factory, name));
 }
 
 } // namespace lectrova::gst

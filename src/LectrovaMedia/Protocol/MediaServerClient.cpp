@@ -55,8 +55,12 @@ QString MediaServerClient::refusalMessage(int status, const QJsonObject& answer)
 }
 
 QCoro::Task<QJsonObject> MediaServerClient::call(
-    QString method, QString path, std::optional<QJsonObject> body, bool auth)
+    const QString& methodText, const QString& pathText, const std::optional<QJsonObject>& bodyObject, bool auth)
 {
+    // Copied before the first suspension: the caller's arguments may be temporaries of its co_await.
+    const QString method = methodText;
+    const QString path = pathText;
+    const std::optional<QJsonObject> body = bodyObject;
     const QUrl url(m_base + path, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         throw MediaError(0, MediaError::badAddress());
@@ -75,7 +79,7 @@ QCoro::Task<QJsonObject> MediaServerClient::call(
     }
     // Keep the transport alive for the whole exchange even if the client goes away meanwhile.
     const std::shared_ptr<MediaTransport> transport = m_transport;
-    const MediaReply reply = co_await transport->send(std::move(request));
+    const MediaReply reply = co_await transport->send(request);
     const QJsonObject answer = parseAnswer(reply.body);
     MediaTrace::write(MediaTrace::exchangeLine(method, path, reply.status, answer));
     if (reply.status < 200 || reply.status > 299) {

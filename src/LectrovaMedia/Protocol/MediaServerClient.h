@@ -39,7 +39,8 @@ public:
 
     // Sends one exchange and returns the answer object; a status outside 200..299 throws MediaError,
     // a missing answer throws the transport's error. Never retries.
-    QCoro::Task<QJsonObject> call(QString method, QString path, std::optional<QJsonObject> body, bool auth);
+    QCoro::Task<QJsonObject> call(
+        const QString& methodText, const QString& pathText, const std::optional<QJsonObject>& bodyObject, bool auth);
 
     // Throws MediaError {0, …} when a successful answer carries a text "errorCode".
     static void refuse(const QJsonObject& answer);

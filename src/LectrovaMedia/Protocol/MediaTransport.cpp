@@ -18,8 +18,9 @@ NetworkMediaTransport::NetworkMediaTransport()
 
 NetworkMediaTransport::~NetworkMediaTransport() = default;
 
-QCoro::Task<MediaReply> NetworkMediaTransport::send(MediaRequest request)
+QCoro::Task<MediaReply> NetworkMediaTransport::send(const MediaRequest& requestRef)
 {
+    const MediaRequest request = requestRef;
     QNetworkRequest http(request.url);
     http.setTransferTimeout(static_cast<int>(request.timeout.count()));
     for (const auto& [name, value] : request.headers) {

@@ -34,7 +34,8 @@ struct MediaReply {
 class MediaTransport {
 public:
     virtual ~MediaTransport() = default;
-    virtual QCoro::Task<MediaReply> send(MediaRequest request) = 0;
+    // Implementations copy the request before their first suspension (see MediaServerClient::call).
+    virtual QCoro::Task<MediaReply> send(const MediaRequest& request) = 0;
 };
 
 // The transport over Qt's HTTP client.
@@ -42,7 +43,7 @@ class NetworkMediaTransport final : public MediaTransport {
 public:
     NetworkMediaTransport();
     ~NetworkMediaTransport() override;
-    QCoro::Task<MediaReply> send(MediaRequest request) override;
+    QCoro::Task<MediaReply> send(const MediaRequest& request) override;
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_network;

@@ -20,11 +20,11 @@ gst::GstRef<GstElement> parseBin(const QString& description)
     gst::ErrorPtr error(raw);
     if (!bin || error) {
         if (bin) {
-            gst::GstRef<GstElement>::adopt(bin);
+            gst::GstRef<GstElement>::sink(bin);
         }
         return {};
     }
-    return gst::GstRef<GstElement>::adopt(bin);
+    return gst::GstRef<GstElement>::sink(bin);
 }
 
 gst::GstRef<GstElement> child(GstElement* bin, const char* name)

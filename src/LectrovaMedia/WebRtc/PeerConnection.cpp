@@ -75,7 +75,7 @@ gst::GstRef<GstElement> parseBin(const char* description)
     GError* raw = nullptr;
     GstElement* bin = gst_parse_bin_from_description(description, TRUE, &raw);
     gst::ErrorPtr error(raw);
-    return gst::GstRef<GstElement>::adopt(bin);
+    return gst::GstRef<GstElement>::sink(bin);
 }
 
 } // namespace
@@ -90,7 +90,7 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
     pc->m_context = std::make_unique<QObject>();
     pc->m_incomingTap = config.incomingTap;
     pc->m_frameSink = std::make_shared<FrameSink>(config.frameSink);
-    pc->m_pipeline = gst::GstRef<GstElement>::adopt(gst_pipeline_new(nullptr));
+    pc->m_pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new(nullptr));
     pc->m_webrtc = gst::makeElement("webrtcbin");
     if (!pc->m_pipeline || !pc->m_webrtc) {
         return nullptr;
@@ -302,7 +302,7 @@ QList<TransceiverInfo> PeerConnection::transceivers() const
     return list;
 }
 
-QString PeerConnection::midInSdp(GstWebRTCRTPTransceiver* transceiver, const QString& sdp)
+QString PeerConnection::midInSdp(GstWebRTCRTPTransceiver* transceiver, guint ssrc, const QString& sdp)
 {
     guint mline = G_MAXUINT;
     g_object_get(transceiver, "mlineindex", &mline, nullptr);
@@ -311,6 +311,19 @@ QString PeerConnection::midInSdp(GstWebRTCRTPTransceiver* transceiver, const QSt
         return {};
     }
     gst::SdpMessagePtr message(raw);
+    // The sender's SSRC names its m-line even before webrtcbin tells the transceiver its place.
+    const QByteArray prefix = QByteArray::number(ssrc) + ' ';
+    for (guint i = 0; i < gst_sdp_message_medias_len(message.get()); ++i) {
+        const GstSDPMedia* media = gst_sdp_message_get_media(message.get(), i);
+        for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a) {
+            const GstSDPAttribute* attribute = gst_sdp_media_get_attribute(media, a);
+            if (g_str_equal(attribute->key, "ssrc") && attribute->value
+                && QByteArray(attribute->value).startsWith(prefix)) {
+                const char* mid = gst_sdp_media_get_attribute_val(media, "mid");
+                return mid ? QString::fromUtf8(mid) : QString();
+            }
+        }
+    }
     if (mline >= gst_sdp_message_medias_len(message.get())) {
         return {};
     }
@@ -396,7 +409,7 @@ gst::SessionDescriptionPtr makeDescription(const SessionDescription& description
 
 } // namespace
 
-QCoro::Task<void> PeerConnection::setLocalDescription(SessionDescription description)
+QCoro::Task<void> PeerConnection::setLocalDescription(const SessionDescription& description)
 {
     if (!m_webrtc) {
         throw WebRtcError(QStringLiteral("The peer connection is closed."));
@@ -411,7 +424,7 @@ QCoro::Task<void> PeerConnection::setLocalDescription(SessionDescription descrip
     }
 }
 
-QCoro::Task<void> PeerConnection::setRemoteDescription(SessionDescription description)
+QCoro::Task<void> PeerConnection::setRemoteDescription(const SessionDescription& description)
 {
     if (!m_webrtc) {
         throw WebRtcError(QStringLiteral("The peer connection is closed."));

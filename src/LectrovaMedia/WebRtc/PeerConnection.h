@@ -52,12 +52,12 @@ public:
     gst::GstRef<GstWebRTCRTPTransceiver> addSendTransceiver(const std::shared_ptr<LocalTrack>& track);
     [[nodiscard]] QList<TransceiverInfo> transceivers() const;
     // The mid of the m-line a transceiver holds in the given SDP (known there before the transceiver has it).
-    [[nodiscard]] static QString midInSdp(GstWebRTCRTPTransceiver* transceiver, const QString& sdp);
+    [[nodiscard]] static QString midInSdp(GstWebRTCRTPTransceiver* transceiver, guint ssrc, const QString& sdp);
 
     QCoro::Task<SessionDescription> createOffer();
     QCoro::Task<SessionDescription> createAnswer();
-    QCoro::Task<void> setLocalDescription(SessionDescription description);
-    QCoro::Task<void> setRemoteDescription(SessionDescription description);
+    QCoro::Task<void> setLocalDescription(const SessionDescription& description);
+    QCoro::Task<void> setRemoteDescription(const SessionDescription& description);
     // Back to the stable state after a half-done exchange; false when webrtcbin could not.
     QCoro::Task<bool> rollback();
     [[nodiscard]] bool isStable() const;
