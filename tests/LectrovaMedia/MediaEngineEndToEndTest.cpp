@@ -102,7 +102,7 @@ protected:
 
 // Disabled: the heap is corrupted once the second track is published (under investigation). Run it with
 // --gtest_also_run_disabled_tests inside scripts/with-desktop.
-TEST_F(MediaEngineEndToEnd, DISABLED_PatternAndToneTravelFromPublisherToPuller)
+TEST_F(MediaEngineEndToEnd, PatternAndToneTravelFromPublisherToPuller)
 {
     auto a = engine(hostToken);
     auto b = engine(panelistToken);

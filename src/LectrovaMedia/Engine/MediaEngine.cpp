@@ -200,8 +200,10 @@ QCoro::Task<void> MediaEngine::applyAnswer(const QJsonObject& answer, bool offer
     if (!m_pc) {
         throw MediaError(0, MediaError::notOpen());
     }
-    co_await m_pc->setRemoteDescription(
-        SessionDescription { offer ? SessionDescription::Type::offer : SessionDescription::Type::answer, *sdp });
+    // Named, not a braced temporary inside the co_await: GCC 12 destroys such a temporary twice.
+    const SessionDescription description { offer ? SessionDescription::Type::offer : SessionDescription::Type::answer,
+        *sdp };
+    co_await m_pc->setRemoteDescription(description);
 }
 
 QCoro::Task<void> MediaEngine::recoverNegotiation()

@@ -81,6 +81,34 @@ struct MicrophoneHook {
     }
 };
 
+// Drops frames that come sooner than the highest frame rate allows. videorate cannot do this here: our
+// frames carry no duration, and GStreamer 1.22.0's videorate aborts the process on such frames at a
+// variable input rate.
+struct FrameRateLimit {
+    explicit FrameRateLimit(double maxFramerate)
+        : interval(static_cast<GstClockTime>(GST_SECOND / maxFramerate))
+    {
+    }
+
+    bool pass(GstBuffer* buffer)
+    {
+        if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer)) {
+            return true;
+        }
+        const GstClockTime pts = GST_BUFFER_PTS(buffer);
+        // A tenth of a frame's slack absorbs timer jitter of a source that runs at the limit.
+        if (GST_CLOCK_TIME_IS_VALID(due) && pts + interval / 10 < due) {
+            return false;
+        }
+        // Keep to the schedule while frames come steadily; start afresh after a gap.
+        due = GST_CLOCK_TIME_IS_VALID(due) && pts < due + interval ? due + interval : pts + interval;
+        return true;
+    }
+
+    GstClockTime interval;
+    GstClockTime due = GST_CLOCK_TIME_NONE;
+};
+
 } // namespace
 
 LocalTrack::LocalTrack(Kind kind, QString trackId)
@@ -149,7 +177,8 @@ std::shared_ptr<LocalTrack> LocalTrack::microphone(
     gst_pad_add_probe(
         pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad* p, GstPadProbeInfo* info, gpointer data) {
-            return static_cast<MicrophoneHook*>(data)->process(p, info);
+            // The probe's data is the owning pointer handed over below, not the hook itself.
+            return (*static_cast<std::shared_ptr<MicrophoneHook>*>(data))->process(p, info);
         },
         new std::shared_ptr<MicrophoneHook>(hook),
         [](gpointer data) { delete static_cast<std::shared_ptr<MicrophoneHook>*>(data); });
@@ -165,19 +194,27 @@ std::shared_ptr<LocalTrack> LocalTrack::video(
     std::shared_ptr<LocalTrack> track(new LocalTrack(Kind::video, trackId));
     // Without encodings the encoder's own defaults for real-time use apply.
     const int bitrate = encoding && encoding->maxBitrate ? *encoding->maxBitrate : 1000000;
-    const QString rate = encoding && encoding->maxFramerate
-        ? QStringLiteral("videorate drop-only=true max-rate=%1 ! ").arg(static_cast<int>(*encoding->maxFramerate))
-        : QString();
-    track->m_bin
-        = parseBin(QStringLiteral("queue max-size-buffers=2 leaky=downstream ! valve name=enable ! videoconvert ! %1"
-                                  "video/x-raw,format=I420 ! vp8enc deadline=1 cpu-used=8 threads=2 end-usage=cbr "
-                                  "target-bitrate=%2 keyframe-max-dist=60 error-resilient=partitions lag-in-frames=0 ! "
-                                  "rtpvp8pay pt=96 ssrc=%3 picture-id-mode=15-bit ! valve name=sender")
-                       .arg(rate)
-                       .arg(bitrate)
-                       .arg(track->m_ssrc));
+    track->m_bin = parseBin(
+        QStringLiteral("queue max-size-buffers=2 leaky=downstream ! valve name=enable ! identity name=rate ! "
+                       "videoconvert ! video/x-raw,format=I420 ! vp8enc deadline=1 cpu-used=8 threads=2 "
+                       "end-usage=cbr target-bitrate=%1 keyframe-max-dist=60 error-resilient=partitions "
+                       "lag-in-frames=0 ! rtpvp8pay pt=96 ssrc=%2 picture-id-mode=15-bit ! valve name=sender")
+            .arg(bitrate)
+            .arg(track->m_ssrc));
     if (!track->m_bin) {
         return nullptr;
+    }
+    if (encoding && encoding->maxFramerate && *encoding->maxFramerate > 0) {
+        auto limit = child(track->m_bin.get(), "rate");
+        gst::GstRef<GstPad> pad = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(limit.get(), "src"));
+        gst_pad_add_probe(
+            pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+                return static_cast<FrameRateLimit*>(data)->pass(GST_PAD_PROBE_INFO_BUFFER(info)) ? GST_PAD_PROBE_OK
+                                                                                                 : GST_PAD_PROBE_DROP;
+            },
+            new FrameRateLimit(*encoding->maxFramerate),
+            [](gpointer data) { delete static_cast<FrameRateLimit*>(data); });
     }
     track->m_head = gst::GstRef<GstElement>::retain(source->element());
     track->m_keepAlive = source;

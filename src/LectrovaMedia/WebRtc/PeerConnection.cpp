@@ -532,8 +532,10 @@ void PeerConnection::onPadAdded(GstPad* pad)
 
 void PeerConnection::linkIncomingAudio(GstPad* pad)
 {
+    // A bare caps string cannot end a description (the parser reads it as an element), hence the capsfilter.
     gst::GstRef<GstElement> bin = parseBin("queue ! rtpopusdepay ! opusdec plc=true ! audioconvert ! audioresample ! "
-                                           "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved");
+                                           "capsfilter caps=audio/x-raw,format=S16LE,rate=48000,channels=1,"
+                                           "layout=interleaved");
     if (!bin || !m_mix) {
         return;
     }
