@@ -540,11 +540,20 @@ void PeerConnection::linkIncomingAudio(GstPad* pad)
         return;
     }
     GstElement* element = bin.get();
-    gst_bin_add(GST_BIN(m_pipeline.get()), bin.release());
+    // Pads link only within one bin, and the mixer lives inside the playback bin: its new input is shown on
+    // that bin's edge.
+    gst::GstRef<GstObject> playback = gst::GstRef<GstObject>::adopt(gst_element_get_parent(m_mix.get()));
     gst::GstRef<GstPad> mixPad = gst::GstRef<GstPad>::adopt(gst_element_request_pad_simple(m_mix.get(), "sink_%u"));
+    if (!playback || !GST_IS_BIN(playback.get()) || !mixPad) {
+        return;
+    }
+    GstPad* edge = gst_ghost_pad_new(nullptr, mixPad.get());
+    gst_pad_set_active(edge, TRUE);
+    gst_element_add_pad(GST_ELEMENT(playback.get()), edge);
+    gst_bin_add(GST_BIN(m_pipeline.get()), bin.release());
     gst::GstRef<GstPad> out = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(element, "src"));
     gst::GstRef<GstPad> in = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(element, "sink"));
-    gst_pad_link(out.get(), mixPad.get());
+    gst_pad_link(out.get(), edge);
     gst_element_sync_state_with_parent(element);
     gst_pad_link(pad, in.get());
 }
