@@ -21,6 +21,9 @@ struct MediaConfig {
     // Sound devices by the sound server's names; empty means its defaults.
     QString microphoneDevice;
     QString speakerDevice;
+    // The microphone's noise suppression, on as in any call. It removes steady tones by design, so a test that
+    // measures a tone through the whole path turns it off.
+    bool noiseSuppression = true;
 
     [[nodiscard]] static QString defaultFallbackStunServer();
     // The defaults with the user's settings applied.

@@ -270,8 +270,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishMicrophone(bool enabled)
         if (!self->m_pc) {
             throw MediaError(0, MediaError::notOpen());
         }
-        std::shared_ptr<LocalTrack> track
-            = LocalTrack::microphone(self->m_config.microphoneDevice, self->m_echoProbeName, self->m_mixer);
+        std::shared_ptr<LocalTrack> track = LocalTrack::microphone(
+            self->m_config.microphoneDevice, self->m_echoProbeName, self->m_mixer, self->m_config.noiseSuppression);
         self->m_micWanted = enabled;
         if (track) {
             track->setEnabled(enabled || self->m_soundShared);

@@ -155,17 +155,18 @@ void LocalTrack::removeFromSender()
 }
 
 std::shared_ptr<LocalTrack> LocalTrack::microphone(
-    const QString& device, const QString& echoProbeName, std::shared_ptr<SoundMixer> mixer)
+    const QString& device, const QString& echoProbeName, std::shared_ptr<SoundMixer> mixer, bool noiseSuppression)
 {
     std::shared_ptr<LocalTrack> track(new LocalTrack(Kind::audio, QStringLiteral("mic")));
     const QString deviceText = device.isEmpty() ? QString() : QStringLiteral(" device=\"%1\"").arg(device);
-    track->m_bin
-        = parseBin(QStringLiteral("pulsesrc%1 latency-time=10000 buffer-time=40000 ! audioconvert ! audioresample ! "
-                                  "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
-                                  "webrtcdsp probe=%2 ! identity name=hook ! volume name=enable ! audioconvert ! "
-                                  "opusenc frame-size=10 ! rtpopuspay pt=111 ssrc=%3 ! valve name=sender")
-                       .arg(deviceText, echoProbeName)
-                       .arg(track->m_ssrc));
+    track->m_bin = parseBin(QStringLiteral(
+        "pulsesrc%1 latency-time=10000 buffer-time=40000 ! audioconvert ! audioresample ! "
+        "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
+        "webrtcdsp probe=%2 noise-suppression=%4 ! identity name=hook ! volume name=enable ! audioconvert ! "
+        "opusenc frame-size=10 ! rtpopuspay pt=111 ssrc=%3 ! valve name=sender")
+                                .arg(deviceText, echoProbeName)
+                                .arg(track->m_ssrc)
+                                .arg(noiseSuppression ? QStringLiteral("true") : QStringLiteral("false")));
     if (!track->m_bin) {
         return nullptr;
     }
