@@ -4,6 +4,7 @@
 #include "LectrovaCore/Api/APIError.h"
 #include "LectrovaCore/Api/TokenStore.h"
 
+#include "ApiTestSupport.h"
 #include "common/TestSupport.h"
 
 #include <QJsonArray>
@@ -15,31 +16,6 @@
 #include <optional>
 
 namespace lectrova::test {
-
-// Keeps the tokens in memory and counts what the client asked of it.
-class MemoryTokenStore : public TokenStore {
-public:
-    std::optional<StoredTokens> load() override
-    {
-        ++loads;
-        return tokens;
-    }
-    void save(const StoredTokens& saved) override
-    {
-        ++saves;
-        tokens = saved;
-    }
-    void clear() override
-    {
-        ++clears;
-        tokens.reset();
-    }
-
-    std::optional<StoredTokens> tokens;
-    int loads = 0;
-    int saves = 0;
-    int clears = 0;
-};
 
 // A fresh stand-in service per test, and a client on its origin through the default transport.
 class EndToEndTest : public ::testing::Test {
