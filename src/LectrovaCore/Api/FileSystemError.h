@@ -1,27 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "LectrovaCore/MessageError.h"
 
-#include <exception>
-#include <string>
+#include <QString>
 
 namespace lectrova {
 
 // A local file could not be examined, opened or read; the text is the file system's own.
-class FileSystemError : public std::exception {
+class FileSystemError : public MessageError {
 public:
-    explicit FileSystemError(QString text)
-        : m_text(std::move(text))
-        , m_what(m_text.toStdString())
-    {
-    }
-
-    [[nodiscard]] const QString& text() const { return m_text; }
-    [[nodiscard]] const char* what() const noexcept override { return m_what.c_str(); }
-
-private:
-    QString m_text;
-    std::string m_what;
+    using MessageError::MessageError;
+    [[nodiscard]] const QString& text() const { return message(); }
 };
 
 } // namespace lectrova

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LectrovaCore/MessageError.h"
+
 #include <QString>
 
 namespace lectrova {
@@ -11,19 +13,9 @@ struct SessionDescription {
 };
 
 // A failure reported by webrtcbin (a refused description, an offer it could not make), with its own text.
-class WebRtcError : public std::exception {
+class WebRtcError : public MessageError {
 public:
-    explicit WebRtcError(QString message)
-        : m_message(std::move(message))
-        , m_what(m_message.toStdString())
-    {
-    }
-    [[nodiscard]] const QString& message() const { return m_message; }
-    [[nodiscard]] const char* what() const noexcept override { return m_what.c_str(); }
-
-private:
-    QString m_message;
-    std::string m_what;
+    using MessageError::MessageError;
 };
 
 } // namespace lectrova
