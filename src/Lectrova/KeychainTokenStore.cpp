@@ -1,5 +1,7 @@
 #include "Lectrova/KeychainTokenStore.h"
 
+#include "LectrovaCore/AppIdentity.h"
+
 #include <QEventLoop>
 #include <QJsonDocument>
 
@@ -10,7 +12,6 @@ namespace lectrova {
 namespace {
 
 const QString itemKey = QStringLiteral("session");
-const QString productionService = QStringLiteral("app.lectrova.desktop");
 
 template <typename Job> Job* makeJob(const QString& service)
 {
@@ -68,10 +69,10 @@ void KeychainTokenStore::track(QKeychain::Job* job)
 QString KeychainTokenStore::serviceFor(const ServerConfig& config)
 {
     if (config == ServerConfig::production()) {
-        return productionService;
+        return appIdentifier();
     }
     const QString host = config.api.host();
-    return productionService + QLatin1Char('.') + (host.isEmpty() ? QStringLiteral("test") : host);
+    return appIdentifier() + QLatin1Char('.') + (host.isEmpty() ? QStringLiteral("test") : host);
 }
 
 std::optional<StoredTokens> KeychainTokenStore::load()

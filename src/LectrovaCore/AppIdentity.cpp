@@ -1,0 +1,11 @@
+#include "LectrovaCore/AppIdentity.h"
+
+namespace lectrova {
+
+const QString& appIdentifier()
+{
+    static const QString id = QStringLiteral("app.lectrova.desktop");
+    return id;
+}
+
+} // namespace lectrova
