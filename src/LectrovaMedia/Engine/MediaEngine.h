@@ -24,8 +24,12 @@ class IncomingSoundTap;
 class LocalTrack;
 class PeerConnection;
 class RemoteTrack;
+class ScreenCapture;
+class SoundCapture;
 class SoundMixer;
+class StageRecorder;
 class TestPattern;
+class VideoFileShare;
 struct SendEncoding;
 
 // The one media object of a joined room: a peer connection to the media server, the tracks it publishes and
@@ -60,6 +64,21 @@ public:
     // Not chained.
     void setMicrophone(bool enabled);
 
+    // Shared sound (a screen's, a video file's or the computer's alone) travels inside the microphone track: while
+    // it is on, the track stays enabled even with the microphone muted, and the mixer adds the shared sound to
+    // every microphone chunk (zeroing the microphone's own part while muted). Every switch, either way, empties
+    // the mixer's ring. Not chained; the screen and video-file publishing switch it the same way.
+    void setSoundShared(bool shared);
+    [[nodiscard]] bool soundShared() const { return m_soundShared; }
+    // The computer's sound alone, into the microphone track (no track of its own). The capture's start error
+    // passes through unchanged, and then nothing changes. A running sound-only capture is not stopped here.
+    QCoro::Task<void> startSoundOnly(std::shared_ptr<SoundCapture> capture);
+    // Stops the sound-only capture; shared sound stays on while a screen share with sound or a video file runs.
+    void stopSoundOnly();
+    // Hands the outgoing sound (microphone with shared sound) and the incoming room sound to the recorder's
+    // queues; none detaches both.
+    void attach(const std::shared_ptr<StageRecorder>& recorder);
+
     QCoro::Task<QStringList> sendingCodecs();
     QCoro::Task<double> receivedAudioEnergy();
     QCoro::Task<QStringList> incomingVideo();
@@ -82,6 +101,7 @@ private:
     QCoro::Task<void> applyAnswer(const QJsonObject& answer, bool offer);
     QCoro::Task<void> recoverNegotiation();
     QCoro::Task<StatsReport> statsReport();
+    void updateAudio();
     void onConnectionState(int state);
     void deliverFrame(const QString& mid, GstBuffer* buffer, int width, int height);
     void startConnectWatchdog();
@@ -102,6 +122,10 @@ private:
     bool m_micWanted = false;
     bool m_soundShared = false;
     std::optional<Sender> m_cameraSender;
+    // Producers of shared sound, each set only while it runs (the screen and video file by their publishing).
+    std::shared_ptr<ScreenCapture> m_screen;
+    std::shared_ptr<VideoFileShare> m_videoFile;
+    std::shared_ptr<SoundCapture> m_soundOnly;
     QHash<QString, std::shared_ptr<RemoteTrack>> m_remoteTracks; // by mid; read from decoding threads
     bool m_everConnected = false;
     bool m_watchdogArmed = false;
