@@ -4,8 +4,12 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 
 namespace lectrova {
+
+class CameraBackend;
+class CameraEffects;
 
 // Everything about the media engine that a deployment or a test may change, in one place.
 struct MediaConfig {
@@ -24,6 +28,10 @@ struct MediaConfig {
     // The microphone's noise suppression, on as in any call. It removes steady tones by design, so a test that
     // measures a tone through the whole path turns it off.
     bool noiseSuppression = true;
+    // Where cameras come from; the machine's own when absent.
+    std::shared_ptr<CameraBackend> cameras;
+    // What every published camera frame goes through; the process-wide effects when absent.
+    CameraEffects* cameraEffects = nullptr;
 
     [[nodiscard]] static QString defaultFallbackStunServer();
     // The defaults with the user's settings applied.

@@ -89,18 +89,6 @@ QMap<QString, QString> MediaEngine::pulled() const
     return m_pulled;
 }
 
-template <typename T> QCoro::Task<T> MediaEngine::serial(std::function<QCoro::Task<T>(std::shared_ptr<MediaEngine>)> op)
-{
-    // The operation holds the engine, so an engine dropped by its owner finishes what was queued.
-    std::shared_ptr<MediaEngine> self = shared_from_this();
-    const std::function<QCoro::Task<T>()> bound = [self, op]() { return op(self); };
-    if constexpr (std::is_void_v<T>) {
-        co_await m_chain.run<T>(bound);
-    } else {
-        co_return co_await m_chain.run<T>(bound);
-    }
-}
-
 QCoro::Task<void> MediaEngine::connect()
 {
     return serial<void>([](std::shared_ptr<MediaEngine> self) { return self->connectStep(); });
@@ -181,6 +169,7 @@ void MediaEngine::shutdown()
 {
     m_chain.close();
     m_closed = true;
+    stopCameraCaptures();
     std::unique_ptr<PeerConnection> pc;
     {
         std::lock_guard guard(m_stateLock);

@@ -6,6 +6,7 @@
 #include "LectrovaMedia/Gst/GstRef.h"
 #include "LectrovaMedia/Protocol/MediaServerClient.h"
 #include "LectrovaMedia/Stats/StatsReport.h"
+#include "LectrovaMedia/Video/VideoFrame.h"
 
 #include <QHash>
 #include <QMap>
@@ -20,6 +21,9 @@
 
 namespace lectrova {
 
+class CameraBackend;
+class CameraCapturer;
+class CameraTap;
 class IncomingSoundTap;
 class LocalTrack;
 class PeerConnection;
@@ -58,6 +62,13 @@ public:
 
     QCoro::Task<PublishedTrack> publishMicrophone(bool enabled);
     QCoro::Task<PublishedTrack> publishTestPattern(std::shared_ptr<TestPattern> pattern, bool likeCamera);
+    // The camera slot: the chosen camera (the first one when `deviceId` is absent or not connected), its frames
+    // through the camera effects.
+    QCoro::Task<PublishedTrack> publishCamera(std::optional<QString> deviceId, bool hd);
+    [[nodiscard]] static QList<SendEncoding> cameraLayers(bool hd);
+    QCoro::Task<void> stopCamera();
+    // The screen slot, taken by a second camera whose frames go out unchanged; stopScreen ends it.
+    QCoro::Task<PublishedTrack> publishSecondCamera(QString deviceId);
     QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> pull(QList<PublishedTrack> tracks);
     QCoro::Task<void> drop(QStringList keys);
 
@@ -90,6 +101,11 @@ public:
     [[nodiscard]] std::shared_ptr<SoundMixer> mixer() const { return m_mixer; }
     [[nodiscard]] std::shared_ptr<IncomingSoundTap> incomingTap() const { return m_incomingTap; }
     [[nodiscard]] QMap<QString, QString> pulled() const;
+    // The own camera-slot and screen-slot tracks, for the own tiles.
+    [[nodiscard]] std::shared_ptr<LocalTrack> localCamera() const;
+    [[nodiscard]] std::shared_ptr<LocalTrack> localScreen() const;
+    // The latest processed frame of the published camera, for the presenter in a screen share; any thread.
+    [[nodiscard]] std::optional<VideoFrame> latestCameraFrame() const;
 
 private:
     MediaEngine(
@@ -98,6 +114,15 @@ private:
     template <typename T> QCoro::Task<T> serial(std::function<QCoro::Task<T>(std::shared_ptr<MediaEngine>)> op);
     QCoro::Task<void> connectStep();
     QCoro::Task<Sender> push(const std::shared_ptr<LocalTrack>& trackRef, const QString& nameRef);
+    // Takes a published track off the media server: its sender sends nothing more, the server closes the mid.
+    // Never fails.
+    QCoro::Task<void> closeTrack(const Sender& senderRef);
+    QCoro::Task<PublishedTrack> publishCameraStep(const std::optional<QString>& deviceIdRef, bool hd);
+    QCoro::Task<void> stopCameraStep();
+    QCoro::Task<PublishedTrack> publishSecondCameraStep(const QString& deviceIdRef);
+    [[nodiscard]] std::shared_ptr<CameraBackend> cameras();
+    // Shutdown's part for the cameras: both captures stop, nothing is told to the server.
+    void stopCameraCaptures();
     QCoro::Task<void> applyAnswer(const QJsonObject& answer, bool offer);
     QCoro::Task<void> recoverNegotiation();
     QCoro::Task<StatsReport> statsReport();
@@ -126,10 +151,31 @@ private:
     std::shared_ptr<ScreenCapture> m_screen;
     std::shared_ptr<VideoFileShare> m_videoFile;
     std::shared_ptr<SoundCapture> m_soundOnly;
+    std::shared_ptr<CameraBackend> m_cameras;
+    std::shared_ptr<CameraCapturer> m_cameraCapturer;
+    std::shared_ptr<CameraTap> m_cameraTap; // read by the screen share's thread, under m_stateLock
+    std::shared_ptr<LocalTrack> m_localCamera;
+    // The screen slot: one sender, whatever feeds it (screen, video file or second camera); stopScreen stops
+    // m_secondCamera too.
+    std::optional<Sender> m_screenSender;
+    std::shared_ptr<CameraCapturer> m_secondCamera;
+    std::shared_ptr<LocalTrack> m_localScreen;
     QHash<QString, std::shared_ptr<RemoteTrack>> m_remoteTracks; // by mid; read from decoding threads
     bool m_everConnected = false;
     bool m_watchdogArmed = false;
     bool m_closed = false;
 };
+
+template <typename T> QCoro::Task<T> MediaEngine::serial(std::function<QCoro::Task<T>(std::shared_ptr<MediaEngine>)> op)
+{
+    // The operation holds the engine, so an engine dropped by its owner finishes what was queued.
+    std::shared_ptr<MediaEngine> self = shared_from_this();
+    const std::function<QCoro::Task<T>()> bound = [self, op]() { return op(self); };
+    if constexpr (std::is_void_v<T>) {
+        co_await m_chain.run<T>(bound);
+    } else {
+        co_return co_await m_chain.run<T>(bound);
+    }
+}
 
 } // namespace lectrova

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "LectrovaMedia/Video/VideoFrame.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace lectrova {
+
+class CameraEffects;
+class VideoSource;
+
+// Sits between the camera capturer and the camera track: every frame goes through the camera effects, the
+// latest processed frame stays here for the presenter compositor, and the frame goes on to the track.
+class CameraTap {
+public:
+    // The effects must outlive the tap (the process-wide instance does).
+    explicit CameraTap(std::shared_ptr<VideoSource> source, CameraEffects* effects = nullptr);
+    CameraTap(const CameraTap&) = delete;
+    CameraTap& operator=(const CameraTap&) = delete;
+
+    // The capturer's delegate; runs on the capture thread.
+    void capturer(const VideoFrame& frame);
+
+    // The last processed frame, also after the camera stopped delivering; nothing before the first.
+    [[nodiscard]] std::optional<VideoFrame> latest() const;
+
+private:
+    std::shared_ptr<VideoSource> m_source;
+    CameraEffects& m_effects;
+    mutable std::mutex m_lock;
+    std::optional<VideoFrame> m_latest;
+};
+
+} // namespace lectrova
