@@ -1,0 +1,158 @@
+#include "Lectrova/RoomModel/EngineRoomMedia.h"
+
+#include "LectrovaMedia/Engine/MediaEngine.h"
+#include "LectrovaMedia/Protocol/MediaError.h"
+
+namespace lectrova {
+
+namespace {
+
+// What an operation the engine does not offer yet answers.
+QString notYetOffered()
+{
+    return QStringLiteral("This is not available in this version.");
+}
+
+template <typename T> QCoro::Task<T> refuse()
+{
+    throw MediaError(0, notYetOffered());
+    co_return T {};
+}
+
+QCoro::Task<void> refuseVoid()
+{
+    throw MediaError(0, notYetOffered());
+    co_return;
+}
+
+QCoro::Task<void> nothing()
+{
+    co_return;
+}
+
+} // namespace
+
+EngineRoomMedia::EngineRoomMedia(std::shared_ptr<MediaEngine> engine)
+    : m_engine(std::move(engine))
+{
+}
+
+EngineRoomMedia::~EngineRoomMedia() = default;
+
+void EngineRoomMedia::setOnFailure(std::function<void(const QString&)> onFailure)
+{
+    m_engine->setOnFailure(std::move(onFailure));
+}
+
+void EngineRoomMedia::update(const QString& token)
+{
+    m_engine->update(token);
+}
+
+QCoro::Task<void> EngineRoomMedia::connect()
+{
+    return m_engine->connect();
+}
+
+std::optional<QString> EngineRoomMedia::sessionId() const
+{
+    return m_engine->sessionId();
+}
+
+void EngineRoomMedia::shutdown()
+{
+    m_engine->shutdown();
+}
+
+void EngineRoomMedia::chooseDevices(const std::optional<QString>&, const std::optional<QString>&) { }
+
+QList<MicrophoneDevice> EngineRoomMedia::microphones()
+{
+    return {};
+}
+
+bool EngineRoomMedia::chooseMicrophone(const QString&)
+{
+    return false;
+}
+
+QCoro::Task<PublishedTrack> EngineRoomMedia::publishMicrophone(bool enabled)
+{
+    return m_engine->publishMicrophone(enabled);
+}
+
+void EngineRoomMedia::setMicrophone(bool enabled)
+{
+    m_engine->setMicrophone(enabled);
+}
+
+QCoro::Task<PublishedTrack> EngineRoomMedia::publishCamera(std::optional<QString>, bool)
+{
+    return refuse<PublishedTrack>();
+}
+
+QCoro::Task<void> EngineRoomMedia::stopCamera()
+{
+    return nothing();
+}
+
+std::shared_ptr<VideoTrack> EngineRoomMedia::localCamera() const
+{
+    return nullptr;
+}
+
+QCoro::Task<PublishedTrack> EngineRoomMedia::publishScreen(std::shared_ptr<ScreenCapture>)
+{
+    return refuse<PublishedTrack>();
+}
+
+QCoro::Task<PublishedTrack> EngineRoomMedia::publishSecondCamera(QString)
+{
+    return refuse<PublishedTrack>();
+}
+
+QCoro::Task<PublishedTrack> EngineRoomMedia::publishVideoFile(std::shared_ptr<VideoFileShare>)
+{
+    return refuse<PublishedTrack>();
+}
+
+QCoro::Task<void> EngineRoomMedia::stopScreen()
+{
+    return nothing();
+}
+
+std::shared_ptr<VideoTrack> EngineRoomMedia::localScreen() const
+{
+    return nullptr;
+}
+
+QCoro::Task<void> EngineRoomMedia::startSoundOnly(std::shared_ptr<SoundCapture>)
+{
+    return refuseVoid();
+}
+
+void EngineRoomMedia::stopSoundOnly() { }
+
+QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> EngineRoomMedia::pull(QList<PublishedTrack> tracks)
+{
+    return m_engine->pull(std::move(tracks));
+}
+
+QCoro::Task<void> EngineRoomMedia::drop(QStringList keys)
+{
+    return m_engine->drop(std::move(keys));
+}
+
+void EngineRoomMedia::attach(std::shared_ptr<StageRecorder>) { }
+
+RoomMediaFactory RoomMediaFactory::engine()
+{
+    RoomMediaFactory factory;
+    factory.make = [](const QString& roomsUrl, const QString& token) -> std::shared_ptr<RoomMedia> {
+        return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, token));
+    };
+    factory.cameras = [] { return QList<CameraDevice> {}; };
+    return factory;
+}
+
+} // namespace lectrova

@@ -1,0 +1,428 @@
+#include "Lectrova/RoomModel/RoomModel.h"
+
+#include "Lectrova/AppModel/AppTimings.h"
+#include "Lectrova/RoomModel/ReprisaPlayerModel.h"
+#include "Lectrova/RoomModel/RoomModelSupport.h"
+#include "LectrovaCore/Room/RoomSocket.h"
+
+#include <QJsonArray>
+#include <QUuid>
+
+namespace lectrova {
+
+std::shared_ptr<RoomModel> RoomModel::create(
+    JoinInfo info, QString displayName, DeepLink source, MediaStart start, Services services)
+{
+    return std::shared_ptr<RoomModel>(new RoomModel(
+        std::move(info), std::move(displayName), std::move(source), std::move(start), std::move(services)));
+}
+
+RoomModel::RoomModel(JoinInfo info, QString displayName, DeepLink source, MediaStart start, Services services)
+    : m_services(std::move(services))
+    , m_info(std::move(info))
+    , m_displayName(std::move(displayName))
+    , m_source(std::move(source))
+    , m_start(std::move(start))
+    , m_recorder(m_services.makeRecorder ? m_services.makeRecorder() : nullptr)
+    , m_overlay(m_services.surfaces ? m_services.surfaces->makeOverlay() : ShareSurfaces::none()->makeOverlay())
+{
+    m_tokenTimer.setSingleShot(true);
+    QObject::connect(&m_tokenTimer, &QTimer::timeout, this, [this] {
+        const quint64 generation = m_tokenGeneration;
+        later([generation](RoomModel& room) { detach(room.refreshTokenOnce(generation)); });
+    });
+}
+
+RoomModel::~RoomModel() = default;
+
+void RoomModel::later(std::function<void(RoomModel&)> work)
+{
+    std::weak_ptr<RoomModel> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak, work = std::move(work)] {
+            if (const auto self = weak.lock()) {
+                work(*self);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// --- The room link ---
+
+void RoomModel::connect(const QUrl& url, const QString& token)
+{
+    std::optional<QString> name;
+    if (!m_displayName.isEmpty()) {
+        name = m_displayName;
+    }
+    auto socket = std::make_unique<RoomSocket>(url, token, name, m_services.socketTimings);
+    m_roomToken = token;
+    keepTokenFresh();
+
+    // The socket calls on this thread, but a handler must not run the room's work inside the socket's own call:
+    // that work may leave the room or let the application drop it.
+    std::weak_ptr<RoomModel> weak = weak_from_this();
+    socket->onOpen = [weak] {
+        if (const auto self = weak.lock()) {
+            self->later([](RoomModel& room) { room.opened(); });
+        }
+    };
+    socket->onMessage = [weak](const QByteArray& frame) {
+        if (const auto self = weak.lock()) {
+            self->later([frame](RoomModel& room) { room.received(frame); });
+        }
+    };
+    socket->onClose = [weak](RoomClosure closure) {
+        if (const auto self = weak.lock()) {
+            self->later([closure](RoomModel& room) { room.closed(closure); });
+        }
+    };
+    m_socket = std::move(socket);
+    m_socket->connect();
+}
+
+void RoomModel::opened()
+{
+    setConnected(true);
+    if (m_closure) {
+        m_closure.reset();
+        Q_EMIT closureChanged();
+    }
+    m_awaitingSync = true;
+}
+
+void RoomModel::received(const QByteArray& frame)
+{
+    RoomState next = m_state;
+    next.apply(frame);
+    setState(std::move(next));
+
+    if (m_awaitingSync && marksJoined(frame)) {
+        m_awaitingSync = false;
+        m_joined = true;
+        RoomState cleared = m_state;
+        cleared.lastError.reset();
+        setState(std::move(cleared));
+        announce();
+    }
+}
+
+void RoomModel::closed(RoomClosure closure)
+{
+    setConnected(false);
+    m_joined = false;
+    m_closure = closure;
+    Q_EMIT closureChanged();
+    if (!closure.shouldReconnect()) {
+        stopMedia();
+    }
+}
+
+void RoomModel::setState(RoomState state)
+{
+    const RoomState previous = std::exchange(m_state, std::move(state));
+    Q_EMIT stateChanged();
+    Q_EMIT unreadChatChanged();
+    stateChangedFrom(previous);
+}
+
+void RoomModel::stateChangedFrom(const RoomState& previous)
+{
+    const RoomState& now = m_state;
+
+    if (!previous.snapshot && now.snapshot) {
+        later([](RoomModel& room) { detach(room.firstSync()); });
+    }
+
+    if (now.forceMuteCount != previous.forceMuteCount && m_micOn) {
+        setMic(false);
+        setMediaNotice(QStringLiteral("The host muted your microphone."));
+    }
+
+    if (now.endedByHost || now.removed) {
+        stopMedia();
+    }
+
+    if (now.remoteTracks() != previous.remoteTracks()) {
+        reconcile();
+    }
+
+    const auto playbackOf = [](const RoomState& s) -> std::optional<PlaybackView> {
+        return s.snapshot ? s.snapshot->playback : std::nullopt;
+    };
+    const std::optional<PlaybackView> playback = playbackOf(now);
+    if (playback != playbackOf(previous) && m_reprisa) {
+        m_reprisa->apply(playback);
+    }
+
+    if (m_info.webinar.type == QLatin1String("simulive") && ownRole() == ParticipantRole::host) {
+        const bool onAir = reprisaOnAir();
+        if (onAir && now.snapshot->status == QLatin1String("live") && !m_reprisaRecording && !recorderRunning()) {
+            m_reprisaRecording = true;
+            const bool cloud = uploadRecording && preferences::boolValue(QStringLiteral("recording.cloudFirst"));
+            later([cloud](RoomModel& room) { detach(room.startRecording(cloud)); });
+        } else if (!onAir && m_reprisaRecording) {
+            m_reprisaRecording = false;
+            later([](RoomModel& room) { detach(room.stopRecording()); });
+        }
+    }
+
+    if (previous.snapshot && now.snapshot) {
+        const std::optional<bool>& was = previous.snapshot->recording;
+        const std::optional<bool>& is = now.snapshot->recording;
+        if (was && is && *was != *is) {
+            playAnnouncement(*is);
+        } else if (!was && is == true) {
+            playAnnouncement(true);
+        }
+    }
+}
+
+void RoomModel::keepTokenFresh()
+{
+    ++m_tokenGeneration;
+    scheduleTokenRefresh(AppTimings::current().tokenRefresh);
+}
+
+void RoomModel::scheduleTokenRefresh(std::chrono::milliseconds wait)
+{
+    m_tokenTimer.start(wait);
+}
+
+QCoro::Task<void> RoomModel::refreshTokenOnce(quint64 generation)
+{
+    if (m_left || generation != m_tokenGeneration) {
+        co_return;
+    }
+    std::weak_ptr<RoomModel> weak = weak_from_this();
+    std::optional<QString> token;
+    if (refreshToken) {
+        const auto ask = refreshToken;
+        try {
+            token = co_await ask();
+        } catch (...) {
+            token.reset();
+        }
+    }
+    const auto self = weak.lock();
+    if (!self || m_left || generation != m_tokenGeneration) {
+        co_return;
+    }
+    if (token) {
+        m_roomToken = token;
+        if (m_socket) {
+            m_socket->update(*token);
+        }
+        if (m_engine) {
+            m_engine->update(*token);
+        }
+        scheduleTokenRefresh(AppTimings::current().tokenRefresh);
+    } else {
+        scheduleTokenRefresh(AppTimings::current().tokenRetry);
+    }
+}
+
+bool RoomModel::send(const QJsonObject& command)
+{
+    if (!m_joined) {
+        return false;
+    }
+    RoomState cleared = m_state;
+    cleared.lastError.reset();
+    setState(std::move(cleared));
+    if (!m_socket) {
+        return false;
+    }
+    m_socket->send(command);
+    return true;
+}
+
+void RoomModel::sendChat(const QString& text, const std::optional<QString>& toId)
+{
+    const QString body = text.trimmed();
+    if (body.isEmpty()) {
+        return;
+    }
+    QJsonObject command { { QStringLiteral("type"), QStringLiteral("chat:send") }, { QStringLiteral("body"), body },
+        { QStringLiteral("clientId"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() } };
+    if (toId) {
+        command.insert(QStringLiteral("toId"), *toId);
+    }
+    send(command);
+}
+
+void RoomModel::messagePrivately(const QString& participantId)
+{
+    if (!isModerator(ownRole()) || participantId.isEmpty()) {
+        return;
+    }
+    if (m_state.snapshot && participantId == m_state.snapshot->me.id) {
+        return;
+    }
+    setChatTo(participantId);
+    if (openChatFloating) {
+        openChatFloating();
+    } else if (openChat) {
+        openChat();
+    }
+}
+
+void RoomModel::loadSavedPolls()
+{
+    if (!isModerator(ownRole()) || !fetchSavedPolls) {
+        return;
+    }
+    const auto fetch = fetchSavedPolls;
+    later([fetch](RoomModel& room) {
+        detach([](std::shared_ptr<RoomModel> self, auto fetch) -> QCoro::Task<void> {
+            std::optional<SavedPolls> polls;
+            try {
+                polls = co_await fetch();
+            } catch (...) {
+                polls.reset();
+            }
+            if (!polls) {
+                co_return;
+            }
+            self->m_savedPolls = polls->items;
+            Q_EMIT self->savedPollsChanged();
+            self->m_pollLibrary = polls->library;
+            Q_EMIT self->pollLibraryChanged();
+        }(room.shared_from_this(), fetch));
+    });
+}
+
+void RoomModel::leave()
+{
+    ++m_tokenGeneration;
+    m_tokenTimer.stop();
+    m_left = true;
+    if (recorderRunning()) {
+        finishRecordingOnLeave();
+    }
+    stopMedia();
+    if (m_socket) {
+        m_socket->leave();
+    }
+}
+
+ParticipantRole RoomModel::ownRole() const
+{
+    return m_state.snapshot ? m_state.snapshot->me.role : m_info.participant.role;
+}
+
+int RoomModel::unreadChat() const
+{
+    const qsizetype messages = m_state.snapshot ? m_state.snapshot->chat.size() : 0;
+    return static_cast<int>(std::max<qsizetype>(0, messages - m_chatSeen));
+}
+
+bool RoomModel::reprisaOnAir() const
+{
+    return m_state.snapshot && m_state.snapshot->playback && m_state.snapshot->playback->mode == QLatin1String("live");
+}
+
+void RoomModel::setChatSeen(int seen)
+{
+    if (seen == m_chatSeen) {
+        return;
+    }
+    m_chatSeen = seen;
+    Q_EMIT chatSeenChanged();
+    Q_EMIT unreadChatChanged();
+}
+
+void RoomModel::setChatTo(const QString& participantId)
+{
+    if (participantId == m_chatTo) {
+        return;
+    }
+    m_chatTo = participantId;
+    Q_EMIT chatToChanged();
+}
+
+void RoomModel::setReprisa(std::shared_ptr<ReprisaPlayerModel> player)
+{
+    m_reprisa = std::move(player);
+    Q_EMIT reprisaChanged();
+}
+
+void RoomModel::setShowSharePicker(bool show)
+{
+    if (show == m_showSharePicker) {
+        return;
+    }
+    m_showSharePicker = show;
+    Q_EMIT showSharePickerChanged();
+}
+
+// Setters that tell the views only of real changes.
+#define LECTROVA_ROOM_SETTER(Name, member, signal)                                                                     \
+    void RoomModel::Name(bool value)                                                                                   \
+    {                                                                                                                  \
+        if (member == value) {                                                                                         \
+            return;                                                                                                    \
+        }                                                                                                              \
+        member = value;                                                                                                \
+        Q_EMIT signal();                                                                                               \
+    }
+LECTROVA_ROOM_SETTER(setConnected, m_connected, connectedChanged)
+LECTROVA_ROOM_SETTER(setMicOn, m_micOn, micOnChanged)
+LECTROVA_ROOM_SETTER(setCameraOn, m_cameraOn, cameraOnChanged)
+LECTROVA_ROOM_SETTER(setSharing, m_sharing, sharingChanged)
+LECTROVA_ROOM_SETTER(setSharePaused, m_sharePaused, sharePausedChanged)
+LECTROVA_ROOM_SETTER(setBusy, m_busy, busyChanged)
+LECTROVA_ROOM_SETTER(setRecordingHere, m_recordingHere, recordingHereChanged)
+LECTROVA_ROOM_SETTER(setRecordingToCloud, m_recordingToCloud, recordingToCloudChanged)
+LECTROVA_ROOM_SETTER(setAnnotating, m_annotating, annotatingChanged)
+LECTROVA_ROOM_SETTER(setSoundOnly, m_soundOnly, soundOnlyChanged)
+#undef LECTROVA_ROOM_SETTER
+
+void RoomModel::setMediaNotice(std::optional<QString> text)
+{
+    m_mediaNotice = std::move(text);
+    Q_EMIT mediaNoticeChanged();
+}
+
+void RoomModel::setLocalCamera(std::shared_ptr<VideoTrack> track)
+{
+    if (track == m_localCamera) {
+        return;
+    }
+    m_localCamera = std::move(track);
+    Q_EMIT localCameraChanged();
+}
+
+void RoomModel::setLocalScreen(std::shared_ptr<VideoTrack> track)
+{
+    if (track == m_localScreen) {
+        return;
+    }
+    m_localScreen = std::move(track);
+    Q_EMIT localScreenChanged();
+}
+
+void RoomModel::setRemote(QHash<QString, std::shared_ptr<RemoteTrack>> remote)
+{
+    m_remote = std::move(remote);
+    for (auto it = m_remoteVideo.begin(); it != m_remoteVideo.end();) {
+        if (m_remote.contains(it.key())) {
+            ++it;
+        } else {
+            it = m_remoteVideo.erase(it);
+        }
+    }
+    Q_EMIT remoteChanged();
+}
+
+void RoomModel::setAnnotation(std::unique_ptr<AnnotationOverlay> annotation)
+{
+    if (!annotation && !m_annotation) {
+        return;
+    }
+    m_annotation = std::move(annotation);
+    Q_EMIT annotationChanged();
+}
+
+} // namespace lectrova

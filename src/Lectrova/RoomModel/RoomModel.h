@@ -1,0 +1,335 @@
+#pragma once
+
+#include "Lectrova/RoomModel/MediaStart.h"
+#include "Lectrova/RoomModel/RoomMedia.h"
+#include "Lectrova/RoomModel/ShareChoice.h"
+#include "Lectrova/RoomModel/ShareSurfaces.h"
+#include "LectrovaCore/Links/DeepLink.h"
+#include "LectrovaCore/Records/JoinInfo.h"
+#include "LectrovaCore/Records/PollSet.h"
+#include "LectrovaCore/Records/SavedPolls.h"
+#include "LectrovaCore/Room/RoomClosure.h"
+#include "LectrovaCore/Room/RoomSocketTimings.h"
+#include "LectrovaCore/Room/RoomState.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lectrova {
+
+class Desktop;
+class LocalRecorder;
+class ReprisaPlayerModel;
+class RoomSocket;
+class ScreenCapture;
+class VideoFileShare;
+
+// What a room is made with besides its join; tests replace any of it.
+struct RoomServices {
+    RoomMediaFactory media = RoomMediaFactory::engine();
+    std::shared_ptr<ShareSurfaces> surfaces = ShareSurfaces::none();
+    // A new local recorder per room; none leaves the room without one.
+    std::function<std::shared_ptr<LocalRecorder>()> makeRecorder;
+    std::shared_ptr<Desktop> desktop;
+    RoomSocketTimings socketTimings;
+};
+
+// One joined webinar: the room link, the client's model of the live room, the room's media, sharing and stage
+// recording. Lives on the main thread, owned through a shared pointer; whatever must not keep it alive (socket
+// handlers, the engine's failure callback, the token refresh, timers) holds it weakly.
+class RoomModel : public QObject, public std::enable_shared_from_this<RoomModel> {
+    Q_OBJECT
+    Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
+    Q_PROPERTY(bool micOn READ micOn NOTIFY micOnChanged)
+    Q_PROPERTY(bool cameraOn READ cameraOn NOTIFY cameraOnChanged)
+    Q_PROPERTY(bool sharing READ sharing NOTIFY sharingChanged)
+    Q_PROPERTY(bool sharePaused READ sharePaused NOTIFY sharePausedChanged)
+    Q_PROPERTY(bool showSharePicker READ showSharePicker WRITE setShowSharePicker NOTIFY showSharePickerChanged)
+    Q_PROPERTY(int chatSeen READ chatSeen WRITE setChatSeen NOTIFY chatSeenChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString mediaNotice READ mediaNoticeText NOTIFY mediaNoticeChanged)
+    Q_PROPERTY(bool recordingHere READ recordingHere NOTIFY recordingHereChanged)
+    Q_PROPERTY(bool recordingToCloud READ recordingToCloud NOTIFY recordingToCloudChanged)
+    Q_PROPERTY(bool annotating READ annotating NOTIFY annotatingChanged)
+    Q_PROPERTY(QString chatTo READ chatTo WRITE setChatTo NOTIFY chatToChanged)
+    Q_PROPERTY(bool soundOnly READ soundOnly NOTIFY soundOnlyChanged)
+    Q_PROPERTY(int unreadChat READ unreadChat NOTIFY unreadChatChanged)
+    Q_PROPERTY(bool reprisaOnAir READ reprisaOnAir NOTIFY stateChanged)
+    Q_PROPERTY(QString displayName READ displayName CONSTANT)
+
+public:
+    // One camera of the camera menu.
+    using Camera = CameraDevice;
+
+    using Services = RoomServices;
+
+    static std::shared_ptr<RoomModel> create(
+        JoinInfo info, QString displayName, DeepLink source, MediaStart start, Services services = {});
+    ~RoomModel() override;
+    RoomModel(const RoomModel&) = delete;
+    RoomModel& operator=(const RoomModel&) = delete;
+
+    // --- The room link ---
+
+    // Opens the room link; called once, right after creation.
+    void connect(const QUrl& url, const QString& token);
+    // Ends the room on this side: stops the token refresh, the media and the link; nothing starts afterwards.
+    void leave();
+    // Hands a command to the room while it is joined; false when it was dropped.
+    bool send(const QJsonObject& command);
+    Q_INVOKABLE void sendChat(const QString& text, const std::optional<QString>& toId = std::nullopt);
+    Q_INVOKABLE void messagePrivately(const QString& participantId);
+    Q_INVOKABLE void loadSavedPolls();
+
+    [[nodiscard]] const RoomState& state() const { return m_state; }
+    // Every assignment runs the state reactions, whoever makes it.
+    void setState(RoomState state);
+    [[nodiscard]] const std::optional<RoomClosure>& closure() const { return m_closure; }
+    [[nodiscard]] bool connected() const { return m_connected; }
+    [[nodiscard]] bool joined() const { return m_joined; }
+    [[nodiscard]] const std::optional<QString>& roomToken() const { return m_roomToken; }
+    [[nodiscard]] bool hasLeft() const { return m_left; }
+
+    [[nodiscard]] const JoinInfo& info() const { return m_info; }
+    [[nodiscard]] const QString& displayName() const { return m_displayName; }
+    [[nodiscard]] const DeepLink& source() const { return m_source; }
+    [[nodiscard]] const MediaStart& start() const { return m_start; }
+    [[nodiscard]] ParticipantRole ownRole() const;
+
+    [[nodiscard]] int chatSeen() const { return m_chatSeen; }
+    void setChatSeen(int seen);
+    [[nodiscard]] int unreadChat() const;
+    [[nodiscard]] bool reprisaOnAir() const;
+    [[nodiscard]] const QString& chatTo() const { return m_chatTo; }
+    void setChatTo(const QString& participantId);
+    [[nodiscard]] const QList<PollSet>& savedPolls() const { return m_savedPolls; }
+    [[nodiscard]] const QList<PollSet>& pollLibrary() const { return m_pollLibrary; }
+    [[nodiscard]] const std::shared_ptr<ReprisaPlayerModel>& reprisa() const { return m_reprisa; }
+    void setReprisa(std::shared_ptr<ReprisaPlayerModel> player);
+
+    // Set by the room view: true ends the webinar for everyone, false leaves.
+    std::function<void(bool)> requestLeave;
+    // Set by the room view: confirm, then remove a participant.
+    std::function<void(const RoomParticipant&)> requestRemove;
+    // Set by the application: invite a participant to the panel through the service.
+    std::function<void(const RoomParticipant&)> invitePanel;
+    // Set by the room view: opens the chat panel.
+    std::function<void()> openChat;
+    // Set by the share overlay while sharing: opens the floating chat panel.
+    std::function<void()> openChatFloating;
+    // Set by the application when the join carries a room token; none when the polls could not be fetched.
+    std::function<QCoro::Task<std::optional<SavedPolls>>()> fetchSavedPolls;
+    // Set by the application: a fresh room token for the same link, or none.
+    std::function<QCoro::Task<std::optional<QString>>()> refreshToken;
+    // Set by the application when a user is signed in: uploads a finished recording file.
+    std::function<void(const QString& file)> uploadRecording;
+
+    // --- Media ---
+
+    [[nodiscard]] bool micOn() const { return m_micOn; }
+    [[nodiscard]] bool cameraOn() const { return m_cameraOn; }
+    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] const std::optional<QString>& mediaNotice() const { return m_mediaNotice; }
+    [[nodiscard]] QString mediaNoticeText() const { return m_mediaNotice.value_or(QString()); }
+    [[nodiscard]] const std::shared_ptr<VideoTrack>& localCamera() const { return m_localCamera; }
+    [[nodiscard]] const std::shared_ptr<VideoTrack>& localScreen() const { return m_localScreen; }
+    [[nodiscard]] const QHash<QString, std::shared_ptr<RemoteTrack>>& remote() const { return m_remote; }
+    // Own published tracks by slot: "audio", "video", "screen-video".
+    [[nodiscard]] const QHash<QString, PublishedTrack>& published() const { return m_published; }
+    [[nodiscard]] const std::shared_ptr<RoomMedia>& engine() const { return m_engine; }
+    [[nodiscard]] bool engineStarting() const { return m_engineStarting; }
+    [[nodiscard]] bool retryingPulls() const { return m_pullTimer != nullptr; }
+
+    // Mutes or unmutes, publishing the microphone first when needed. Staff only.
+    Q_INVOKABLE void setMic(bool on);
+    // Publishes or stops the camera. Staff only.
+    QCoro::Task<void> setCamera(bool on);
+    Q_INVOKABLE void chooseMicrophone(const QString& id);
+    // Stores the camera and publishes it anew when the camera is on.
+    QCoro::Task<void> chooseCamera(QString id);
+    [[nodiscard]] QList<Camera> cameras() const;
+    // The picture to show for a participant: "video" for the camera, "screen-video" for a share.
+    [[nodiscard]] std::shared_ptr<VideoTrack> videoTrack(const RoomParticipant& participant, const QString& kind);
+
+    // --- Sharing ---
+
+    [[nodiscard]] bool sharing() const { return m_sharing; }
+    [[nodiscard]] bool sharePaused() const { return m_sharePaused; }
+    [[nodiscard]] bool showSharePicker() const { return m_showSharePicker; }
+    void setShowSharePicker(bool show);
+    [[nodiscard]] bool soundOnly() const { return m_soundOnly; }
+    [[nodiscard]] bool annotating() const { return m_annotating; }
+    [[nodiscard]] AnnotationOverlay* annotation() const { return m_annotation.get(); }
+    [[nodiscard]] const std::optional<ShareChoice>& shareChoice() const { return m_shareChoice; }
+
+    Q_INVOKABLE void toggleShare();
+    // Starts the chosen share in place of a running one; failures end in the notice.
+    QCoro::Task<void> startShare(ShareChoice choice);
+    Q_INVOKABLE void togglePauseShare();
+    Q_INVOKABLE void toggleAnnotate();
+    // Whose share is on stage.
+    [[nodiscard]] std::optional<RoomParticipant> sharer() const;
+
+    // --- Stage recording ---
+
+    [[nodiscard]] bool recordingHere() const { return m_recordingHere; }
+    [[nodiscard]] bool recordingToCloud() const { return m_recordingToCloud; }
+    [[nodiscard]] const std::shared_ptr<LocalRecorder>& recorder() const { return m_recorder; }
+
+    QCoro::Task<void> startRecording(bool cloud);
+    QCoro::Task<void> stopRecording();
+    Q_INVOKABLE void revealRecording();
+
+Q_SIGNALS:
+    void stateChanged();
+    void closureChanged();
+    void connectedChanged();
+    void micOnChanged();
+    void cameraOnChanged();
+    void sharingChanged();
+    void sharePausedChanged();
+    void showSharePickerChanged();
+    void chatSeenChanged();
+    void unreadChatChanged();
+    void busyChanged();
+    void mediaNoticeChanged();
+    void localCameraChanged();
+    void localScreenChanged();
+    void remoteChanged();
+    void reprisaChanged();
+    void recordingHereChanged();
+    void recordingToCloudChanged();
+    void annotationChanged();
+    void annotatingChanged();
+    void chatToChanged();
+    void savedPollsChanged();
+    void pollLibraryChanged();
+    void soundOnlyChanged();
+    // The engine's device lists may read differently now.
+    void devicesChanged();
+
+private:
+    struct EngineConnect;
+
+    RoomModel(JoinInfo info, QString displayName, DeepLink source, MediaStart start, Services services);
+
+    // Room link.
+    void opened();
+    void received(const QByteArray& frame);
+    void closed(RoomClosure closure);
+    void stateChangedFrom(const RoomState& previous);
+    void keepTokenFresh();
+    void scheduleTokenRefresh(std::chrono::milliseconds wait);
+    QCoro::Task<void> refreshTokenOnce(quint64 generation);
+
+    // Media.
+    QCoro::Task<std::shared_ptr<RoomMedia>> ensureEngine();
+    QCoro::Task<void> firstSync();
+    QCoro::Task<void> publishMic(bool muted);
+    void announce();
+    void reconcile();
+    QCoro::Task<void> pullMissing(QList<PublishedTrack> missing);
+    void rebuild();
+    QCoro::Task<void> rebuildLater(bool wasMic, bool wasCamera);
+    void stopMedia();
+
+    // Sharing.
+    QCoro::Task<void> stopShare();
+    void showOverlay();
+
+    // Stage recording.
+    void updateRecordingScene();
+    void playAnnouncement(bool started);
+    [[nodiscard]] bool recorderRunning() const;
+    // A new engine also takes the sound of a running recording.
+    void attachRecorder(RoomMedia& engine);
+    // Leaving while recording: the file is finished after the room is gone, and uploaded when asked.
+    void finishRecordingOnLeave();
+
+    // Setters that tell the views.
+    void setConnected(bool value);
+    void setMicOn(bool value);
+    void setCameraOn(bool value);
+    void setSharing(bool value);
+    void setSharePaused(bool value);
+    void setBusy(bool value);
+    void setMediaNotice(std::optional<QString> text);
+    void setLocalCamera(std::shared_ptr<VideoTrack> track);
+    void setLocalScreen(std::shared_ptr<VideoTrack> track);
+    void setRemote(QHash<QString, std::shared_ptr<RemoteTrack>> remote);
+    void setRecordingHere(bool value);
+    void setRecordingToCloud(bool value);
+    void setAnnotation(std::unique_ptr<AnnotationOverlay> annotation);
+    void setAnnotating(bool value);
+    void setSoundOnly(bool value);
+
+    // Runs `work` on the main thread after the current handler, while the model still exists.
+    void later(std::function<void(RoomModel&)> work);
+
+    const Services m_services;
+
+    RoomState m_state;
+    std::optional<RoomClosure> m_closure;
+    bool m_connected = false;
+    bool m_micOn = false;
+    bool m_cameraOn = false;
+    bool m_sharing = false;
+    bool m_sharePaused = false;
+    bool m_showSharePicker = false;
+    int m_chatSeen = 0;
+    bool m_busy = false;
+    std::optional<QString> m_mediaNotice;
+    std::shared_ptr<VideoTrack> m_localCamera;
+    std::shared_ptr<VideoTrack> m_localScreen;
+    QHash<QString, std::shared_ptr<RemoteTrack>> m_remote;
+    // The pictures of pulled remote videos, one per track, made when first asked for.
+    QHash<QString, std::shared_ptr<VideoTrack>> m_remoteVideo;
+    std::shared_ptr<ReprisaPlayerModel> m_reprisa;
+    const JoinInfo m_info;
+    const QString m_displayName;
+    const DeepLink m_source;
+    MediaStart m_start;
+    std::unique_ptr<RoomSocket> m_socket;
+    std::shared_ptr<RoomMedia> m_engine;
+    bool m_engineStarting = false;
+    QHash<QString, PublishedTrack> m_published;
+    std::unique_ptr<QTimer> m_pullTimer;
+    const std::shared_ptr<LocalRecorder> m_recorder;
+    bool m_recordingHere = false;
+    bool m_recordingToCloud = false;
+    std::shared_ptr<ScreenCapture> m_capture;
+    std::unique_ptr<AnnotationOverlay> m_annotation;
+    bool m_annotating = false;
+    std::optional<ShareChoice> m_shareChoice;
+    QString m_chatTo;
+    QList<PollSet> m_savedPolls;
+    QList<PollSet> m_pollLibrary;
+    bool m_soundOnly = false;
+    bool m_reprisaRecording = false;
+    std::unique_ptr<ShareWindow> m_shareWindow;
+    std::shared_ptr<VideoFileShare> m_videoShare;
+    const std::unique_ptr<ShareOverlay> m_overlay;
+    bool m_left = false;
+    std::optional<QString> m_roomToken;
+    // The room-token refresh: a timer for the wait, and a generation that a cancel moves on.
+    QTimer m_tokenTimer;
+    quint64 m_tokenGeneration = 0;
+    bool m_awaitingSync = false;
+    bool m_joined = false;
+    std::unique_ptr<QTimer> m_sceneTimer;
+    // The engine connect under way; callers that need the engine meanwhile wait for it.
+    std::shared_ptr<EngineConnect> m_engineConnect;
+};
+
+} // namespace lectrova
