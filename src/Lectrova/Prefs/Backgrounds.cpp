@@ -1,0 +1,208 @@
+#include "Lectrova/Prefs/Backgrounds.h"
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace lectrova::Backgrounds {
+
+namespace {
+
+const QString presetPrefix = QStringLiteral("preset:");
+const QString filePrefix = QStringLiteral("file:");
+constexpr int presetWidth = 1280;
+constexpr int presetHeight = 720;
+constexpr int thumbnailWidth = 320;
+constexpr int importWidth = 1920;
+constexpr int baseNameLength = 40;
+
+bool accepted(const QString& fileName)
+{
+    static const QStringList extensions { QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("heic") };
+    return extensions.contains(QFileInfo(fileName).suffix().toLower());
+}
+
+// A file name in an identifier comes from stored preferences and the settings page: it may only name an entry
+// of the folder itself, never a path that leads elsewhere.
+bool plainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// The path of the file a "file:" identifier names, or nothing when it names no plain entry of the folder.
+std::optional<QString> importedPath(const QString& id)
+{
+    if (!id.startsWith(filePrefix)) {
+        return std::nullopt;
+    }
+    const QString name = id.mid(filePrefix.size());
+    if (!plainName(name)) {
+        return std::nullopt;
+    }
+    return QDir(folder()).filePath(name);
+}
+
+QImage presetPicture(const Preset& preset)
+{
+    QImage picture(presetWidth, presetHeight, QImage::Format_RGB32);
+    picture.setColorSpace(QColorSpace::SRgb);
+    QPainter painter(&picture);
+    // Constant along each row: the top colour at the upper edge, the bottom colour at the lower edge.
+    QLinearGradient gradient(0, 0, 0, presetHeight);
+    gradient.setColorAt(0, QColor::fromRgb(preset.top));
+    gradient.setColorAt(1, QColor::fromRgb(preset.bottom));
+    painter.fillRect(picture.rect(), gradient);
+    painter.end();
+    return picture;
+}
+
+// Reads a picture upright, as the orientation recorded in the file says.
+QImage readUpright(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// The first `count` user-perceived characters.
+QString firstCharacters(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) {
+            return text;
+        }
+        end = next;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+QString folder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString path = QDir(data).filePath(QStringLiteral("Lectrova/Backgrounds"));
+    QDir().mkpath(path);
+    return path;
+}
+
+QList<Item> all()
+{
+    QList<Item> items;
+    for (const Preset& preset : presets) {
+        const QString name = QString::fromUtf8(preset.name);
+        items.append({ presetPrefix + name, name });
+    }
+    QStringList files;
+    const QDir dir(folder());
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (accepted(entry)) {
+            files.append(entry);
+        }
+    }
+    // By code point of the composed name, upper case before lower case.
+    std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        return a.normalized(QString::NormalizationForm_C).toUcs4()
+            < b.normalized(QString::NormalizationForm_C).toUcs4();
+    });
+    for (const QString& file : files) {
+        items.append({ filePrefix + file, QFileInfo(file).completeBaseName() });
+    }
+    return items;
+}
+
+QImage image(const QString& id)
+{
+    if (id.startsWith(presetPrefix)) {
+        const QString name = id.mid(presetPrefix.size());
+        for (const Preset& preset : presets) {
+            if (name == QString::fromUtf8(preset.name)) {
+                return presetPicture(preset);
+            }
+        }
+        return {};
+    }
+    const std::optional<QString> path = importedPath(id);
+    if (!path || !QFileInfo(*path).isFile()) {
+        return {};
+    }
+    return readUpright(*path);
+}
+
+QImage thumbnail(const QString& id)
+{
+    const QImage picture = image(id);
+    if (picture.isNull()) {
+        return {};
+    }
+    if (picture.width() <= thumbnailWidth) {
+        return picture;
+    }
+    return picture.scaledToWidth(thumbnailWidth, Qt::SmoothTransformation);
+}
+
+std::optional<QString> add(const QString& path)
+{
+    QImage picture = readUpright(path);
+    if (picture.isNull() || picture.width() <= 0) {
+        return std::nullopt;
+    }
+    if (picture.width() > importWidth) {
+        picture = picture.scaledToWidth(importWidth, Qt::SmoothTransformation);
+    }
+    if (picture.colorSpace().isValid() && picture.colorSpace() != QColorSpace(QColorSpace::SRgb)) {
+        picture.convertToColorSpace(QColorSpace::SRgb);
+    }
+    picture.setColorSpace(QColorSpace::SRgb);
+
+    const QString base = firstCharacters(QFileInfo(path).completeBaseName(), baseNameLength)
+                             .replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QDir dir(folder());
+    // The name is claimed by creating the file, so two imports at once never write the same file.
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? base + QStringLiteral(".jpg")
+                                    : base + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".jpg");
+        const QString target = dir.filePath(name);
+        if (QFileInfo::exists(target)) {
+            continue;
+        }
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(target)) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        QImageWriter writer(&file, "jpeg");
+        if (!writer.write(picture)) {
+            file.close();
+            file.remove();
+            return std::nullopt;
+        }
+        return filePrefix + name;
+    }
+}
+
+void remove(const QString& id)
+{
+    const std::optional<QString> path = importedPath(id);
+    if (path && QFileInfo(*path).isFile()) {
+        QFile::remove(*path);
+    }
+}
+
+} // namespace lectrova::Backgrounds
