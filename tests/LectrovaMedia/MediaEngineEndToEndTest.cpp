@@ -181,12 +181,27 @@ TEST_F(MediaEngineEndToEnd, PatternAndToneTravelFromPublisherToPuller)
     EXPECT_GT(toneShareInBlocks(tail, 1000.0), 0.3) << "B's incoming sound has little energy at the tone";
     EXPECT_LT(toneShareInBlocks(tail, 1700.0), 0.1);
 
+    // Read after frames and sound have arrived; a stream's figures must not depend on the order in which
+    // webrtcbin met its pads.
+    const auto received = test::await(b->received());
+    EXPECT_GT(received.videoBytes, 0);
+    EXPECT_GT(received.audioPackets, 0);
+    EXPECT_GT(test::await(b->receivedAudioEnergy()), 0.0);
+    const QStringList video = test::await(b->incomingVideo());
+    ASSERT_EQ(video.size(), 1) << video.join(QStringLiteral("; ")).toStdString();
+    const QString line = video.first();
+    EXPECT_TRUE(line.startsWith(
+        QStringLiteral("mid ") + got.value(MediaEngine::key(camera))->mid() + QStringLiteral(" video/VP8 packets ")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(" 640x360 pli "))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral(" decoded 0 "))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral(" keyframes 0 "))) << line.toStdString();
+
     const QStringList codecs = test::await(a->sendingCodecs());
-    for (const QString& codec : codecs) {
-        EXPECT_TRUE(codec.startsWith(QStringLiteral("video/VP8"))
-            || codec.startsWith(QStringLiteral("audio/OPUS"), Qt::CaseInsensitive))
-            << codec.toStdString();
-    }
+    ASSERT_EQ(codecs.size(), 2) << codecs.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(codecs.at(0).startsWith(QStringLiteral("audio/OPUS"), Qt::CaseInsensitive))
+        << codecs.at(0).toStdString();
+    EXPECT_EQ(codecs.at(1), QStringLiteral("video/VP8"));
 
     test::await(b->drop({ MediaEngine::key(camera), QStringLiteral("x/y") }));
     EXPECT_FALSE(b->pulled().contains(MediaEngine::key(camera)));

@@ -3,6 +3,7 @@
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Protocol/MediaTrace.h"
 #include "LectrovaMedia/Sound/IncomingSoundTap.h"
+#include "LectrovaMedia/Stats/KnownStreams.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 
 #include <QFuture>
@@ -70,6 +71,44 @@ QVariant statsValue(const GValue* value)
     }
 }
 
+// The stream an RTP caps structure describes; empty when it names no SSRC.
+std::optional<std::pair<guint, KnownStreams::Stream>> streamOf(const GstCaps* caps, bool incoming, const QString& mid)
+{
+    const GstStructure* s = caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
+    guint ssrc = 0;
+    if (!s || !gst_structure_get_uint(s, "ssrc", &ssrc)) {
+        return std::nullopt;
+    }
+    KnownStreams::Stream stream;
+    stream.incoming = incoming;
+    stream.mid = mid;
+    const char* media = gst_structure_get_string(s, "media");
+    const char* encoding = gst_structure_get_string(s, "encoding-name");
+    stream.kind = QString::fromUtf8(media ? media : "");
+    if (media && encoding) {
+        stream.mimeType = stream.kind + QLatin1Char('/') + QString::fromUtf8(encoding);
+    }
+    gst_structure_get_int(s, "clock-rate", &stream.clockRate);
+    gst_structure_get_int(s, "payload", &stream.payloadType);
+    return std::make_pair(ssrc, stream);
+}
+
+struct StreamProbe {
+    std::shared_ptr<KnownStreams> streams;
+    guint ssrc;
+};
+
+void addStreamProbe(GstElement* element, const char* padName, GstPadProbeCallback callback,
+    const std::shared_ptr<KnownStreams>& streams, guint ssrc)
+{
+    gst::GstRef<GstPad> pad = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(element, padName));
+    if (!pad) {
+        return;
+    }
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, callback, new StreamProbe { streams, ssrc },
+        [](gpointer data) { delete static_cast<StreamProbe*>(data); });
+}
+
 gst::GstRef<GstElement> parseBin(const char* description)
 {
     GError* raw = nullptr;
@@ -89,6 +128,7 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
     std::unique_ptr<PeerConnection> pc(new PeerConnection());
     pc->m_context = std::make_unique<QObject>();
     pc->m_incomingTap = config.incomingTap;
+    pc->m_streams = std::make_shared<KnownStreams>();
     pc->m_frameSink = std::make_shared<FrameSink>(config.frameSink);
     pc->m_pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new(nullptr));
     pc->m_webrtc = gst::makeElement("webrtcbin");
@@ -257,6 +297,9 @@ gst::GstRef<GstWebRTCRTPTransceiver> PeerConnection::addSendTransceiver(const st
     gst::GstRef<GstWebRTCRTPTransceiver> transceiver = gst::GstRef<GstWebRTCRTPTransceiver>::adopt(raw);
     if (!transceiver) {
         return {};
+    }
+    if (const auto known = streamOf(caps.get(), false, QString())) {
+        m_streams->add(known->first, known->second);
     }
     // VP8 or Opus only, sent only.
     g_object_set(transceiver.get(), "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences",
@@ -523,23 +566,52 @@ void PeerConnection::onPadAdded(GstPad* pad)
     }
     const GstStructure* s = caps && !gst_caps_is_empty(caps.get()) ? gst_caps_get_structure(caps.get(), 0) : nullptr;
     const char* media = s ? gst_structure_get_string(s, "media") : nullptr;
+    const QString midText = mid ? QString::fromUtf8(mid) : QString();
+    guint ssrc = 0;
+    if (const auto known = streamOf(caps.get(), true, midText)) {
+        ssrc = known->first;
+        m_streams->add(known->first, known->second);
+    }
     if (media && g_str_equal(media, "audio")) {
-        linkIncomingAudio(pad);
+        linkIncomingAudio(pad, ssrc);
     } else if (media && g_str_equal(media, "video")) {
-        linkIncomingVideo(pad, mid ? QString::fromUtf8(mid) : QString());
+        linkIncomingVideo(pad, midText, ssrc);
     }
 }
 
-void PeerConnection::linkIncomingAudio(GstPad* pad)
+void PeerConnection::linkIncomingAudio(GstPad* pad, guint ssrc)
 {
     // A bare caps string cannot end a description (the parser reads it as an element), hence the capsfilter.
     gst::GstRef<GstElement> bin = parseBin("queue ! rtpopusdepay ! opusdec plc=true ! audioconvert ! audioresample ! "
-                                           "capsfilter caps=audio/x-raw,format=S16LE,rate=48000,channels=1,"
+                                           "capsfilter name=out caps=audio/x-raw,format=S16LE,rate=48000,channels=1,"
                                            "layout=interleaved");
     if (!bin || !m_mix) {
         return;
     }
     GstElement* element = bin.get();
+    if (gst::GstRef<GstElement> out = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(element), "out"))) {
+        // The statistics' sound energy: each sample's level squared times its duration.
+        addStreamProbe(
+            out.get(), "src",
+            [](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+                const auto* probe = static_cast<StreamProbe*>(data);
+                GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+                GstMapInfo map;
+                if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+                    return GST_PAD_PROBE_OK;
+                }
+                const auto* samples = reinterpret_cast<const gint16*>(map.data);
+                double sum = 0;
+                for (gsize i = 0; i < map.size / 2; ++i) {
+                    const double level = samples[i] / 32768.0;
+                    sum += level * level;
+                }
+                gst_buffer_unmap(buffer, &map);
+                probe->streams->addEnergy(probe->ssrc, sum / 48000.0);
+                return GST_PAD_PROBE_OK;
+            },
+            m_streams, ssrc);
+    }
     // Pads link only within one bin, and the mixer lives inside the playback bin: its new input is shown on
     // that bin's edge.
     gst::GstRef<GstObject> playback = gst::GstRef<GstObject>::adopt(gst_element_get_parent(m_mix.get()));
@@ -558,14 +630,46 @@ void PeerConnection::linkIncomingAudio(GstPad* pad)
     gst_pad_link(pad, in.get());
 }
 
-void PeerConnection::linkIncomingVideo(GstPad* pad, const QString& mid)
+void PeerConnection::linkIncomingVideo(GstPad* pad, const QString& mid, guint ssrc)
 {
-    gst::GstRef<GstElement> bin = parseBin("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRA ! "
-                                           "appsink name=frames sync=false max-buffers=2 drop=true");
+    gst::GstRef<GstElement> bin
+        = parseBin("queue ! rtpvp8depay ! vp8dec name=decoder ! videoconvert ! video/x-raw,format=BGRA ! "
+                   "appsink name=frames sync=false max-buffers=2 drop=true");
     if (!bin) {
         return;
     }
     GstElement* element = bin.get();
+    // The statistics' decoded frames, counted at the decoder: the renderers' sink may drop frames.
+    if (gst::GstRef<GstElement> decoder
+        = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(element), "decoder"))) {
+        addStreamProbe(
+            decoder.get(), "sink",
+            [](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+                const auto* probe = static_cast<StreamProbe*>(data);
+                GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+                if (buffer && !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT)) {
+                    probe->streams->countKeyFrame(probe->ssrc);
+                }
+                return GST_PAD_PROBE_OK;
+            },
+            m_streams, ssrc);
+        addStreamProbe(
+            decoder.get(), "src",
+            [](GstPad* decoded, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
+                const auto* probe = static_cast<StreamProbe*>(data);
+                gst::GstRef<GstCaps> caps = gst::GstRef<GstCaps>::adopt(gst_pad_get_current_caps(decoded));
+                int width = 0;
+                int height = 0;
+                if (caps && !gst_caps_is_empty(caps.get())) {
+                    const GstStructure* s = gst_caps_get_structure(caps.get(), 0);
+                    gst_structure_get_int(s, "width", &width);
+                    gst_structure_get_int(s, "height", &height);
+                }
+                probe->streams->countFrame(probe->ssrc, width, height);
+                return GST_PAD_PROBE_OK;
+            },
+            m_streams, ssrc);
+    }
     gst::GstRef<GstElement> sink = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(element), "frames"));
     struct Binding {
         std::shared_ptr<FrameSink> sink;
@@ -602,6 +706,7 @@ QCoro::Task<StatsReport> PeerConnection::stats()
     if (!m_webrtc) {
         co_return report;
     }
+    const std::shared_ptr<KnownStreams> streams = m_streams;
     const gst::StructurePtr reply = co_await promise("get-stats", nullptr);
     if (!reply) {
         co_return report;
@@ -630,6 +735,7 @@ QCoro::Task<StatsReport> PeerConnection::stats()
             return TRUE;
         },
         &report);
+    streams->amend(report);
     co_return report;
 }
 

@@ -18,6 +18,7 @@ namespace lectrova {
 
 class LocalTrack;
 class IncomingSoundTap;
+class KnownStreams;
 
 struct TransceiverInfo {
     QString mid;
@@ -71,8 +72,8 @@ private:
     QCoro::Task<SessionDescription> create(const char* signal, SessionDescription::Type type);
     void giveReceiversCodecs();
     void onPadAdded(GstPad* pad);
-    void linkIncomingAudio(GstPad* pad);
-    void linkIncomingVideo(GstPad* pad, const QString& mid);
+    void linkIncomingAudio(GstPad* pad, guint ssrc);
+    void linkIncomingVideo(GstPad* pad, const QString& mid, guint ssrc);
 
     gst::GstRef<GstElement> m_pipeline;
     gst::GstRef<GstElement> m_webrtc;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<QObject> m_context;
     std::shared_ptr<FrameSink> m_frameSink;
     std::shared_ptr<IncomingSoundTap> m_incomingTap;
+    std::shared_ptr<KnownStreams> m_streams;
     QList<gulong> m_handlers;
     guint m_busWatch = 0;
 };
