@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LectrovaCore/Room/Records/PublishedTrack.h"
+#include "LectrovaMedia/Devices/AudioInput.h"
 #include "LectrovaMedia/Engine/MediaConfig.h"
 #include "LectrovaMedia/Engine/OperationChain.h"
 #include "LectrovaMedia/Gst/GstRef.h"
@@ -75,6 +76,13 @@ public:
     // Not chained.
     void setMicrophone(bool enabled);
 
+    // Sound devices, not chained. The microphone list starts with "System default".
+    [[nodiscard]] QList<AudioInput> microphones() const;
+    // Switches the microphone, the live track's too; false when no input has the id or the switch failed.
+    bool chooseMicrophone(const QString& id);
+    // By the devices' own names, the first that equals; an absent or unknown name leaves that side as it is.
+    void chooseDevices(const std::optional<QString>& microphone, const std::optional<QString>& speaker);
+
     // Shared sound (a screen's, a video file's or the computer's alone) travels inside the microphone track: while
     // it is on, the track stays enabled even with the microphone muted, and the mixer adds the shared sound to
     // every microphone chunk (zeroing the microphone's own part while muted). Every switch, either way, empties
@@ -127,6 +135,8 @@ private:
     QCoro::Task<void> recoverNegotiation();
     QCoro::Task<StatsReport> statsReport();
     void updateAudio();
+    bool switchInput(const AudioDevice& device);
+    bool switchOutput(const AudioDevice& device);
     void onConnectionState(int state);
     void deliverFrame(const QString& mid, GstBuffer* buffer, int width, int height);
     void startConnectWatchdog();

@@ -65,6 +65,8 @@ public:
     QCoro::Task<StatsReport> stats();
     void close();
     [[nodiscard]] bool isClosed() const { return !m_pipeline; }
+    // For the switching of the playback's sound device.
+    [[nodiscard]] GstElement* pipeline() const { return m_pipeline.get(); }
 
 private:
     PeerConnection() = default;

@@ -1,0 +1,173 @@
+#include "SoundServerSupport.h"
+
+#include "LectrovaMedia/Devices/AudioDeviceModule.h"
+#include "LectrovaMedia/Devices/AudioInput.h"
+#include "LectrovaMedia/Engine/MediaEngine.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace lectrova;
+using Kind = test::SoundServerDevice::Kind;
+
+namespace {
+
+struct ListCase {
+    const char* what;
+    QList<AudioDevice> devices;
+    QString current;
+    QList<AudioInput> expected;
+};
+
+void PrintTo(const ListCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class AudioInputList : public ::testing::TestWithParam<ListCase> { };
+
+TEST_P(AudioInputList, NamesTheDefaultEntryAndSelectsTheCurrentDevice)
+{
+    EXPECT_EQ(AudioInput::list(GetParam().devices, GetParam().current), GetParam().expected);
+}
+
+const AudioDevice defaultEntry { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("Default"), true };
+const AudioDevice headset { QStringLiteral("alsa_input.usb-headset"), QStringLiteral("Headset"), false };
+const AudioDevice builtIn { QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in"), false };
+
+INSTANTIATE_TEST_SUITE_P(Cases, AudioInputList,
+    ::testing::Values(ListCase { "default current", { defaultEntry, headset }, QStringLiteral("@DEFAULT_SOURCE@"),
+                          { { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("System default"), true },
+                              { QStringLiteral("alsa_input.usb-headset"), QStringLiteral("Headset"), false } } },
+        ListCase { "a device current", { defaultEntry, headset, builtIn }, QStringLiteral("alsa_input.pci"),
+            { { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("System default"), false },
+                { QStringLiteral("alsa_input.usb-headset"), QStringLiteral("Headset"), false },
+                { QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in"), true } } },
+        ListCase { "no current device", { defaultEntry, headset }, QString(),
+            { { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("System default"), false },
+                { QStringLiteral("alsa_input.usb-headset"), QStringLiteral("Headset"), false } } },
+        ListCase { "current device gone", { defaultEntry, builtIn }, QStringLiteral("alsa_input.usb-headset"),
+            { { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("System default"), false },
+                { QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in"), false } } },
+        ListCase { "no devices", {}, QStringLiteral("@DEFAULT_SOURCE@"), {} }),
+    [](const auto& info) {
+        QString name = QString::fromUtf8(info.param.what);
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name.toStdString();
+    });
+
+// Devices of this test's own on the sound server of scripts/with-desktop.
+class AudioDevices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::soundServerRunning()) {
+            GTEST_SKIP() << "needs the sound server of scripts/with-desktop";
+        }
+        ASSERT_TRUE(sink.isReady() && source.isReady() && otherSource.isReady());
+    }
+
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    test::SoundServerDevice sink { Kind::sink, QStringLiteral("out"), QStringLiteral("Lv Test Speaker ") + pid };
+    test::SoundServerDevice source { Kind::source, QStringLiteral("in"), QStringLiteral("Lv Test Mic ") + pid };
+    test::SoundServerDevice otherSource { Kind::source, QStringLiteral("in2"),
+        QStringLiteral("Lv Test Other Mic ") + pid };
+};
+
+TEST_F(AudioDevices, ListsTheSoundServersDevicesAfterTheDefaultEntry)
+{
+    const QList<AudioDevice> inputs = AudioDeviceModule::inputDevices();
+    ASSERT_FALSE(inputs.isEmpty());
+    EXPECT_EQ(inputs.first(), (AudioDevice { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("Default"), true }));
+    EXPECT_EQ(std::count_if(inputs.begin(), inputs.end(), [](const AudioDevice& d) { return d.isDefault; }), 1);
+    EXPECT_TRUE(inputs.contains(AudioDevice { source.name(), source.description(), false }));
+    EXPECT_TRUE(inputs.contains(AudioDevice { otherSource.name(), otherSource.description(), false }));
+    // A sink's monitor records what is played, so it is an input too.
+    EXPECT_TRUE(
+        inputs.contains(AudioDevice { sink.monitor(), QStringLiteral("Monitor of ") + sink.description(), false }));
+
+    const QList<AudioDevice> outputs = AudioDeviceModule::outputDevices();
+    ASSERT_FALSE(outputs.isEmpty());
+    EXPECT_EQ(outputs.first(), (AudioDevice { QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("Default"), true }));
+    EXPECT_TRUE(outputs.contains(AudioDevice { sink.name(), sink.description(), false }));
+    EXPECT_FALSE(outputs.contains(AudioDevice { source.name(), source.description(), false }));
+}
+
+TEST_F(AudioDevices, EngineListsAndChoosesMicrophonesByIdAndByName)
+{
+    auto engine = MediaEngine::create(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("t"));
+    const auto selected = [&] {
+        QStringList ids;
+        for (const AudioInput& input : engine->microphones()) {
+            if (input.selected) {
+                ids.append(input.id);
+            }
+        }
+        return ids;
+    };
+    const QList<AudioInput> first = engine->microphones();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(
+        first.first(), (AudioInput { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("System default"), true }));
+    EXPECT_TRUE(first.contains(AudioInput { source.name(), source.description(), false }));
+
+    EXPECT_TRUE(engine->chooseMicrophone(source.name()));
+    EXPECT_EQ(selected(), QStringList { source.name() });
+    EXPECT_FALSE(engine->chooseMicrophone(QStringLiteral("no-such-device")));
+    EXPECT_FALSE(engine->chooseMicrophone(source.description())); // a name is not an id
+    EXPECT_EQ(selected(), QStringList { source.name() });
+
+    struct ByName {
+        std::optional<QString> microphone;
+        QString expected;
+    };
+    const ByName cases[] = {
+        { otherSource.description(), otherSource.name() },
+        { std::nullopt, otherSource.name() },
+        { QStringLiteral("Unknown microphone"), otherSource.name() },
+        // The default entry is listed as "System default" but compared by its own name.
+        { QStringLiteral("System default"), otherSource.name() },
+        { QStringLiteral("Monitor of ") + sink.description(), sink.monitor() },
+        { QStringLiteral("Default"), QStringLiteral("@DEFAULT_SOURCE@") },
+    };
+    for (const ByName& c : cases) {
+        engine->chooseDevices(c.microphone, QStringLiteral("Unknown speaker"));
+        EXPECT_EQ(selected(), QStringList { c.expected })
+            << c.microphone.value_or(QStringLiteral("none")).toStdString();
+    }
+}
+
+TEST_F(AudioDevices, ChoicesMoveTheLiveMicrophoneAndSpeaker)
+{
+    test::DevServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    MediaConfig config;
+    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
+    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
+    auto engine = MediaEngine::create(server.baseUrl().toString(), QStringLiteral("rt-host-live"), config);
+    test::await(engine->connect());
+    test::await(engine->publishMicrophone(true));
+    const auto on = [](Kind kind, const QString& device) {
+        return test::spinUntil(
+            [&] { return test::streamDevicesOfThisProcess(kind) == QStringList { device }; }, std::chrono::seconds(5));
+    };
+    const QString defaultSource = QStringLiteral("lvnull.monitor");
+    EXPECT_TRUE(on(Kind::source, defaultSource))
+        << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
+
+    EXPECT_TRUE(engine->chooseMicrophone(source.name()));
+    EXPECT_TRUE(on(Kind::source, source.name()))
+        << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
+
+    engine->chooseDevices(otherSource.description(), sink.description());
+    EXPECT_TRUE(on(Kind::source, otherSource.name()))
+        << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
+    EXPECT_TRUE(on(Kind::sink, sink.name())) << test::streamDevicesOfThisProcess(Kind::sink).join(' ').toStdString();
+
+    EXPECT_TRUE(engine->chooseMicrophone(QStringLiteral("@DEFAULT_SOURCE@")));
+    EXPECT_TRUE(on(Kind::source, defaultSource))
+        << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
+    engine->shutdown();
+}
+
+} // namespace
