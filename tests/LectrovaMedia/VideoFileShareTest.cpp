@@ -159,3 +159,27 @@ TEST_F(VideoFileShareTest, SoundOnlyAndBrokenFilesFail)
 }
 
 } // namespace
+
+TEST_F(VideoFileShareTest, APausedFilmStandsStillAndGoesOnWhenPlayedAgain)
+{
+    const QString film = makeFilm(
+        QStringLiteral("pause.webm"), QStringLiteral("vp8enc deadline=1"), QStringLiteral("webmmux"), QString());
+    VideoFileShare share(QUrl::fromLocalFile(film));
+    test::FrameLog track;
+    test::FrameLog view;
+    share.setPlayerView(view.sink());
+    test::await(share.start(track.sink()));
+    ASSERT_TRUE(test::spinUntil([&] { return view.count() >= 3; }));
+
+    share.setPaused(true);
+    EXPECT_TRUE(share.paused());
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(150));
+    const int atPause = view.count();
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+    // The film shows no new picture while paused; the track still gets its keep-alive repeats.
+    EXPECT_EQ(view.count(), atPause);
+
+    share.setPaused(false);
+    EXPECT_TRUE(test::spinUntil([&] { return view.count() >= atPause + 3; }));
+    share.stop();
+}

@@ -407,9 +407,17 @@ QCoro::Task<void> VideoFileShare::start(FrameSink sink)
             shared->tick();
         }
     });
-    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+    gst_element_set_state(pipeline.get(), m_paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
     m_pipeline = std::move(pipeline);
     m_watch = std::move(watch);
+}
+
+void VideoFileShare::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline.get(), paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+    }
 }
 
 void VideoFileShare::stop()

@@ -49,6 +49,11 @@ public:
     QCoro::Task<void> start(FrameSink sink);
     void stop();
 
+    // The film stands still while paused (its last picture keeps going out about once a second) and goes on from
+    // there; a share paused before it starts begins paused.
+    void setPaused(bool paused);
+    [[nodiscard]] bool paused() const { return m_paused; }
+
     // Known after start: the file's rotation in degrees (0, 90, 180 or 270), which the pictures already carry
     // turned, and the size of the pictures sent.
     [[nodiscard]] int rotation() const;
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<SerialQueue> m_queue;
     gst::GstRef<GstElement> m_pipeline;
     std::unique_ptr<PipelineWatch> m_watch;
+    bool m_paused = false;
 };
 
 } // namespace lectrova
