@@ -1,5 +1,6 @@
 #include "Lectrova/RoomModel/EngineRoomMedia.h"
 
+#include "LectrovaMedia/Camera/CameraBackend.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
 
@@ -17,12 +18,6 @@ template <typename T> QCoro::Task<T> refuse()
 {
     throw MediaError(0, notYetOffered());
     co_return T {};
-}
-
-QCoro::Task<void> refuseVoid()
-{
-    throw MediaError(0, notYetOffered());
-    co_return;
 }
 
 QCoro::Task<void> nothing()
@@ -86,14 +81,14 @@ void EngineRoomMedia::setMicrophone(bool enabled)
     m_engine->setMicrophone(enabled);
 }
 
-QCoro::Task<PublishedTrack> EngineRoomMedia::publishCamera(std::optional<QString>, bool)
+QCoro::Task<PublishedTrack> EngineRoomMedia::publishCamera(std::optional<QString> deviceId, bool hd)
 {
-    return refuse<PublishedTrack>();
+    return m_engine->publishCamera(std::move(deviceId), hd);
 }
 
 QCoro::Task<void> EngineRoomMedia::stopCamera()
 {
-    return nothing();
+    return m_engine->stopCamera();
 }
 
 std::shared_ptr<VideoTrack> EngineRoomMedia::localCamera() const
@@ -106,9 +101,9 @@ QCoro::Task<PublishedTrack> EngineRoomMedia::publishScreen(std::shared_ptr<Scree
     return refuse<PublishedTrack>();
 }
 
-QCoro::Task<PublishedTrack> EngineRoomMedia::publishSecondCamera(QString)
+QCoro::Task<PublishedTrack> EngineRoomMedia::publishSecondCamera(QString deviceId)
 {
-    return refuse<PublishedTrack>();
+    return m_engine->publishSecondCamera(std::move(deviceId));
 }
 
 QCoro::Task<PublishedTrack> EngineRoomMedia::publishVideoFile(std::shared_ptr<VideoFileShare>)
@@ -126,12 +121,15 @@ std::shared_ptr<VideoTrack> EngineRoomMedia::localScreen() const
     return nullptr;
 }
 
-QCoro::Task<void> EngineRoomMedia::startSoundOnly(std::shared_ptr<SoundCapture>)
+QCoro::Task<void> EngineRoomMedia::startSoundOnly(std::shared_ptr<SoundCapture> capture)
 {
-    return refuseVoid();
+    return m_engine->startSoundOnly(std::move(capture));
 }
 
-void EngineRoomMedia::stopSoundOnly() { }
+void EngineRoomMedia::stopSoundOnly()
+{
+    m_engine->stopSoundOnly();
+}
 
 QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> EngineRoomMedia::pull(QList<PublishedTrack> tracks)
 {
@@ -143,7 +141,10 @@ QCoro::Task<void> EngineRoomMedia::drop(QStringList keys)
     return m_engine->drop(std::move(keys));
 }
 
-void EngineRoomMedia::attach(std::shared_ptr<StageRecorder>) { }
+void EngineRoomMedia::attach(std::shared_ptr<StageRecorder> recorder)
+{
+    m_engine->attach(recorder);
+}
 
 RoomMediaFactory RoomMediaFactory::engine()
 {
@@ -151,7 +152,13 @@ RoomMediaFactory RoomMediaFactory::engine()
     factory.make = [](const QString& roomsUrl, const QString& token) -> std::shared_ptr<RoomMedia> {
         return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, token));
     };
-    factory.cameras = [] { return QList<CameraDevice> {}; };
+    factory.cameras = [] {
+        QList<RoomCamera> cameras;
+        for (const CameraDevice& device : CameraBackend::system()->captureDevices()) {
+            cameras.append(RoomCamera { device.uniqueId, device.name });
+        }
+        return cameras;
+    };
     return factory;
 }
 

@@ -36,11 +36,11 @@ struct MicrophoneDevice {
 };
 
 // One camera of the camera menu.
-struct CameraDevice {
+struct RoomCamera {
     QString id; // the device's unique id, as "cameraId" stores it
     QString name;
 
-    bool operator==(const CameraDevice&) const = default;
+    bool operator==(const RoomCamera&) const = default;
 };
 
 // What the room model asks of the media engine. The program adapts the real engine (EngineRoomMedia); model tests
@@ -99,7 +99,7 @@ public:
 // How a room gets its engine and its camera list. Tests give their own.
 struct RoomMediaFactory {
     std::function<std::shared_ptr<RoomMedia>(const QString& roomsUrl, const QString& token)> make;
-    std::function<QList<CameraDevice>()> cameras;
+    std::function<QList<RoomCamera>()> cameras;
 
     // The real engine and the system's cameras.
     static RoomMediaFactory engine();

@@ -70,7 +70,7 @@ class RoomModel : public QObject, public std::enable_shared_from_this<RoomModel>
 
 public:
     // One camera of the camera menu.
-    using Camera = CameraDevice;
+    using Camera = RoomCamera;
 
     using Services = RoomServices;
 
