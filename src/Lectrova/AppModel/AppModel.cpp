@@ -1,0 +1,413 @@
+#include "Lectrova/AppModel/AppModel.h"
+
+#include "Lectrova/AppModel/NoStore.h"
+#include "Lectrova/AppModel/NullRoomWindow.h"
+#include "Lectrova/AppModel/SystemMainWindow.h"
+#include "Lectrova/Desktop/SystemDesktop.h"
+#include "Lectrova/KeychainTokenStore.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSettings>
+#include <QUuid>
+
+namespace lectrova {
+
+namespace {
+
+// An override of one address: only an https URL as written (a scheme in capitals is not taken).
+std::optional<QUrl> httpsOverride(const QSettings& settings, const QString& key)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    const QString text = value.toString();
+    if (!text.startsWith(QLatin1String("https:"))) {
+        return std::nullopt;
+    }
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https")) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+std::optional<QString> optionalText(const QVariant& value)
+{
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+QVariant variantOf(const std::optional<QString>& text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+} // namespace
+
+AppModel::AppModel(QObject* parent)
+    : AppModel(Services {}, parent)
+{
+}
+
+AppModel::AppModel(Services services, QObject* parent)
+    : QObject(parent)
+    , m_roomWindow(services.roomWindow ? std::move(services.roomWindow) : std::make_shared<NullRoomWindow>())
+    , m_config(configFromSettings())
+    , m_deviceId(deviceIdFromSettings())
+    , m_desktop(services.desktop ? std::move(services.desktop) : std::make_shared<SystemDesktop>())
+    , m_mainWindow(services.mainWindow ? std::move(services.mainWindow) : std::make_shared<SystemMainWindow>())
+{
+    const QStringList arguments = services.arguments.value_or(QCoreApplication::arguments());
+    std::shared_ptr<TokenStore> store = services.store ? std::move(services.store) : tokenStoreFor(arguments, m_config);
+    m_client = std::make_shared<APIClient>(m_config, std::move(store), std::move(services.transport),
+        std::move(services.partTransport), services.uploadPauses);
+}
+
+AppModel::~AppModel() = default;
+
+ServerConfig AppModel::configFromSettings()
+{
+    const QSettings settings;
+    ServerConfig config = ServerConfig::production();
+    if (auto api = httpsOverride(settings, QStringLiteral("apiURL"))) {
+        config.api = *api;
+    }
+    if (auto web = httpsOverride(settings, QStringLiteral("webURL"))) {
+        config.web = *web;
+    }
+    return config;
+}
+
+QString AppModel::deviceIdFromSettings()
+{
+    QSettings settings;
+    const QVariant stored = settings.value(QStringLiteral("deviceId"));
+    if (stored.typeId() == QMetaType::QString) {
+        return stored.toString();
+    }
+    // The service may rely on this form: "mac-" and the first three groups of a lower-case UUID.
+    const QString made = QStringLiteral("mac-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().left(18);
+    settings.setValue(QStringLiteral("deviceId"), made);
+    settings.sync();
+    return made;
+}
+
+std::shared_ptr<TokenStore> AppModel::tokenStoreFor(const QStringList& arguments, const ServerConfig& config)
+{
+    if (arguments.contains(QStringLiteral("--snapshots"))) {
+        return std::make_shared<NoStore>();
+    }
+    return std::make_shared<KeychainTokenStore>(KeychainTokenStore::serviceFor(config));
+}
+
+// Properties.
+
+void AppModel::setPhase(Phase phase)
+{
+    if (m_phase != phase) {
+        m_phase = phase;
+        Q_EMIT phaseChanged();
+    }
+}
+
+void AppModel::setUser(std::optional<UserProfile> user)
+{
+    if (m_user != user) {
+        m_user = std::move(user);
+        Q_EMIT userChanged();
+    }
+}
+
+void AppModel::setWebinars(QList<WebinarListItem> webinars)
+{
+    if (m_webinars != webinars) {
+        m_webinars = std::move(webinars);
+        Q_EMIT webinarsChanged();
+    }
+}
+
+void AppModel::setLoadingList(bool loading)
+{
+    if (m_loadingList != loading) {
+        m_loadingList = loading;
+        Q_EMIT loadingListChanged();
+    }
+}
+
+void AppModel::setListError(std::optional<QString> text)
+{
+    if (m_listError != text) {
+        m_listError = std::move(text);
+        Q_EMIT listErrorChanged();
+    }
+}
+
+void AppModel::setCanSchedule(bool can)
+{
+    if (m_canSchedule != can) {
+        m_canSchedule = can;
+        Q_EMIT canScheduleChanged();
+    }
+}
+
+void AppModel::setNotice(std::optional<QString> notice)
+{
+    if (m_notice != notice) {
+        m_notice = std::move(notice);
+        Q_EMIT noticeChanged();
+    }
+}
+
+void AppModel::setUploadStatus(std::optional<QString> text)
+{
+    if (m_uploadStatus != text) {
+        m_uploadStatus = std::move(text);
+        Q_EMIT uploadStatusChanged();
+    }
+}
+
+void AppModel::setTicket(std::optional<JoinTicket> ticket)
+{
+    const bool changed = m_ticket != ticket;
+    m_ticket = std::move(ticket);
+    if (changed) {
+        Q_EMIT ticketChanged();
+    }
+    m_roomWindow->sync(*this);
+}
+
+void AppModel::setRoom(std::shared_ptr<RoomModel> room)
+{
+    const bool changed = m_room != room;
+    m_room = std::move(room);
+    if (changed) {
+        Q_EMIT roomChanged();
+    }
+    m_roomWindow->sync(*this);
+}
+
+void AppModel::setTab(Tab tab)
+{
+    if (m_tab != tab) {
+        m_tab = tab;
+        Q_EMIT tabChanged();
+    }
+}
+
+void AppModel::setShowJoin(bool show)
+{
+    if (m_showJoin != show) {
+        m_showJoin = show;
+        Q_EMIT showJoinChanged();
+    }
+}
+
+void AppModel::setShowSchedule(bool show)
+{
+    if (m_showSchedule != show) {
+        m_showSchedule = show;
+        Q_EMIT showScheduleChanged();
+    }
+}
+
+void AppModel::setJoinText(const QString& text)
+{
+    if (m_joinText != text) {
+        m_joinText = text;
+        Q_EMIT joinTextChanged();
+    }
+}
+
+void AppModel::setResolving(bool resolving)
+{
+    if (m_resolving != resolving) {
+        m_resolving = resolving;
+        Q_EMIT resolvingChanged();
+    }
+}
+
+void AppModel::setJoinError(std::optional<QString> text)
+{
+    if (m_joinError != text) {
+        m_joinError = std::move(text);
+        Q_EMIT joinErrorChanged();
+    }
+}
+
+QVariant AppModel::userValue() const
+{
+    return m_user ? QVariant(toJson(*m_user).toVariantMap()) : QVariant();
+}
+
+QVariantList AppModel::webinarValues() const
+{
+    QVariantList out;
+    out.reserve(m_webinars.size());
+    for (const auto& item : m_webinars) {
+        out.append(toJson(item).toVariantMap());
+    }
+    return out;
+}
+
+QVariant AppModel::listErrorValue() const
+{
+    return variantOf(m_listError);
+}
+
+QVariant AppModel::noticeValue() const
+{
+    return variantOf(m_notice);
+}
+
+void AppModel::setNoticeValue(const QVariant& value)
+{
+    setNotice(optionalText(value));
+}
+
+QVariant AppModel::uploadStatusValue() const
+{
+    return variantOf(m_uploadStatus);
+}
+
+QVariant AppModel::ticketValue() const
+{
+    return m_ticket ? QVariant(toJson(*m_ticket).toVariantMap()) : QVariant();
+}
+
+QVariant AppModel::joinErrorValue() const
+{
+    return variantOf(m_joinError);
+}
+
+// Sign-in and the list.
+
+QCoro::Task<void> AppModel::boot()
+{
+    QPointer<AppModel> self(this);
+    const std::shared_ptr<APIClient> client = m_client;
+    const bool hasSession = co_await client->hasSession();
+    if (!self) {
+        co_return;
+    }
+    if (!hasSession) {
+        setPhase(Phase::signedOut);
+        co_return;
+    }
+    std::optional<UserProfile> me;
+    std::optional<APIError> failure;
+    try {
+        me = co_await client->me();
+    } catch (const APIError& error) {
+        failure = error;
+    } catch (...) {
+    }
+    if (!self) {
+        co_return;
+    }
+    if (me) {
+        setUser(std::move(me));
+        setPhase(Phase::signedIn);
+        co_await refresh();
+        co_return;
+    }
+    if (failure && failure->status() == 401) {
+        setPhase(Phase::signedOut);
+        co_return;
+    }
+    // The service could not be asked: the stored session stays, and the list says why it is empty.
+    setPhase(Phase::signedIn);
+    setListError(failure ? std::optional<QString>(failure->message()) : std::nullopt);
+}
+
+QCoro::Task<void> AppModel::refresh()
+{
+    if (m_phase != Phase::signedIn) {
+        co_return;
+    }
+    QPointer<AppModel> self(this);
+    const std::shared_ptr<APIClient> client = m_client;
+    setLoadingList(true);
+
+    std::optional<QList<WebinarListItem>> list;
+    std::optional<APIError> failure;
+    try {
+        list = co_await client->upcomingWebinars();
+    } catch (const APIError& error) {
+        failure = error;
+    } catch (...) {
+    }
+    if (!self) {
+        co_return;
+    }
+    if (!list) {
+        if (failure && failure->status() == 401) {
+            co_await signOut();
+            if (!self) {
+                co_return;
+            }
+        } else if (failure) {
+            setListError(failure->message());
+        }
+        setLoadingList(false);
+        co_return;
+    }
+    setWebinars(std::move(*list));
+    setListError(std::nullopt);
+
+    if (!m_user) {
+        std::optional<UserProfile> me;
+        try {
+            me = co_await client->me();
+        } catch (...) {
+        }
+        if (!self) {
+            co_return;
+        }
+        if (me) {
+            setUser(std::move(me));
+        }
+    }
+
+    bool canCreate = true;
+    try {
+        canCreate = co_await client->canCreateWebinars();
+    } catch (...) {
+    }
+    if (!self) {
+        co_return;
+    }
+    setCanSchedule(canCreate);
+    setLoadingList(false);
+}
+
+QCoro::Task<void> AppModel::signedIn(SessionResponse session)
+{
+    setUser(std::move(session.user));
+    setPhase(Phase::signedIn);
+    co_await refresh();
+}
+
+QCoro::Task<void> AppModel::signOut()
+{
+    QPointer<AppModel> self(this);
+    const std::shared_ptr<APIClient> client = m_client;
+    co_await client->logout();
+    if (!self) {
+        co_return;
+    }
+    setUser(std::nullopt);
+    setWebinars({});
+    setPhase(Phase::signedOut);
+}
+
+void AppModel::showSettings()
+{
+    setTab(Tab::settings);
+    m_mainWindow->bringToFront();
+}
+
+} // namespace lectrova

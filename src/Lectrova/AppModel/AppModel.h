@@ -1,0 +1,200 @@
+#pragma once
+
+#include "Lectrova/AppModel/JoinTicket.h"
+#include "Lectrova/AppModel/MainWindow.h"
+#include "Lectrova/AppModel/RoomWindow.h"
+#include "Lectrova/Desktop/Desktop.h"
+#include "LectrovaCore/Api/APIClient.h"
+#include "LectrovaCore/Api/ServerConfig.h"
+#include "LectrovaCore/Api/TokenStore.h"
+#include "LectrovaCore/Api/Transport.h"
+#include "LectrovaCore/Links/DeepLink.h"
+#include "LectrovaCore/Records/SessionResponse.h"
+#include "LectrovaCore/Records/UserProfile.h"
+#include "LectrovaCore/Records/WebinarListItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace lectrova {
+
+class RoomModel;
+
+// The one application-wide model: sign-in phase, webinar list, links and joins, the joined room, and the texts
+// the windows show as feedback. Lives on the main thread; views read its properties and call its operations.
+//
+// Operations that wait on the service keep the client alive and check after every wait that the model still
+// exists, so a model may go away while its own background work (opening a link, the reload after leaving, a
+// recording upload) is still waiting.
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Phase phase READ phase WRITE setPhase NOTIFY phaseChanged)
+    Q_PROPERTY(QVariant user READ userValue NOTIFY userChanged)
+    Q_PROPERTY(QVariantList webinars READ webinarValues NOTIFY webinarsChanged)
+    Q_PROPERTY(bool loadingList READ loadingList NOTIFY loadingListChanged)
+    Q_PROPERTY(QVariant listError READ listErrorValue NOTIFY listErrorChanged)
+    Q_PROPERTY(bool canSchedule READ canSchedule NOTIFY canScheduleChanged)
+    Q_PROPERTY(QVariant notice READ noticeValue WRITE setNoticeValue NOTIFY noticeChanged)
+    Q_PROPERTY(QVariant uploadStatus READ uploadStatusValue NOTIFY uploadStatusChanged)
+    Q_PROPERTY(QVariant ticket READ ticketValue NOTIFY ticketChanged)
+    Q_PROPERTY(Tab tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(bool showJoin READ showJoin WRITE setShowJoin NOTIFY showJoinChanged)
+    Q_PROPERTY(bool showSchedule READ showSchedule WRITE setShowSchedule NOTIFY showScheduleChanged)
+    Q_PROPERTY(QString joinText READ joinText WRITE setJoinText NOTIFY joinTextChanged)
+    Q_PROPERTY(bool resolving READ resolving NOTIFY resolvingChanged)
+    Q_PROPERTY(QVariant joinError READ joinErrorValue NOTIFY joinErrorChanged)
+    Q_PROPERTY(QString deviceId READ deviceId CONSTANT)
+
+public:
+    enum class Phase { loading, signedOut, signedIn };
+    Q_ENUM(Phase)
+    enum class Tab { home, settings };
+    Q_ENUM(Tab)
+
+    // What the model is built from. Every field left empty gets the program's own: the process's arguments, the
+    // network, the token store the arguments and addresses call for, the system desktop and main window, and a
+    // room window manager that shows nothing until the views provide theirs.
+    struct Services {
+        std::optional<QStringList> arguments;
+        Transport transport;
+        Transport partTransport;
+        UploadPauses uploadPauses;
+        std::shared_ptr<TokenStore> store;
+        std::shared_ptr<Desktop> desktop;
+        std::shared_ptr<MainWindow> mainWindow;
+        std::shared_ptr<RoomWindow> roomWindow;
+    };
+
+    explicit AppModel(QObject* parent = nullptr);
+    explicit AppModel(Services services, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // The addresses in use: the production ones, each replaced by its https override from the settings.
+    [[nodiscard]] static ServerConfig configFromSettings();
+    // This installation's identifier from the settings, made and stored on first use.
+    [[nodiscard]] static QString deviceIdFromSettings();
+    // No keyring at all for a snapshot run; otherwise the keyring item of these addresses.
+    [[nodiscard]] static std::shared_ptr<TokenStore> tokenStoreFor(
+        const QStringList& arguments, const ServerConfig& config);
+
+    // Properties.
+    [[nodiscard]] Phase phase() const { return m_phase; }
+    void setPhase(Phase phase);
+    [[nodiscard]] const std::optional<UserProfile>& user() const { return m_user; }
+    void setUser(std::optional<UserProfile> user);
+    [[nodiscard]] const QList<WebinarListItem>& webinars() const { return m_webinars; }
+    void setWebinars(QList<WebinarListItem> webinars);
+    [[nodiscard]] bool loadingList() const { return m_loadingList; }
+    [[nodiscard]] const std::optional<QString>& listError() const { return m_listError; }
+    [[nodiscard]] bool canSchedule() const { return m_canSchedule; }
+    [[nodiscard]] const std::optional<QString>& notice() const { return m_notice; }
+    void setNotice(std::optional<QString> notice);
+    [[nodiscard]] const std::optional<QString>& uploadStatus() const { return m_uploadStatus; }
+    [[nodiscard]] const std::optional<JoinTicket>& ticket() const { return m_ticket; }
+    // Every assignment, whatever its value, is followed by the room window's sync.
+    void setTicket(std::optional<JoinTicket> ticket);
+    [[nodiscard]] const std::shared_ptr<RoomModel>& room() const { return m_room; }
+    [[nodiscard]] Tab tab() const { return m_tab; }
+    void setTab(Tab tab);
+    [[nodiscard]] RoomWindow& roomWindow() const { return *m_roomWindow; }
+    [[nodiscard]] bool showJoin() const { return m_showJoin; }
+    void setShowJoin(bool show);
+    [[nodiscard]] bool showSchedule() const { return m_showSchedule; }
+    void setShowSchedule(bool show);
+    [[nodiscard]] const QString& joinText() const { return m_joinText; }
+    void setJoinText(const QString& text);
+    [[nodiscard]] bool resolving() const { return m_resolving; }
+    [[nodiscard]] const std::optional<QString>& joinError() const { return m_joinError; }
+    [[nodiscard]] APIClient& client() const { return *m_client; }
+    [[nodiscard]] const ServerConfig& config() const { return m_config; }
+    [[nodiscard]] const QString& deviceId() const { return m_deviceId; }
+    [[nodiscard]] bool keepingAwake() const { return m_awake != nullptr; }
+
+    // Sign-in and the list.
+    QCoro::Task<void> boot();
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> signedIn(SessionResponse session);
+    QCoro::Task<void> signOut();
+    Q_INVOKABLE void showSettings();
+
+    // Links, joins and starting a webinar.
+    Q_INVOKABLE void open(const QUrl& url);
+    QCoro::Task<void> resolve(DeepLink link);
+    // The failure of the service's start call, if any.
+    QCoro::Task<std::optional<APIError>> start(WebinarListItem item, bool endOther);
+
+Q_SIGNALS:
+    void phaseChanged();
+    void userChanged();
+    void webinarsChanged();
+    void loadingListChanged();
+    void listErrorChanged();
+    void canScheduleChanged();
+    void noticeChanged();
+    void uploadStatusChanged();
+    void ticketChanged();
+    void roomChanged();
+    void tabChanged();
+    void showJoinChanged();
+    void showScheduleChanged();
+    void joinTextChanged();
+    void resolvingChanged();
+    void joinErrorChanged();
+
+private:
+    void setLoadingList(bool loading);
+    void setListError(std::optional<QString> text);
+    void setCanSchedule(bool can);
+    void setUploadStatus(std::optional<QString> text);
+    void setResolving(bool resolving);
+    void setJoinError(std::optional<QString> text);
+    void setRoom(std::shared_ptr<RoomModel> room);
+    // Shows a failure of the join sheet's work where the user is looking.
+    void reportJoinFailure(const QString& text);
+
+    [[nodiscard]] QVariant userValue() const;
+    [[nodiscard]] QVariantList webinarValues() const;
+    [[nodiscard]] QVariant listErrorValue() const;
+    [[nodiscard]] QVariant noticeValue() const;
+    void setNoticeValue(const QVariant& value);
+    [[nodiscard]] QVariant uploadStatusValue() const;
+    [[nodiscard]] QVariant ticketValue() const;
+    [[nodiscard]] QVariant joinErrorValue() const;
+
+    Phase m_phase = Phase::loading;
+    std::optional<UserProfile> m_user;
+    QList<WebinarListItem> m_webinars;
+    bool m_loadingList = false;
+    std::optional<QString> m_listError;
+    bool m_canSchedule = true;
+    std::optional<QString> m_notice;
+    std::optional<QString> m_uploadStatus;
+    std::optional<JoinTicket> m_ticket;
+    std::shared_ptr<RoomModel> m_room;
+    Tab m_tab = Tab::home;
+    std::shared_ptr<RoomWindow> m_roomWindow;
+    bool m_showJoin = false;
+    bool m_showSchedule = false;
+    QString m_joinText;
+    bool m_resolving = false;
+    std::optional<QString> m_joinError;
+    ServerConfig m_config;
+    QString m_deviceId;
+    // Shared with the operations the model starts by itself, which may still be waiting on it after the model is
+    // gone.
+    std::shared_ptr<APIClient> m_client;
+    std::shared_ptr<Desktop> m_desktop;
+    std::shared_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<Desktop::AwakeActivity> m_awake;
+};
+
+} // namespace lectrova
