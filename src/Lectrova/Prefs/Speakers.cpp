@@ -40,7 +40,12 @@ QList<Device> names()
     if (!monitor || gst_device_monitor_add_filter(monitor.get(), "Audio/Sink", nullptr) == 0) {
         return devices;
     }
+    // Started, the monitor holds the devices in the sound server's own order; a bare probe reverses them.
+    const bool started = gst_device_monitor_start(monitor.get());
     GList* found = gst_device_monitor_get_devices(monitor.get());
+    if (started) {
+        gst_device_monitor_stop(monitor.get());
+    }
     for (GList* item = found; item; item = item->next) {
         auto* device = GST_DEVICE(item->data);
         Device entry { internalName(device), displayName(device) };

@@ -1,0 +1,250 @@
+#include "Lectrova/Prefs/Backgrounds.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+using namespace lectrova;
+
+namespace {
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+class BackgroundsTest : public ::testing::Test {
+protected:
+    void SetUp() override { QDir(Backgrounds::folder()).removeRecursively(); }
+    void TearDown() override { QDir(Backgrounds::folder()).removeRecursively(); }
+
+    // A picture file outside the folder: left half red, right half blue, so orientation shows. With a non-zero
+    // orientation the JPEG file carries that EXIF tag (1 to 8) and the pixels as given.
+    QString source(const QString& name, QSize size, int exifOrientation = 0)
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width() / 2; ++x) {
+                picture.setPixel(x, y, qRgb(255, 0, 0));
+            }
+        }
+        const QString path = sources.filePath(name);
+        const bool png = QFileInfo(name).suffix().toLower() == QLatin1String("png");
+        QByteArray data;
+        {
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            EXPECT_TRUE(picture.save(&buffer, png ? "png" : "jpeg"));
+        }
+        if (exifOrientation != 0) {
+            // APP1 "Exif" with a big-endian TIFF header and one IFD entry: Orientation (0x0112), SHORT, 1 value.
+            QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 32);
+            exif[25] = static_cast<char>(exifOrientation);
+            QByteArray segment("\xff\xe1", 2);
+            const int length = static_cast<int>(exif.size()) + 2;
+            segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xff)).append(exif);
+            data.insert(2, segment);
+        }
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+
+    static QString inFolder(const QString& name) { return QDir(Backgrounds::folder()).filePath(name); }
+
+    static void writeFile(const QString& path, const QByteArray& data = "x")
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+
+    QTemporaryDir sources;
+};
+
+const QList<Backgrounds::Item> presetItems {
+    { QStringLiteral("preset:Studio blue"), QStringLiteral("Studio blue") },
+    { QStringLiteral("preset:Soft grey"), QStringLiteral("Soft grey") },
+    { QStringLiteral("preset:Warm"), QStringLiteral("Warm") },
+    { QStringLiteral("preset:Night"), QStringLiteral("Night") },
+};
+
+TEST_F(BackgroundsTest, ListIsThePresetsThenTheFolderByCodePoint)
+{
+    EXPECT_EQ(Backgrounds::all(), presetItems);
+    EXPECT_TRUE(QFileInfo(Backgrounds::folder()).isDir()) << "the folder exists after it was asked for";
+    EXPECT_TRUE(Backgrounds::folder().endsWith(QStringLiteral("/Lectrova/Backgrounds")));
+
+    for (const char* name :
+        { "b.jpg", "A.PNG", "notes.txt", "a.jpeg", "Z.heic", "beach 2.jpg", "beach.jpg", "noextension" }) {
+        writeFile(inFolder(QString::fromUtf8(name)));
+    }
+    QDir(Backgrounds::folder()).mkpath(QStringLiteral("folder.jpg"));
+    QList<Backgrounds::Item> expected = presetItems;
+    for (const auto& [file, name] :
+        std::initializer_list<std::pair<const char*, const char*>> { { "A.PNG", "A" }, { "Z.heic", "Z" },
+            { "a.jpeg", "a" }, { "b.jpg", "b" }, { "beach 2.jpg", "beach 2" }, { "beach.jpg", "beach" } }) {
+        expected.append({ QStringLiteral("file:") + QString::fromUtf8(file), QString::fromUtf8(name) });
+    }
+    EXPECT_EQ(Backgrounds::all(), expected);
+}
+
+TEST_F(BackgroundsTest, PresetsAreVerticalGradientsOfTheirTwoColours)
+{
+    for (const auto& preset : Backgrounds::presets) {
+        const QString id = QStringLiteral("preset:") + QString::fromUtf8(preset.name);
+        const QImage picture = Backgrounds::image(id);
+        ASSERT_EQ(picture.size(), QSize(1280, 720)) << preset.name;
+        for (const int x : { 0, 640, 1279 }) {
+            EXPECT_TRUE(near(picture.pixel(x, 0), preset.top, 2)) << preset.name << " top at " << x;
+            EXPECT_TRUE(near(picture.pixel(x, 719), preset.bottom, 2)) << preset.name << " bottom at " << x;
+            EXPECT_EQ(picture.pixel(x, 360), picture.pixel(0, 360)) << preset.name << " constant along a row";
+        }
+        EXPECT_EQ(Backgrounds::thumbnail(id).size(), QSize(320, 180)) << preset.name;
+    }
+    EXPECT_TRUE(near(Backgrounds::image(QStringLiteral("preset:Warm")).pixel(0, 0), qRgb(0xFF, 0xB2, 0x7A), 2));
+    for (const char* id : { "preset:warm", "preset:Warm ", "preset:", "Warm", "none", "blur", "", "file:" }) {
+        EXPECT_TRUE(Backgrounds::image(QString::fromUtf8(id)).isNull()) << id;
+        EXPECT_TRUE(Backgrounds::thumbnail(QString::fromUtf8(id)).isNull()) << id;
+    }
+}
+
+TEST_F(BackgroundsTest, ImportsAreUprightJpegCopiesNumberedWhenTaken)
+{
+    const QString fiftyCharacters = QString(50, QLatin1Char('n'));
+    struct Case {
+        QString sourceName;
+        QSize sourceSize;
+        QString storedName;
+        QSize storedSize;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Holiday.png"), { 4000, 3000 }, QStringLiteral("Holiday.jpg"), { 1920, 1440 } },
+        { QStringLiteral("Holiday.png"), { 4000, 3000 }, QStringLiteral("Holiday 2.jpg"), { 1920, 1440 } },
+        { QStringLiteral("Holiday.jpeg"), { 640, 480 }, QStringLiteral("Holiday 3.jpg"), { 640, 480 } },
+        { QStringLiteral("small.JPG"), { 800, 600 }, QStringLiteral("small.jpg"), { 800, 600 } },
+        { fiftyCharacters + QStringLiteral(".png"), { 64, 48 }, QString(40, QLatin1Char('n')) + QStringLiteral(".jpg"),
+            { 64, 48 } },
+        { QStringLiteral("sunset.at.sea.png"), { 64, 48 }, QStringLiteral("sunset.at.sea.jpg"), { 64, 48 } },
+    };
+    for (const Case& c : cases) {
+        const QString from = QFileInfo::exists(sources.filePath(c.sourceName)) ? sources.filePath(c.sourceName)
+                                                                               : source(c.sourceName, c.sourceSize);
+        const QByteArray original = [&] {
+            QFile f(from);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const std::optional<QString> id = Backgrounds::add(from);
+        ASSERT_TRUE(id.has_value()) << c.sourceName.toStdString();
+        EXPECT_EQ(*id, QStringLiteral("file:") + c.storedName);
+        QImageReader stored(inFolder(c.storedName));
+        EXPECT_EQ(stored.format(), QByteArray("jpeg")) << c.storedName.toStdString();
+        EXPECT_EQ(stored.size(), c.storedSize) << c.storedName.toStdString();
+        QFile after(from);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), original) << "the source is never changed";
+    }
+    EXPECT_EQ(Backgrounds::thumbnail(QStringLiteral("file:small.jpg")).size(), QSize(320, 240));
+    EXPECT_EQ(
+        Backgrounds::thumbnail(QString(QStringLiteral("file:") + QString(40, QLatin1Char('n')) + ".jpg")).width(), 64)
+        << "small pictures are never enlarged";
+}
+
+TEST_F(BackgroundsTest, RotatedPhotoIsStoredAndShownUpright)
+{
+    // Stored sideways (200 x 100, red on the left) with a note to turn it a quarter clockwise when shown.
+    const QString from = source(QStringLiteral("turned.jpg"), { 200, 100 }, 6);
+    {
+        QImageReader raw(from);
+        raw.setAutoTransform(false);
+        ASSERT_EQ(raw.read().size(), QSize(200, 100));
+    }
+    const std::optional<QString> id = Backgrounds::add(from);
+    ASSERT_TRUE(id.has_value());
+    const QImage shown = Backgrounds::image(*id);
+    ASSERT_EQ(shown.size(), QSize(100, 200));
+    // Turned a quarter clockwise, the red left half is on top.
+    EXPECT_TRUE(near(shown.pixel(50, 20), qRgb(255, 0, 0), 40));
+    EXPECT_TRUE(near(shown.pixel(50, 180), qRgb(0, 0, 255), 40));
+    // The stored copy is upright in itself, whoever reads it.
+    QImageReader plain(inFolder(id->mid(5)));
+    plain.setAutoTransform(false);
+    EXPECT_EQ(plain.read().size(), QSize(100, 200));
+}
+
+TEST_F(BackgroundsTest, UnreadablePicturesImportNothing)
+{
+    const QString text = sources.filePath(QStringLiteral("letter.png"));
+    writeFile(text, "this is not a picture");
+    for (const QString& path : { text, sources.filePath(QStringLiteral("missing.png")), QString() }) {
+        EXPECT_FALSE(Backgrounds::add(path).has_value()) << path.toStdString();
+    }
+    EXPECT_EQ(Backgrounds::all(), presetItems);
+    EXPECT_TRUE(QDir(Backgrounds::folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(BackgroundsTest, RemoveDeletesOnlyImportedPictures)
+{
+    const std::optional<QString> id = Backgrounds::add(source(QStringLiteral("gone.png"), { 40, 30 }));
+    ASSERT_TRUE(id.has_value());
+    for (const char* other : { "preset:Warm", "none", "blur", "", "gone.jpg" }) {
+        Backgrounds::remove(QString::fromUtf8(other));
+        EXPECT_TRUE(QFileInfo::exists(inFolder(QStringLiteral("gone.jpg")))) << other;
+    }
+    Backgrounds::remove(*id);
+    EXPECT_FALSE(QFileInfo::exists(inFolder(QStringLiteral("gone.jpg"))));
+    EXPECT_TRUE(Backgrounds::image(*id).isNull());
+    Backgrounds::remove(*id); // already gone: nothing happens
+    EXPECT_EQ(Backgrounds::all(), presetItems);
+}
+
+// Identifiers come from stored preferences and the settings page; a "file:" one may only name a plain entry of
+// the folder itself, never a file elsewhere.
+TEST_F(BackgroundsTest, HostileIdentifiersReachNothingOutsideTheFolder)
+{
+    const QDir folder(Backgrounds::folder());
+    const QString parent = QFileInfo(folder.absolutePath()).absolutePath();
+    const QString outside = source(QStringLiteral("outside.png"), { 40, 30 });
+    QFile::copy(outside, parent + QStringLiteral("/escape.png"));
+    folder.mkpath(QStringLiteral("inner"));
+    QFile::copy(outside, folder.filePath(QStringLiteral("inner/picture.png")));
+    folder.mkpath(QStringLiteral("dir.png"));
+    const QStringList kept { outside, parent + QStringLiteral("/escape.png"),
+        folder.filePath(QStringLiteral("inner/picture.png")), folder.filePath(QStringLiteral("dir.png")),
+        folder.absolutePath() };
+
+    const QString hostile[] = {
+        QStringLiteral("file:../escape.png"),
+        QStringLiteral("file:inner/picture.png"),
+        QStringLiteral("file:") + outside,
+        QStringLiteral("file:."),
+        QStringLiteral("file:.."),
+        QStringLiteral("file:"),
+        QStringLiteral("file:dir.png"),
+        QStringLiteral("file:./inner/picture.png"),
+        QStringLiteral("file:escape.png") + QChar(0) + QStringLiteral("/../../escape.png"),
+    };
+    for (const QString& id : hostile) {
+        EXPECT_TRUE(Backgrounds::image(id).isNull()) << id.toStdString();
+        EXPECT_TRUE(Backgrounds::thumbnail(id).isNull()) << id.toStdString();
+        Backgrounds::remove(id);
+        for (const QString& path : kept) {
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString() << " after " << id.toStdString();
+        }
+    }
+    // The same picture inside the folder is found.
+    QFile::copy(outside, folder.filePath(QStringLiteral("outside.png")));
+    EXPECT_FALSE(Backgrounds::image(QStringLiteral("file:outside.png")).isNull());
+    QFile::remove(parent + QStringLiteral("/escape.png"));
+}
+
+} // namespace
