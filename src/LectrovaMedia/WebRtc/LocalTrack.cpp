@@ -13,10 +13,11 @@ namespace lectrova {
 
 namespace {
 
-gst::GstRef<GstElement> parseBin(const QString& description)
+gst::GstRef<GstElement> parseBin(const QString& description, bool ghostUnlinkedPads = true)
 {
     GError* raw = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &raw);
+    GstElement* bin
+        = gst_parse_bin_from_description(description.toUtf8().constData(), ghostUnlinkedPads ? TRUE : FALSE, &raw);
     gst::ErrorPtr error(raw);
     if (!bin || error) {
         if (bin) {
@@ -158,18 +159,34 @@ std::shared_ptr<LocalTrack> LocalTrack::microphone(
     const QString& device, const QString& echoProbeName, std::shared_ptr<SoundMixer> mixer, bool noiseSuppression)
 {
     std::shared_ptr<LocalTrack> track(new LocalTrack(Kind::audio, QStringLiteral("mic")));
-    const QString deviceText = device.isEmpty() ? QString() : QStringLiteral(" device=\"%1\"").arg(device);
-    track->m_bin = parseBin(QStringLiteral(
-        "pulsesrc%1 latency-time=10000 buffer-time=40000 ! audioconvert ! audioresample ! "
-        "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
-        "webrtcdsp probe=%2 noise-suppression=%4 ! identity name=hook ! volume name=enable ! audioconvert ! "
-        "opusenc frame-size=10 ! rtpopuspay pt=111 ssrc=%3 ! valve name=sender")
-                                .arg(deviceText, echoProbeName)
-                                .arg(track->m_ssrc)
-                                .arg(noiseSuppression ? QStringLiteral("true") : QStringLiteral("false")));
-    if (!track->m_bin) {
+    gst::GstRef<GstElement> bin = parseBin(
+        QStringLiteral("audioconvert name=first ! audioresample ! "
+                       "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
+                       "webrtcdsp probe=%1 noise-suppression=%3 ! identity name=hook ! volume name=enable ! "
+                       "audioconvert ! opusenc frame-size=10 ! rtpopuspay pt=111 ssrc=%2 ! valve name=sender")
+            .arg(echoProbeName)
+            .arg(track->m_ssrc)
+            .arg(noiseSuppression ? QStringLiteral("true") : QStringLiteral("false")),
+        false);
+    // The device name is the user's or the sound server's text: it goes into a property, never into the
+    // description, where quotes or spaces in it could change the chain.
+    gst::GstRef<GstElement> source = gst::makeElement("pulsesrc");
+    if (!bin || !source) {
         return nullptr;
     }
+    g_object_set(source.get(), "latency-time", gint64 { 10000 }, "buffer-time", gint64 { 40000 }, nullptr);
+    if (!device.isEmpty()) {
+        g_object_set(source.get(), "device", device.toUtf8().constData(), nullptr);
+    }
+    gst_bin_add(GST_BIN(bin.get()), source.get());
+    gst::GstRef<GstElement> first = child(bin.get(), "first");
+    gst::GstRef<GstElement> last = child(bin.get(), "sender");
+    gst::GstRef<GstPad> out = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(last.get(), "src"));
+    if (!first || !out || !gst_element_link(source.get(), first.get())
+        || !gst_element_add_pad(bin.get(), gst_ghost_pad_new("src", out.get()))) {
+        return nullptr;
+    }
+    track->m_bin = std::move(bin);
     auto hook = std::make_shared<MicrophoneHook>();
     hook->mixer = std::move(mixer);
     track->m_keepAlive = hook;

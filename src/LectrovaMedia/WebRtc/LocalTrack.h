@@ -37,9 +37,8 @@ public:
     [[nodiscard]] bool isEnabled() const { return m_enabled; }
     void removeFromSender();
 
-    static std::shared_ptr<LocalTrack> microphone(
-        const QString& device, const QString& echoProbeName, std::shared_ptr<SoundMixer> mixer,
-        bool noiseSuppression = true);
+    static std::shared_ptr<LocalTrack> microphone(const QString& device, const QString& echoProbeName,
+        std::shared_ptr<SoundMixer> mixer, bool noiseSuppression = true);
     static std::shared_ptr<LocalTrack> video(
         const QString& trackId, std::shared_ptr<VideoSource> source, std::optional<SendEncoding> encoding);
 

@@ -109,10 +109,10 @@ void addStreamProbe(GstElement* element, const char* padName, GstPadProbeCallbac
         [](gpointer data) { delete static_cast<StreamProbe*>(data); });
 }
 
-gst::GstRef<GstElement> parseBin(const char* description)
+gst::GstRef<GstElement> parseBin(const char* description, bool ghostUnlinkedPads = true)
 {
     GError* raw = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(description, TRUE, &raw);
+    GstElement* bin = gst_parse_bin_from_description(description, ghostUnlinkedPads ? TRUE : FALSE, &raw);
     gst::ErrorPtr error(raw);
     return gst::GstRef<GstElement>::sink(bin);
 }
@@ -162,17 +162,7 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
     // Keep our own reference too: the pipeline took the one handed over.
     pc->m_webrtc = gst::GstRef<GstElement>::retain(webrtc);
 
-    // Playback: silence keeps the mix (and so the echo probe) running while nothing is received.
-    const QString speaker
-        = config.speakerDevice.isEmpty() ? QString() : QStringLiteral(" device=\"%1\"").arg(config.speakerDevice);
-    const QByteArray playback = QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=480 ! "
-                                               "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
-                                               "audiomixer name=mix output-buffer-duration=10000000 ! "
-                                               "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
-                                               "identity name=tap ! webrtcechoprobe name=%1 ! pulsesink sync=false%2")
-                                    .arg(config.echoProbeName, speaker)
-                                    .toUtf8();
-    gst::GstRef<GstElement> playbackBin = parseBin(playback.constData());
+    gst::GstRef<GstElement> playbackBin = playback(config.echoProbeName, config.speakerDevice);
     if (!playbackBin) {
         return nullptr;
     }
@@ -256,6 +246,36 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
         return nullptr;
     }
     return pc;
+}
+
+gst::GstRef<GstElement> PeerConnection::playback(const QString& echoProbeName, const QString& speakerDevice)
+{
+    // Silence keeps the mix (and so the echo probe) running while nothing is received.
+    const QByteArray description = QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=480 ! "
+                                                  "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
+                                                  "audiomixer name=mix output-buffer-duration=10000000 ! "
+                                                  "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! "
+                                                  "identity name=tap ! webrtcechoprobe name=%1")
+                                       .arg(echoProbeName)
+                                       .toUtf8();
+    gst::GstRef<GstElement> bin = parseBin(description.constData(), false);
+    // The device name is outside text: it goes into a property, never into the description, where quotes or
+    // spaces in it could change the chain.
+    gst::GstRef<GstElement> speaker = gst::makeElement("pulsesink");
+    if (!bin || !speaker) {
+        return {};
+    }
+    g_object_set(speaker.get(), "sync", FALSE, nullptr);
+    if (!speakerDevice.isEmpty()) {
+        g_object_set(speaker.get(), "device", speakerDevice.toUtf8().constData(), nullptr);
+    }
+    gst::GstRef<GstElement> probe
+        = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(bin.get()), echoProbeName.toUtf8().constData()));
+    gst_bin_add(GST_BIN(bin.get()), speaker.get());
+    if (!probe || !gst_element_link(probe.get(), speaker.get())) {
+        return {};
+    }
+    return bin;
 }
 
 PeerConnection::~PeerConnection()
