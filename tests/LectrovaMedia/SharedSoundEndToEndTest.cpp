@@ -1,0 +1,291 @@
+#include "CaptureTestSupport.h"
+#include "SoundServerSupport.h"
+
+#include "LectrovaMedia/Capture/SoundCapture.h"
+#include "LectrovaMedia/Engine/MediaEngine.h"
+#include "LectrovaMedia/Gst/GstSetup.h"
+#include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Recorder/StageRecorder.h"
+#include "LectrovaMedia/Sound/IncomingSoundTap.h"
+#include "LectrovaMedia/Sound/SoundMixer.h"
+#include "LectrovaMedia/Sound/SoundQueue.h"
+#include "common/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gst/app/gstappsink.h>
+#include <gtest/gtest.h>
+
+using namespace lectrova;
+using Kind = test::SoundServerDevice::Kind;
+
+namespace {
+
+const QString hostToken = QStringLiteral("rt-host-live");
+const QString panelistToken = QStringLiteral("rt-panelist-live");
+
+// Frequencies far apart, none a multiple of another within the blocks measured.
+constexpr double sharedTone = 1000.0;
+constexpr double microphoneTone = 600.0;
+constexpr double otherMicrophoneTone = 1300.0;
+
+MediaConfig loopbackConfig()
+{
+    MediaConfig config;
+    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
+    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
+    config.connectTimeout = std::chrono::seconds(8);
+    // The microphone tones are steady sines, which noise suppression removes by design.
+    config.noiseSuppression = false;
+    return config;
+}
+
+// What a sound queue receives over the given time, after the sound that was already waiting (and what arrives
+// while the change before it settles) has been dropped.
+std::vector<float> listen(SoundQueue& queue, std::chrono::milliseconds settle, size_t samples)
+{
+    std::vector<float> block(4800, 0.0F);
+    test::spinUntil(
+        [&] {
+            std::fill(block.begin(), block.end(), 0.0F);
+            queue.take(block);
+            return false;
+        },
+        settle);
+    std::vector<float> heard;
+    test::spinUntil(
+        [&] {
+            std::fill(block.begin(), block.end(), 0.0F);
+            const int n = queue.take(block);
+            heard.insert(heard.end(), block.begin(), block.begin() + n);
+            return heard.size() >= samples;
+        },
+        std::chrono::seconds(10));
+    return heard;
+}
+
+// The file's sound track between two times, as mono floats at 48 kHz.
+std::vector<float> recordedSound(const QString& file, double from, double to)
+{
+    gst::ensureInitialised();
+    GstElement* pipeline
+        = gst_parse_launch("filesrc name=in ! decodebin ! audioconvert ! audioresample ! "
+                           "audio/x-raw,format=F32LE,rate=48000,channels=1 ! appsink name=out sync=false",
+            nullptr);
+    GstElement* in = gst_bin_get_by_name(GST_BIN(pipeline), "in");
+    g_object_set(in, "location", QFile::encodeName(file).constData(), nullptr);
+    gst_object_unref(in);
+    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    std::vector<float> samples;
+    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(out), 10 * GST_SECOND)) {
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        const double start = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
+        GstMapInfo map;
+        gst_buffer_map(buffer, &map, GST_MAP_READ);
+        const auto* data = reinterpret_cast<const float*>(map.data);
+        for (gsize i = 0; i < map.size / sizeof(float); ++i) {
+            const double t = start + static_cast<double>(i) / 48000;
+            if (t >= from && t < to) {
+                samples.push_back(data[i]);
+            }
+        }
+        gst_buffer_unmap(buffer, &map);
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(out);
+    gst_object_unref(pipeline);
+    return samples;
+}
+
+class SharedSoundEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::soundServerRunning()) {
+            GTEST_SKIP() << "needs the sound server of scripts/with-desktop";
+        }
+        ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    }
+    std::shared_ptr<MediaEngine> engine(const QString& token)
+    {
+        auto made = MediaEngine::create(server.baseUrl().toString(), token, loopbackConfig());
+        made->setOnFailure([this](const QString& text) { failures.append(text); });
+        return made;
+    }
+
+    test::DevServer server;
+    QStringList failures;
+};
+
+TEST_F(SharedSoundEndToEnd, ComputersSoundTravelsInTheMicrophoneTrackUntilTheShareStops)
+{
+    // A's microphone records its own sink, which plays one tone; the computer's sound shared is another sink
+    // with another tone. Nothing else plays into either.
+    test::SoundServerDevice micSink(Kind::sink, QStringLiteral("mic"), QStringLiteral("Lv Mic Sink"));
+    test::SoundServerDevice shareSink(Kind::sink, QStringLiteral("share"), QStringLiteral("Lv Share Sink"));
+    ASSERT_TRUE(micSink.isReady() && shareSink.isReady());
+    const QByteArray micDevice = micSink.name().toUtf8();
+    const QByteArray shareDevice = shareSink.name().toUtf8();
+    test::TonePlayer voice(microphoneTone, micDevice.constData());
+    test::TonePlayer computer(sharedTone, shareDevice.constData());
+    ASSERT_TRUE(voice.isPlaying() && computer.isPlaying());
+
+    auto a = engine(hostToken);
+    auto b = engine(panelistToken);
+    test::await(a->connect());
+    test::await(b->connect());
+    ASSERT_TRUE(a->chooseMicrophone(micSink.monitor()));
+    const PublishedTrack mic = test::await(a->publishMicrophone(false));
+    auto incoming = std::make_shared<SoundQueue>();
+    b->incomingTap()->setTarget(incoming);
+    ASSERT_TRUE(test::await(b->pull({ mic })).contains(MediaEngine::key(mic)));
+
+    auto capture = std::make_shared<SoundCapture>(shareSink.monitor());
+    test::await(a->startSoundOnly(capture));
+    EXPECT_TRUE(a->soundShared());
+    EXPECT_TRUE(a->mixer()->isActive());
+
+    struct Phase {
+        const char* what;
+        std::function<void()> change;
+        bool shared;
+        bool voice;
+    };
+    const Phase phases[] = {
+        { "shared with the microphone muted", [] {}, true, false },
+        { "microphone unmuted while shared", [&] { a->setMicrophone(true); }, true, true },
+        { "muted again", [&] { a->setMicrophone(false); }, true, false },
+        { "share stopped", [&] { a->stopSoundOnly(); }, false, false },
+        { "stopped twice", [&] { a->stopSoundOnly(); }, false, false },
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.what);
+        phase.change();
+        EXPECT_EQ(a->soundShared(), phase.shared);
+        const std::vector<float> heard = listen(*incoming, std::chrono::milliseconds(600), 24000);
+        ASSERT_GE(heard.size(), 24000U) << "B receives no sound";
+        const double shared = test::toneShare(heard, sharedTone);
+        const double own = test::toneShare(heard, microphoneTone);
+        if (phase.shared) {
+            EXPECT_GT(shared, phase.voice ? 0.15 : 0.3);
+        } else {
+            EXPECT_LT(shared, 0.05);
+        }
+        if (phase.voice) {
+            EXPECT_GT(own, 0.15);
+        } else {
+            // Muted: the microphone's own samples are zero even though the track carries the shared sound.
+            EXPECT_LT(own, 0.05);
+        }
+        if (!phase.shared && !phase.voice) {
+            EXPECT_LT(test::rms(heard), 0.01);
+        }
+    }
+    EXPECT_FALSE(a->mixer()->isActive());
+    a->shutdown();
+    b->shutdown();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(SharedSoundEndToEnd, AttachedRecorderRecordsSentAndReceivedSoundUntilDetached)
+{
+    test::SoundServerDevice aMicSink(Kind::sink, QStringLiteral("amic"), QStringLiteral("Lv A Mic Sink"));
+    test::SoundServerDevice bMicSink(Kind::sink, QStringLiteral("bmic"), QStringLiteral("Lv B Mic Sink"));
+    ASSERT_TRUE(aMicSink.isReady() && bMicSink.isReady());
+    const QByteArray aDevice = aMicSink.name().toUtf8();
+    const QByteArray bDevice = bMicSink.name().toUtf8();
+    test::TonePlayer aVoice(microphoneTone, aDevice.constData());
+    test::TonePlayer bVoice(otherMicrophoneTone, bDevice.constData());
+    ASSERT_TRUE(aVoice.isPlaying() && bVoice.isPlaying());
+
+    auto a = engine(hostToken);
+    auto b = engine(panelistToken);
+    test::await(a->connect());
+    test::await(b->connect());
+    ASSERT_TRUE(a->chooseMicrophone(aMicSink.monitor()));
+    ASSERT_TRUE(b->chooseMicrophone(bMicSink.monitor()));
+    test::await(a->publishMicrophone(true));
+    const PublishedTrack bMic = test::await(b->publishMicrophone(true));
+    ASSERT_TRUE(test::await(a->pull({ bMic })).contains(MediaEngine::key(bMic)));
+    // B's sound has reached A before the recording starts.
+    auto probe = std::make_shared<SoundQueue>();
+    a->incomingTap()->setTarget(probe);
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return test::toneShare(listen(*probe, std::chrono::milliseconds(0), 9600), otherMicrophoneTone) > 0.1; },
+        std::chrono::seconds(15)))
+        << "B's sound does not reach A";
+    a->incomingTap()->setTarget(nullptr);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stage.mp4"));
+    auto recorder = std::make_shared<StageRecorder>();
+    recorder->start(path);
+    QElapsedTimer clock;
+    clock.start();
+    a->attach(recorder);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(1800));
+    a->attach(nullptr);
+    const double detachedAt = static_cast<double>(clock.elapsed()) / 1000.0;
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(1500));
+    const std::optional<QString> finished = test::await(recorder->stop());
+    a->shutdown();
+    b->shutdown();
+    ASSERT_TRUE(finished.has_value());
+
+    // The first chunks wait for the queues to prime; a loaded machine may start later still.
+    const std::vector<float> attached = recordedSound(path, 0.6, detachedAt - 0.2);
+    ASSERT_GT(attached.size(), 24000U);
+    EXPECT_GT(test::toneShare(attached, microphoneTone), 0.1) << "the sound sent is not in the recording";
+    EXPECT_GT(test::toneShare(attached, otherMicrophoneTone), 0.1) << "the sound received is not in the recording";
+
+    // After detaching, neither queue is fed: what the recorder writes from then on is silence.
+    const std::vector<float> detached = recordedSound(path, detachedAt + 0.5, detachedAt + 1.2);
+    ASSERT_GT(detached.size(), 9600U);
+    EXPECT_LT(test::rms(detached), 0.01);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST(SharedSound, SwitchSetsTheMixerAndAFailedSoundOnlyStartChangesNothing)
+{
+    auto engine = MediaEngine::create(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("t"), loopbackConfig());
+    const std::shared_ptr<SoundMixer> mixer = engine->mixer();
+    struct Step {
+        bool micWanted;
+        bool shared;
+    };
+    const Step steps[] = { { false, true }, { true, true }, { true, false }, { false, false } };
+    for (const Step& step : steps) {
+        const std::vector<float> waiting(4800, 0.5F);
+        mixer->setActive(true);
+        mixer->pushSamples(waiting.data(), static_cast<int>(waiting.size()));
+        engine->setMicrophone(step.micWanted);
+        engine->setSoundShared(step.shared);
+        EXPECT_EQ(engine->soundShared(), step.shared);
+        EXPECT_EQ(mixer->isActive(), step.shared);
+        EXPECT_EQ(mixer->micMuted(), !step.micWanted);
+        // Every switch, either way, empties the ring.
+        EXPECT_EQ(mixer->stored(), 0);
+        EXPECT_EQ(mixer->writeAt(), 0);
+    }
+
+    if (!test::soundServerRunning()) {
+        GTEST_SKIP() << "the failed capture needs the sound server of scripts/with-desktop";
+    }
+    auto capture = std::make_shared<SoundCapture>(QStringLiteral("lv-no-such-sink.monitor"));
+    try {
+        test::await(engine->startSoundOnly(capture));
+        ADD_FAILURE() << "a capture of a missing device started";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+    EXPECT_FALSE(engine->soundShared());
+    EXPECT_FALSE(mixer->isActive());
+    engine->stopSoundOnly(); // nothing to stop
+    EXPECT_FALSE(engine->soundShared());
+}
+
+} // namespace
