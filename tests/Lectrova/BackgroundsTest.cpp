@@ -85,14 +85,18 @@ TEST_F(BackgroundsTest, ListIsThePresetsThenTheFolderByCodePoint)
     EXPECT_TRUE(Backgrounds::folder().endsWith(QStringLiteral("/Lectrova/Backgrounds")));
 
     for (const char* name :
-        { "b.jpg", "A.PNG", "notes.txt", "a.jpeg", "Z.heic", "beach 2.jpg", "beach.jpg", "noextension" }) {
+        { "b.jpg", "A.PNG", "notes.txt", "a.jpeg", "Z.heic", "beach 2.jpg", "beach.jpg", "noextension",
+            // é written decomposed sorts as its composed code point (after f); code points beyond the 16-bit
+            // range sort after every 16-bit one (UTF-16 order would put the emoji before the full-width A).
+            "\U0001F600.png", "\uFF21.png", "e\u0301.jpg", "f.jpg" }) {
         writeFile(inFolder(QString::fromUtf8(name)));
     }
     QDir(Backgrounds::folder()).mkpath(QStringLiteral("folder.jpg"));
     QList<Backgrounds::Item> expected = presetItems;
-    for (const auto& [file, name] :
-        std::initializer_list<std::pair<const char*, const char*>> { { "A.PNG", "A" }, { "Z.heic", "Z" },
-            { "a.jpeg", "a" }, { "b.jpg", "b" }, { "beach 2.jpg", "beach 2" }, { "beach.jpg", "beach" } }) {
+    for (const auto& [file, name] : std::initializer_list<std::pair<const char*, const char*>> { { "A.PNG", "A" },
+             { "Z.heic", "Z" }, { "a.jpeg", "a" }, { "b.jpg", "b" }, { "beach 2.jpg", "beach 2" },
+             { "beach.jpg", "beach" }, { "f.jpg", "f" }, { "e\u0301.jpg", "e\u0301" }, { "\uFF21.png", "\uFF21" },
+             { "\U0001F600.png", "\U0001F600" } }) {
         expected.append({ QStringLiteral("file:") + QString::fromUtf8(file), QString::fromUtf8(name) });
     }
     EXPECT_EQ(Backgrounds::all(), expected);
