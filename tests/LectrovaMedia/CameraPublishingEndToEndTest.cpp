@@ -2,6 +2,7 @@
 #include "LectrovaMedia/Effects/CameraEffects.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
 #include "LectrovaMedia/Video/FrameCounter.h"
+#include "LectrovaMedia/Video/TestPattern.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 #include "common/TestSupport.h"
 
@@ -258,6 +259,23 @@ TEST_F(CameraPublishingEndToEnd, TheChosenCameraOrTheFirstOne)
         test::await(a->stopCamera());
         EXPECT_FALSE(publishedOn(track.sessionId).contains(track.trackName));
     }
+    a->shutdown();
+}
+
+TEST_F(CameraPublishingEndToEnd, StopCameraClosesATestPatternInTheCameraSlot)
+{
+    auto cameras = std::make_shared<ScriptedCameraBackend>();
+    auto a = engine(hostToken, cameras);
+    auto pattern = std::make_shared<TestPattern>();
+    const PublishedTrack track = test::await(a->publishTestPattern(pattern, true));
+    EXPECT_TRUE(a->localCamera());
+    ASSERT_TRUE(publishedOn(track.sessionId).contains(track.trackName));
+    test::await(a->stopCamera());
+    EXPECT_FALSE(publishedOn(track.sessionId).contains(track.trackName));
+    EXPECT_FALSE(a->localCamera());
+    EXPECT_TRUE(cameras->starts().isEmpty());
+    EXPECT_TRUE(pattern->isRunning()) << "whoever made the pattern stops it";
+    pattern->stop();
     a->shutdown();
 }
 

@@ -129,6 +129,29 @@ TEST_F(CameraPublishing, WithoutAConnectionNothingStarts)
     EXPECT_TRUE(transport->requests.isEmpty());
 }
 
+TEST(V4l2CameraCapturer, ADeviceThatCannotBeOpenedFailsTheStartAndLeavesNothingRunning)
+{
+    int frames = 0;
+    V4l2CameraBackend backend;
+    for (const QString& path : { QStringLiteral("/dev/lectrova-no-such-camera"),
+             QStringLiteral("/dev/null ! fakesrc ! fakesink"), QStringLiteral("/tmp") }) {
+        SCOPED_TRACE(path.toStdString());
+        std::unique_ptr<CameraCapturer> capturer = backend.makeCapturer([&](const VideoFrame&) { ++frames; });
+        const CameraDevice device { path, path, { format(640, 480) } };
+        const CameraFormat chosen = format(640, 480);
+        try {
+            test::await(capturer->start(device, chosen, 24));
+            ADD_FAILURE() << "the capture started";
+        } catch (const MediaError& error) {
+            EXPECT_EQ(error.status(), 0);
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+        EXPECT_FALSE(capturer->isRunning());
+        test::await(capturer->stop());
+    }
+    EXPECT_EQ(frames, 0);
+}
+
 TEST_F(CameraPublishing, TheMachineWithoutACameraSaysSo)
 {
     if (!V4l2CameraBackend().captureDevices().isEmpty()) {

@@ -303,7 +303,11 @@ QCoro::Task<PublishedTrack> MediaEngine::publishTestPattern(std::shared_ptr<Test
             std::shared_ptr<LocalTrack> track = LocalTrack::video(QStringLiteral("pattern"), source, encoding);
             const QString name = newTrackName();
             Sender sender = co_await self->push(track, name);
-            self->m_cameraSender = sender;
+            {
+                std::lock_guard guard(self->m_stateLock);
+                self->m_cameraSender = sender;
+                self->m_localCamera = track;
+            }
             const std::optional<QString> session = self->sessionId();
             if (!session) {
                 throw MediaError(0, MediaError::noSession());
