@@ -212,6 +212,54 @@ TEST_F(MediaEngineEndToEnd, PatternAndToneTravelFromPublisherToPuller)
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
 }
 
+TEST_F(MediaEngineEndToEnd, AnAnswerThatCannotBeAppliedIsTakenBackOrReportedOnce)
+{
+    auto a = engine(hostToken);
+    auto b = engine(panelistToken);
+    test::await(a->connect());
+    test::await(b->connect());
+    auto theirs = std::make_shared<TestPattern>();
+    const PublishedTrack theirTrack = test::await(b->publishTestPattern(theirs, false));
+
+    // The server's answer to A's next publish is a description webrtcbin refuses, which leaves A's offer half
+    // done.
+    const QString unusable = QStringLiteral("v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n");
+    server.control(QStringLiteral("media/answer-next"),
+        QJsonObject { { QStringLiteral("path"), QStringLiteral("/tracks/new") },
+            { QStringLiteral("body"),
+                QJsonObject { { QStringLiteral("sessionDescription"),
+                    QJsonObject { { QStringLiteral("type"), QStringLiteral("answer") },
+                        { QStringLiteral("sdp"), unusable } } } } } });
+    auto mine = std::make_shared<TestPattern>();
+    EXPECT_THROW(test::await(a->publishTestPattern(mine, false)), std::exception);
+
+    if (failures.isEmpty()) {
+        // Taken back: the server's next offer meets a stable connection, and B's pattern reaches A.
+        const auto pulled = test::await(a->pull({ theirTrack }));
+        ASSERT_TRUE(pulled.contains(MediaEngine::key(theirTrack)));
+        auto atA = std::make_shared<FrameCounter>();
+        pulled.value(MediaEngine::key(theirTrack))->addRenderer(atA);
+        EXPECT_TRUE(test::spinUntil([&] { return atA->frames() >= 3; }, std::chrono::seconds(20)))
+            << "A decodes nothing of B's pattern after the refused answer";
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
+    } else {
+        // webrtcbin 1.22 cannot take an offer back: the connection is reported failed, once, however many
+        // operations fail on it afterwards.
+        EXPECT_EQ(failures, QStringList { QStringLiteral("The media connection failed.") });
+        EXPECT_THROW(test::await(a->pull({ theirTrack })), std::exception);
+        try {
+            test::await(a->publishTestPattern(mine, false)); // whatever its outcome, it reports nothing more
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(failures.size(), 1);
+    }
+    theirs->stop();
+    mine->stop();
+    a->shutdown();
+    b->shutdown();
+    EXPECT_LE(failures.size(), 1);
+}
+
 TEST_F(MediaEngineEndToEnd, SessionGoneIsReportedOnceAndShutdownClosesTheEngine)
 {
     auto a = engine(hostToken);
