@@ -1,7 +1,9 @@
 #include "LectrovaMedia/Camera/ScriptedCameraBackend.h"
 #include "LectrovaMedia/Effects/CameraEffects.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
+#include "LectrovaMedia/Stage/FrameTap.h"
 #include "LectrovaMedia/Video/FrameCounter.h"
+#include "LectrovaMedia/Video/LocalVideoTrack.h"
 #include "LectrovaMedia/Video/TestPattern.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 #include "common/TestSupport.h"
@@ -192,6 +194,17 @@ TEST_F(CameraPublishingEndToEnd, CameraPictureReachesThePullerThroughTheEffectsA
         }
         expectPicture(b, track, QSize(640, 360), expected);
         ASSERT_TRUE(a->latestCameraFrame()) << "the presenter compositor finds the camera's latest frame";
+        {
+            // The own tile shows the processed picture as it is sent.
+            FrameTap own(std::make_shared<LocalVideoTrack>(a->localCamera()));
+            EXPECT_TRUE(test::spinUntil([&] { return own.pixels().has_value(); }, std::chrono::seconds(5)));
+            const QImage picture = own.pixels().value_or(QImage());
+            ASSERT_EQ(picture.size(), QSize(640, 360));
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const QColor seen = picture.pixelColor(160 + (quarter % 2) * 320, 90 + (quarter / 2) * 180);
+                EXPECT_EQ((Colour { seen.red(), seen.green(), seen.blue() }), expected[quarter]) << quarter;
+            }
+        }
 
         test::await(a->stopCamera());
         EXPECT_FALSE(publishedOn(track.sessionId).contains(track.trackName)) << "the track is closed on the server";
@@ -226,6 +239,11 @@ TEST_F(CameraPublishingEndToEnd, SecondCameraTakesTheScreenSlotWithItsPictureUnc
     EXPECT_FALSE(a->latestCameraFrame()) << "the second camera has no tap";
 
     expectPicture(b, track, QSize(640, 480), quarterColours);
+    {
+        FrameTap own(std::make_shared<LocalVideoTrack>(a->localScreen()));
+        EXPECT_TRUE(test::spinUntil([&] { return own.pixels().has_value(); }, std::chrono::seconds(5)));
+        EXPECT_EQ(own.pixels().value_or(QImage()).size(), QSize(640, 480));
+    }
     a->shutdown();
     EXPECT_EQ(cameras->running(), 0) << "shutdown stops the second camera";
     b->shutdown();

@@ -3,6 +3,7 @@
 #include "LectrovaMedia/Camera/CameraBackend.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Video/LocalVideoTrack.h"
 
 namespace lectrova {
 
@@ -91,9 +92,21 @@ QCoro::Task<void> EngineRoomMedia::stopCamera()
     return m_engine->stopCamera();
 }
 
+std::shared_ptr<VideoTrack> EngineRoomMedia::ownVideo(
+    std::shared_ptr<LocalVideoTrack>& cached, std::shared_ptr<LocalTrack> track) const
+{
+    const std::lock_guard guard(m_videoLock);
+    if (!track) {
+        cached.reset();
+    } else if (!cached || cached->track() != track) {
+        cached = std::make_shared<LocalVideoTrack>(std::move(track));
+    }
+    return cached;
+}
+
 std::shared_ptr<VideoTrack> EngineRoomMedia::localCamera() const
 {
-    return nullptr;
+    return ownVideo(m_cameraVideo, m_engine->localCamera());
 }
 
 QCoro::Task<PublishedTrack> EngineRoomMedia::publishScreen(std::shared_ptr<ScreenCapture>)
@@ -118,7 +131,7 @@ QCoro::Task<void> EngineRoomMedia::stopScreen()
 
 std::shared_ptr<VideoTrack> EngineRoomMedia::localScreen() const
 {
-    return nullptr;
+    return ownVideo(m_screenVideo, m_engine->localScreen());
 }
 
 QCoro::Task<void> EngineRoomMedia::startSoundOnly(std::shared_ptr<SoundCapture> capture)

@@ -3,9 +3,12 @@
 #include "Lectrova/RoomModel/RoomMedia.h"
 
 #include <memory>
+#include <mutex>
 
 namespace lectrova {
 
+class LocalTrack;
+class LocalVideoTrack;
 class MediaEngine;
 
 // The room's media on the real engine.
@@ -47,7 +50,14 @@ public:
     void attach(std::shared_ptr<StageRecorder> recorder) override;
 
 private:
+    // The own picture of a slot's current track; the same object while the track stays, so taps stay attached.
+    std::shared_ptr<VideoTrack> ownVideo(
+        std::shared_ptr<LocalVideoTrack>& cached, std::shared_ptr<LocalTrack> track) const;
+
     std::shared_ptr<MediaEngine> m_engine;
+    mutable std::mutex m_videoLock;
+    mutable std::shared_ptr<LocalVideoTrack> m_cameraVideo;
+    mutable std::shared_ptr<LocalVideoTrack> m_screenVideo;
 };
 
 } // namespace lectrova
