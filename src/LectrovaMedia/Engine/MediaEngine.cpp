@@ -170,6 +170,7 @@ void MediaEngine::shutdown()
     m_chain.close();
     m_closed = true;
     stopCameraCaptures();
+    stopScreenSources();
     std::unique_ptr<PeerConnection> pc;
     {
         std::lock_guard guard(m_stateLock);

@@ -73,6 +73,13 @@ public:
     QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> pull(QList<PublishedTrack> tracks);
     QCoro::Task<void> drop(QStringList keys);
 
+    // The screen slot holds one of a screen (window, portion) capture, a video file or the second camera.
+    // The engine runs the capture or file it is given and stops it when the share ends or publishing fails.
+    QCoro::Task<PublishedTrack> publishScreen(std::shared_ptr<ScreenCapture> capture);
+    QCoro::Task<PublishedTrack> publishVideoFile(std::shared_ptr<VideoFileShare> share);
+    // Never fails; on an empty slot it only resets shared sound.
+    QCoro::Task<void> stopScreen();
+
     // Not chained.
     void setMicrophone(bool enabled);
 
@@ -131,6 +138,9 @@ private:
     [[nodiscard]] std::shared_ptr<CameraBackend> cameras();
     // Shutdown's part for the cameras: both captures stop, nothing is told to the server.
     void stopCameraCaptures();
+    // Shutdown's part for the screen slot's capture and file; nothing is told to the server.
+    void stopScreenSources();
+    [[nodiscard]] std::function<std::optional<VideoFrame>()> cameraSource();
     QCoro::Task<void> applyAnswer(const QJsonObject& answer, bool offer);
     QCoro::Task<void> recoverNegotiation();
     QCoro::Task<StatsReport> statsReport();
@@ -170,6 +180,9 @@ private:
     std::optional<Sender> m_screenSender;
     std::shared_ptr<CameraCapturer> m_secondCamera;
     std::shared_ptr<LocalTrack> m_localScreen;
+    // What a running screen share's camera callback reaches the engine through; let go at shutdown.
+    struct ShareAnchor;
+    std::shared_ptr<ShareAnchor> m_shareAnchor;
     QHash<QString, std::shared_ptr<RemoteTrack>> m_remoteTracks; // by mid; read from decoding threads
     bool m_everConnected = false;
     bool m_watchdogArmed = false;

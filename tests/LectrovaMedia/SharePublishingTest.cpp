@@ -1,0 +1,423 @@
+#include "CaptureTestSupport.h"
+
+#include "LectrovaMedia/Capture/ScreenCapture.h"
+#include "LectrovaMedia/Engine/MediaEngine.h"
+#include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Sound/IncomingSoundTap.h"
+#include "LectrovaMedia/Sound/SoundMixer.h"
+#include "LectrovaMedia/Sound/SoundQueue.h"
+#include "LectrovaMedia/VideoFile/VideoFileShare.h"
+#include "LectrovaMedia/WebRtc/LocalTrack.h"
+#include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "common/TestSupport.h"
+
+#include <QJsonArray>
+#include <QPoint>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace lectrova;
+using lectrova::test::Colour;
+using lectrova::test::pixelAt;
+
+namespace {
+
+const QString hostToken = QStringLiteral("rt-host-live");
+const QString panelistToken = QStringLiteral("rt-panelist-live");
+
+const Colour blue { 255, 0, 0 };
+const Colour red { 0, 0, 255 };
+const Colour green { 0, 255, 0 };
+const Colour yellow { 0, 255, 255 };
+
+// Solid areas survive the codec within this much per channel.
+constexpr int codecTolerance = 40;
+
+MediaConfig loopbackConfig()
+{
+    MediaConfig config;
+    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
+    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
+    config.connectTimeout = std::chrono::seconds(8);
+    config.noiseSuppression = false;
+    return config;
+}
+
+bool soundServerRunning()
+{
+    QProcess pactl;
+    pactl.setStandardOutputFile(QProcess::nullDevice());
+    pactl.start(QStringLiteral("pactl"), { QStringLiteral("info") });
+    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
+// Keeps the latest decoded picture of a remote track.
+class LastFrame : public VideoRenderer {
+public:
+    void renderFrame(const VideoFrame* frame) override
+    {
+        if (frame && frame->buffer) {
+            std::lock_guard guard(m_lock);
+            m_last = *frame;
+        }
+    }
+    [[nodiscard]] std::optional<VideoFrame> last() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_last;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::optional<VideoFrame> m_last;
+};
+
+struct Probe {
+    QPoint at;
+    Colour colour;
+};
+
+std::string describe(const std::optional<VideoFrame>& frame, const std::vector<Probe>& probes)
+{
+    if (!frame) {
+        return "no decoded picture";
+    }
+    std::ostringstream out;
+    out << frame->width << "x" << frame->height;
+    for (const Probe& probe : probes) {
+        if (probe.at.x() < frame->width && probe.at.y() < frame->height) {
+            out << " (" << probe.at.x() << "," << probe.at.y() << ")=" << pixelAt(*frame, probe.at.x(), probe.at.y());
+        }
+    }
+    return out.str();
+}
+
+bool shows(const std::optional<VideoFrame>& frame, QSize size, const std::vector<Probe>& probes)
+{
+    if (!frame || QSize(frame->width, frame->height) != size) {
+        return false;
+    }
+    return std::all_of(probes.begin(), probes.end(), [&](const Probe& probe) {
+        return pixelAt(*frame, probe.at.x(), probe.at.y()).near(probe.colour, codecTolerance);
+    });
+}
+
+class SharePublishing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || !x.isOpen() || !soundServerRunning()) {
+            GTEST_SKIP() << "needs the X display and sound server of scripts/with-desktop";
+        }
+        ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        // The screen is blue with a red 400 x 300 window at (100, 100).
+        x.paintRoot(0x0000ff);
+        x.showWindow(100, 100, 400, 300, 0xff0000);
+        a = engine(hostToken);
+        b = engine(panelistToken);
+        test::await(a->connect());
+        test::await(b->connect());
+    }
+
+    void TearDown() override
+    {
+        if (a) {
+            a->shutdown();
+        }
+        if (b) {
+            b->shutdown();
+        }
+        if (exchangeRefused) {
+            // webrtcbin cannot roll back a refused offer, which the engine reports as a failed connection.
+            EXPECT_LE(failures.size(), 1);
+        } else {
+            EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
+        }
+    }
+
+    std::shared_ptr<MediaEngine> engine(const QString& token)
+    {
+        auto made = MediaEngine::create(server.baseUrl().toString(), token, loopbackConfig());
+        made->setOnFailure([this](const QString& text) { failures.append(text); });
+        return made;
+    }
+
+    // B pulls the track and renders it into the returned probe.
+    std::shared_ptr<LastFrame> watch(const PublishedTrack& track)
+    {
+        const auto got = test::await(b->pull({ track }));
+        auto probe = std::make_shared<LastFrame>();
+        if (got.contains(MediaEngine::key(track))) {
+            got.value(MediaEngine::key(track))->addRenderer(probe);
+        } else {
+            ADD_FAILURE() << "B could not pull " << MediaEngine::key(track).toStdString();
+        }
+        return probe;
+    }
+
+    bool waitFor(const LastFrame& probe, QSize size, const std::vector<Probe>& probes)
+    {
+        return test::spinUntil([&] { return shows(probe.last(), size, probes); }, std::chrono::seconds(20));
+    }
+
+    // Names of the tracks A has open on the media server.
+    QStringList openTracks()
+    {
+        const QJsonObject state = server.control(QStringLiteral("media/sessions"));
+        for (const QJsonValue& session : state.value(QStringLiteral("sessions")).toArray()) {
+            if (session.toObject().value(QStringLiteral("sessionId")).toString() == *a->sessionId()) {
+                return session.toObject().value(QStringLiteral("tracks")).toObject().keys();
+            }
+        }
+        return {};
+    }
+
+    void expectSlotEmpty()
+    {
+        EXPECT_FALSE(a->localScreen());
+        EXPECT_FALSE(a->soundShared());
+        EXPECT_FALSE(a->mixer()->isActive());
+    }
+
+public:
+    test::DevServer server;
+    bool exchangeRefused = false;
+
+protected:
+    test::XDisplay x;
+    QStringList failures;
+    std::shared_ptr<MediaEngine> a;
+    std::shared_ptr<MediaEngine> b;
+};
+
+ShareOptions still(bool sound = false)
+{
+    ShareOptions options;
+    options.framesPerSecond = 10;
+    options.showCursor = false;
+    options.sound = sound;
+    return options;
+}
+
+struct ScreenCase {
+    const char* name;
+    // Shows any extra window the case needs and returns what to capture.
+    std::function<CaptureFilter(test::XDisplay&)> filter;
+    ShareOptions options;
+    QSize size;
+    std::vector<Probe> probes;
+};
+
+TEST_F(SharePublishing, ScreenWindowAndPortionReachThePullerAndStopScreenClosesThem)
+{
+    ShareOptions portion = still();
+    portion.portion = QRectF(150, 150, 400, 300);
+    ShareOptions videoWithSound = still(true);
+    videoWithSound.video = true;
+    videoWithSound.framesPerSecond = 30;
+    const ScreenCase cases[] = {
+        { "whole screen", [](test::XDisplay&) { return CaptureFilter::ofScreen(); }, still(), QSize(1280, 800),
+            { { { 300, 250 }, red }, { { 50, 50 }, blue }, { { 900, 600 }, blue } } },
+        // From inside the red window to beyond its lower-right corner (499, 399).
+        { "portion", [](test::XDisplay&) { return CaptureFilter::ofScreen(); }, portion, QSize(400, 300),
+            { { { 100, 100 }, red }, { { 380, 280 }, blue }, { { 380, 20 }, blue } } },
+        { "window, as video, with sound",
+            [](test::XDisplay& display) {
+                return CaptureFilter::ofWindow(display.showWindow(700, 400, 320, 240, 0x00ff00));
+            },
+            videoWithSound, QSize(320, 240), { { { 160, 120 }, green }, { { 20, 20 }, green } } },
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto capture = std::make_shared<ScreenCapture>(c.filter(x), c.options);
+        const PublishedTrack track = test::await(a->publishScreen(capture));
+        EXPECT_EQ(track.kind, QStringLiteral("screen-video"));
+        EXPECT_EQ(track.sessionId, *a->sessionId());
+        EXPECT_EQ(track.trackName, track.trackName.toLower());
+        ASSERT_TRUE(a->localScreen());
+        EXPECT_EQ(a->localScreen()->trackId(), QStringLiteral("screen"));
+        EXPECT_EQ(a->soundShared(), c.options.sound);
+        EXPECT_EQ(a->mixer()->isActive(), c.options.sound);
+        EXPECT_TRUE(openTracks().contains(track.trackName));
+
+        auto probe = watch(track);
+        EXPECT_TRUE(waitFor(*probe, c.size, c.probes)) << describe(probe->last(), c.probes);
+
+        test::await(a->stopScreen());
+        expectSlotEmpty();
+        EXPECT_FALSE(openTracks().contains(track.trackName)) << "the screen track is still open on the server";
+        test::await(b->drop({ MediaEngine::key(track) }));
+    }
+    // An empty slot: nothing to stop, nothing sent, shared sound stays off.
+    test::await(a->stopScreen());
+    expectSlotEmpty();
+}
+
+class VideoFileSharing : public SharePublishing {
+protected:
+    // A red film with a 1 kHz tone, long enough to be playing still when B listens.
+    QString makeFilm()
+    {
+        EXPECT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("film.mp4"));
+        QString error;
+        EXPECT_TRUE(test::runPipeline(
+            QStringLiteral(
+                "videotestsrc num-buffers=240 pattern=solid-color foreground-color=0xffff0000 ! "
+                "video/x-raw,width=320,height=180,framerate=30/1 ! videoconvert ! x264enc ! mp4mux name=mux ! "
+                "filesink location=%1 audiotestsrc num-buffers=400 freq=1000 volume=0.5 ! "
+                "audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_aac ! mux.")
+                .arg(path),
+            &error))
+            << error.toStdString();
+        return path;
+    }
+
+    QTemporaryDir dir;
+    // The film's own playback goes here, not into the sink A's microphone records.
+    test::PrivateSink speaker;
+};
+
+TEST_F(VideoFileSharing, PictureAndToneReachThePullerInsideTheMicrophoneTrack)
+{
+    auto share = std::make_shared<VideoFileShare>(QUrl::fromLocalFile(makeFilm()));
+    // Muted: whatever B hears comes from the film, mixed in by A's mixer.
+    const PublishedTrack mic = test::await(a->publishMicrophone(false));
+    const PublishedTrack film = test::await(a->publishVideoFile(share));
+    EXPECT_EQ(film.kind, QStringLiteral("screen-video"));
+    EXPECT_NE(film.trackName, mic.trackName);
+    EXPECT_TRUE(a->soundShared());
+    ASSERT_TRUE(a->localScreen());
+
+    auto incoming = std::make_shared<SoundQueue>();
+    b->incomingTap()->setTarget(incoming);
+    const auto got = test::await(b->pull({ mic }));
+    ASSERT_TRUE(got.contains(MediaEngine::key(mic)));
+    auto probe = watch(film);
+    const std::vector<Probe> probes { { { 160, 90 }, red }, { { 10, 10 }, red } };
+    EXPECT_TRUE(waitFor(*probe, QSize(320, 180), probes)) << describe(probe->last(), probes);
+
+    // Half a second of what B hears, from the first loud block on (before it, the track carried silence).
+    std::vector<float> heard;
+    test::spinUntil(
+        [&] {
+            std::vector<float> block(2400, 0.0F);
+            block.resize(static_cast<size_t>(incoming->take(block)));
+            if (!heard.empty() || test::rms(block) > 0.05) {
+                heard.insert(heard.end(), block.begin(), block.end());
+            }
+            return heard.size() >= 24000;
+        },
+        std::chrono::seconds(15));
+    ASSERT_GE(heard.size(), 24000U) << "B heard nothing of the film";
+    const std::vector<float> first(heard.begin(), heard.begin() + 24000);
+    // 1 kHz over 0.5 s: about 1000 zero crossings, at a steady level.
+    EXPECT_NEAR(test::zeroCrossings(first), 1000, 40);
+    EXPECT_GT(test::rms(first), 0.1);
+
+    test::await(a->stopScreen());
+    expectSlotEmpty();
+    EXPECT_FALSE(openTracks().contains(film.trackName));
+    EXPECT_TRUE(openTracks().contains(mic.trackName));
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<QCoro::Task<PublishedTrack>(SharePublishing&, MediaEngine&)> publish;
+    // Empty: any MediaError will do.
+    QString message;
+};
+
+TEST_F(VideoFileSharing, FailedSharesLeaveSharedSoundOffAndNothingPublished)
+{
+    const QString soundOnly = dir.filePath(QStringLiteral("sound.m4a"));
+    ASSERT_TRUE(test::runPipeline(
+        QStringLiteral("audiotestsrc num-buffers=50 ! audioconvert ! avenc_aac ! mp4mux ! filesink location=%1")
+            .arg(soundOnly)));
+    const QString film = makeFilm();
+    const auto refuseNextPublish = [](SharePublishing& fixture) {
+        fixture.exchangeRefused = true;
+        fixture.server.control(QStringLiteral("media/answer-next"),
+            QJsonObject { { QStringLiteral("path"), QStringLiteral("tracks/new") },
+                { QStringLiteral("body"),
+                    QJsonObject { { QStringLiteral("errorCode"), QStringLiteral("refused") } } } });
+    };
+    const FailureCase cases[] = {
+        { "window that does not exist, with sound",
+            [](SharePublishing&, MediaEngine& engine) {
+                return engine.publishScreen(
+                    std::make_shared<ScreenCapture>(CaptureFilter::ofWindow(0x7ffffff0), still(true)));
+            },
+            {} },
+        { "screen with sound refused by the media server",
+            [&](SharePublishing& fixture, MediaEngine& engine) {
+                refuseNextPublish(fixture);
+                return engine.publishScreen(std::make_shared<ScreenCapture>(CaptureFilter::ofScreen(), still(true)));
+            },
+            QStringLiteral("refused") },
+        { "file without pictures",
+            [&](SharePublishing&, MediaEngine& engine) {
+                return engine.publishVideoFile(std::make_shared<VideoFileShare>(QUrl::fromLocalFile(soundOnly)));
+            },
+            QStringLiteral("This file has no video in it.") },
+        { "film refused by the media server",
+            [&](SharePublishing& fixture, MediaEngine& engine) {
+                refuseNextPublish(fixture);
+                return engine.publishVideoFile(std::make_shared<VideoFileShare>(QUrl::fromLocalFile(film)));
+            },
+            QStringLiteral("refused") },
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            test::await(c.publish(*this, *a));
+            ADD_FAILURE() << "the share was published";
+        } catch (const MediaError& error) {
+            EXPECT_EQ(error.status(), 0);
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(error.message(), c.message);
+            }
+        }
+        expectSlotEmpty();
+        EXPECT_TRUE(openTracks().isEmpty()) << openTracks().join(QLatin1Char(' ')).toStdString();
+        // What the failed share started no longer feeds the mixer.
+        a->mixer()->setActive(true);
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(a->mixer()->stored(), 0);
+        a->mixer()->setActive(false);
+    }
+    // The engine stays usable for the next share.
+    auto capture = std::make_shared<ScreenCapture>(CaptureFilter::ofScreen(), still());
+    const PublishedTrack track = test::await(a->publishScreen(capture));
+    EXPECT_TRUE(openTracks().contains(track.trackName));
+    test::await(a->stopScreen());
+}
+
+TEST(SharePublishingOffline, SharesBeforeConnectFailAsNotOpen)
+{
+    auto engine = MediaEngine::create(QStringLiteral("http://127.0.0.1:9"), hostToken, loopbackConfig());
+    const MediaError notOpen(0, QStringLiteral("The media connection is not open."));
+    auto capture = std::make_shared<ScreenCapture>(CaptureFilter::ofScreen(), still(true));
+    try {
+        test::await(engine->publishScreen(capture));
+        ADD_FAILURE() << "published without a connection";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error, notOpen);
+    }
+    try {
+        test::await(
+            engine->publishVideoFile(std::make_shared<VideoFileShare>(QUrl::fromLocalFile("/nonexistent.mp4"))));
+        ADD_FAILURE() << "published without a connection";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error, notOpen);
+    }
+    EXPECT_FALSE(engine->soundShared());
+    test::await(engine->stopScreen());
+    EXPECT_FALSE(engine->soundShared());
+}
+
+} // namespace
