@@ -216,6 +216,31 @@ int zeroCrossings(const std::vector<float>& samples)
     return crossings;
 }
 
+double energyShareAt(const std::vector<float>& samples, double frequency)
+{
+    // Goertzel's single-bin power, relative to the block's whole energy.
+    constexpr size_t block = 2400;
+    const double w = 2.0 * M_PI * frequency / 48000.0;
+    const double coefficient = 2.0 * std::cos(w);
+    double sum = 0;
+    int blocks = 0;
+    for (size_t at = 0; at + block <= samples.size(); at += block) {
+        double s1 = 0;
+        double s2 = 0;
+        double total = 0;
+        for (size_t i = at; i < at + block; ++i) {
+            const double s0 = samples[i] + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+            total += static_cast<double>(samples[i]) * samples[i];
+        }
+        const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+        sum += total > 0 ? power / (total * static_cast<double>(block) / 2.0) : 0.0;
+        ++blocks;
+    }
+    return blocks > 0 ? sum / blocks : 0.0;
+}
+
 bool runPipeline(const QString& description, QString* errorText)
 {
     gst::ensureInitialised();

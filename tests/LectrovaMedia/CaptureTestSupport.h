@@ -99,6 +99,9 @@ double rms(const std::vector<float>& samples);
 // busy machine); returns the second, or the last one mixed when the time runs out.
 std::vector<float> waitForSound(SoundMixer& mixer);
 int zeroCrossings(const std::vector<float>& samples);
+// How much of the sound's energy lies at one frequency (0 to 1), averaged over 50 ms blocks at 48 kHz: wide
+// enough bins that resampling on the way cannot move a tone out of its bin, and a glitch spoils one block only.
+double energyShareAt(const std::vector<float>& samples, double frequency);
 
 // Runs a launch line to its end; false (with the reason in `error`) when it fails.
 bool runPipeline(const QString& description, QString* error = nullptr);

@@ -315,9 +315,8 @@ TEST_F(VideoFileSharing, PictureAndToneReachThePullerInsideTheMicrophoneTrack)
         std::chrono::seconds(15));
     ASSERT_GE(heard.size(), 24000U) << "B heard nothing of the film";
     const std::vector<float> first(heard.begin(), heard.begin() + 24000);
-    // 1 kHz over 0.5 s: about 1000 zero crossings, at a steady level.
-    EXPECT_NEAR(test::zeroCrossings(first), 1000, 40);
-    EXPECT_GT(test::rms(first), 0.1);
+    EXPECT_GT(test::energyShareAt(first, 1000.0), 0.5) << "B's sound is not the film's tone";
+    EXPECT_LT(test::energyShareAt(first, 1700.0), 0.1);
 
     test::await(a->stopScreen());
     expectSlotEmpty();
