@@ -61,7 +61,8 @@ void expectError(QCoro::Task<PublishedTrack>&& task, const QString& text)
         test::await(std::move(task));
         ADD_FAILURE() << "no error, expected " << text.toStdString();
     } catch (const MediaError& error) {
-        EXPECT_EQ(error, MediaError(0, text));
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_EQ(error.message().toStdString(), text.toStdString());
     }
 }
 
@@ -114,6 +115,30 @@ TEST_F(CameraPublishing, FailuresBeforeTheServerLeaveNoCaptureAndNothingStored)
         test::await(e->stopCamera());
         EXPECT_EQ(requestsTo(QStringLiteral("/tracks/close")), 0);
         e->shutdown();
+    }
+}
+
+TEST_F(CameraPublishing, ShutdownWhilePublishingLeavesNoCaptureRunning)
+{
+    for (const bool second : { false, true }) {
+        SCOPED_TRACE(second ? "second camera" : "camera");
+        auto cameras
+            = std::make_shared<ScriptedCameraBackend>(QList { camera(QStringLiteral("a"), { format(640, 360) }) });
+        auto e = engine(cameras);
+        std::weak_ptr<MediaEngine> weak = e;
+        transport->handler = [weak](const MediaRequest&) {
+            // The room is left while the server is still answering the publish.
+            if (auto held = weak.lock()) {
+                held->shutdown();
+            }
+            return FakeMediaTransport::json(200, QJsonObject {});
+        };
+        auto publishing = second ? e->publishSecondCamera(QStringLiteral("a")) : e->publishCamera(std::nullopt, true);
+        EXPECT_THROW(test::await(std::move(publishing)), MediaError);
+        EXPECT_EQ(cameras->starts().size(), 1);
+        EXPECT_EQ(cameras->running(), 0);
+        EXPECT_FALSE(e->localCamera());
+        EXPECT_FALSE(e->localScreen());
     }
 }
 

@@ -136,6 +136,11 @@ QCoro::Task<PublishedTrack> MediaEngine::publishCameraStep(const std::optional<Q
             throw MediaError(0, MediaError::couldNotAddStream());
         }
         sender = co_await push(track, name);
+        // Shut down while the track was being published: shutdown has already stopped the captures it knew
+        // of, and this one must not run on unowned.
+        if (m_closed) {
+            throw MediaError(0, MediaError::notOpen());
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -225,6 +230,11 @@ QCoro::Task<PublishedTrack> MediaEngine::publishSecondCameraStep(const QString& 
             throw MediaError(0, MediaError::couldNotAddStream());
         }
         sender = co_await push(track, name);
+        // Shut down while the track was being published: shutdown has already stopped the captures it knew
+        // of, and this one must not run on unowned.
+        if (m_closed) {
+            throw MediaError(0, MediaError::notOpen());
+        }
     } catch (...) {
         failure = std::current_exception();
     }
