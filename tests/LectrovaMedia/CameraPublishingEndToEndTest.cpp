@@ -244,6 +244,14 @@ TEST_F(CameraPublishingEndToEnd, SecondCameraTakesTheScreenSlotWithItsPictureUnc
         EXPECT_TRUE(test::spinUntil([&] { return own.pixels().has_value(); }, std::chrono::seconds(5)));
         EXPECT_EQ(own.pixels().value_or(QImage()).size(), QSize(640, 480));
     }
+    ASSERT_TRUE(publishedOn(track.sessionId).contains(track.trackName));
+    test::await(a->stopScreen());
+    EXPECT_EQ(cameras->running(), 0) << "stopScreen stops the second camera";
+    EXPECT_FALSE(publishedOn(track.sessionId).contains(track.trackName));
+    EXPECT_FALSE(a->localScreen());
+
+    test::await(a->publishSecondCamera(QStringLiteral("cam-1")));
+    EXPECT_EQ(cameras->running(), 1);
     a->shutdown();
     EXPECT_EQ(cameras->running(), 0) << "shutdown stops the second camera";
     b->shutdown();
