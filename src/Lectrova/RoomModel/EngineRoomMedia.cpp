@@ -60,16 +60,19 @@ void EngineRoomMedia::shutdown()
     m_engine->shutdown();
 }
 
-void EngineRoomMedia::chooseDevices(const std::optional<QString>&, const std::optional<QString>&) { }
-
-QList<MicrophoneDevice> EngineRoomMedia::microphones()
+void EngineRoomMedia::chooseDevices(const std::optional<QString>& microphone, const std::optional<QString>& speaker)
 {
-    return {};
+    m_engine->chooseDevices(microphone, speaker);
 }
 
-bool EngineRoomMedia::chooseMicrophone(const QString&)
+QList<AudioInput> EngineRoomMedia::microphones()
 {
-    return false;
+    return m_engine->microphones();
+}
+
+bool EngineRoomMedia::chooseMicrophone(const QString& id)
+{
+    return m_engine->chooseMicrophone(id);
 }
 
 QCoro::Task<PublishedTrack> EngineRoomMedia::publishMicrophone(bool enabled)

@@ -26,7 +26,7 @@ public:
     void shutdown() override;
 
     void chooseDevices(const std::optional<QString>& microphone, const std::optional<QString>& speaker) override;
-    [[nodiscard]] QList<MicrophoneDevice> microphones() override;
+    [[nodiscard]] QList<AudioInput> microphones() override;
     bool chooseMicrophone(const QString& id) override;
 
     QCoro::Task<PublishedTrack> publishMicrophone(bool enabled) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LectrovaCore/Room/Records/PublishedTrack.h"
+#include "LectrovaMedia/Devices/AudioInput.h"
 
 #include <QHash>
 #include <QList>
@@ -25,15 +26,6 @@ class VideoFileShare;
 // A picture the room shows or records: the own camera or share, or a pulled remote video. The stage recorder and
 // the tiles take frames from it.
 using VideoTrack = StageTrack;
-
-// One input device as the engine lists it.
-struct MicrophoneDevice {
-    QString id;
-    QString name;
-    bool selected = false;
-
-    bool operator==(const MicrophoneDevice&) const = default;
-};
 
 // One camera of the camera menu.
 struct RoomCamera {
@@ -62,7 +54,7 @@ public:
 
     // Names no device has, or none, leave that side as it is.
     virtual void chooseDevices(const std::optional<QString>& microphone, const std::optional<QString>& speaker) = 0;
-    [[nodiscard]] virtual QList<MicrophoneDevice> microphones() = 0;
+    [[nodiscard]] virtual QList<AudioInput> microphones() = 0;
     virtual bool chooseMicrophone(const QString& id) = 0;
 
     virtual QCoro::Task<PublishedTrack> publishMicrophone(bool enabled) = 0;

@@ -220,6 +220,7 @@ Q_SIGNALS:
     void devicesChanged();
 
 private:
+    friend struct RoomModelProbe; // tests reach the socket handlers through it
     struct EngineConnect;
 
     RoomModel(JoinInfo info, QString displayName, DeepLink source, MediaStart start, Services services);

@@ -51,7 +51,8 @@ QCoro::Task<std::shared_ptr<RoomMedia>> RoomModel::ensureEngine()
 {
     const auto self = shared_from_this();
     if (m_engine) {
-        co_return m_engine;
+        // A copy: QCoro 0.8 moves from a non-const lvalue handed to co_return.
+        co_return std::shared_ptr<RoomMedia>(m_engine);
     }
     if (m_engineStarting && m_engineConnect) {
         const auto pending = m_engineConnect;
@@ -123,7 +124,8 @@ QCoro::Task<void> RoomModel::firstSync()
         reconcile();
         co_return;
     }
-    co_await ensureEngine();
+    // Named: GCC 12 destroys a discarded awaited result twice.
+    const std::shared_ptr<RoomMedia> engine = co_await ensureEngine();
     if (m_left) {
         co_return;
     }
@@ -212,7 +214,9 @@ QCoro::Task<void> RoomModel::setCamera(bool on)
         const bool hd = preferences::boolValue(QStringLiteral("video.hd"));
         PublishedTrack track;
         try {
-            track = co_await engine->publishCamera(std::move(device), hd);
+            // Made outside the await: GCC 12 destroys by-value arguments inside one twice.
+            auto publishing = engine->publishCamera(std::move(device), hd);
+            track = co_await std::move(publishing);
         } catch (...) {
             const QString text = errorText(std::current_exception());
             if (!m_left) {
@@ -372,7 +376,8 @@ QCoro::Task<void> RoomModel::pullMissing(QList<PublishedTrack> missing)
     }
     QHash<QString, std::shared_ptr<RemoteTrack>> received;
     try {
-        received = co_await engine->pull(tracks);
+        auto pulling = engine->pull(tracks);
+        received = co_await std::move(pulling);
     } catch (...) {
         co_return;
     }
@@ -439,7 +444,7 @@ QCoro::Task<void> RoomModel::rebuildLater(bool wasMic, bool wasCamera)
         co_return;
     }
     if (ownRole() != ParticipantRole::attendee) {
-        co_await ensureEngine();
+        const std::shared_ptr<RoomMedia> engine = co_await ensureEngine();
         if (m_left) {
             co_return;
         }

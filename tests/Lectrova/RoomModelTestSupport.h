@@ -1,0 +1,353 @@
+#pragma once
+
+// A scripted media engine and a way to drive a room model's link by hand, for the room model's tests.
+#include "Lectrova/AppModel/AppTimings.h"
+#include "Lectrova/RoomModel/RoomMedia.h"
+#include "Lectrova/RoomModel/RoomModel.h"
+#include "LectrovaCore/RoomReducerFixtures.h"
+#include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Stage/StageTrack.h"
+#include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QSettings>
+
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace lectrova {
+
+// Reaches the room model's socket handlers, as the socket would call them.
+struct RoomModelProbe {
+    static void opened(RoomModel& room) { room.opened(); }
+    static void received(RoomModel& room, const QByteArray& frame) { room.received(frame); }
+    static void closed(RoomModel& room, RoomClosure closure) { room.closed(closure); }
+    static void rebuild(RoomModel& room) { room.rebuild(); }
+    static void reconcile(RoomModel& room) { room.reconcile(); }
+    static void announce(RoomModel& room) { room.announce(); }
+    static QCoro::Task<std::shared_ptr<RoomMedia>> ensureEngine(RoomModel& room) { return room.ensureEngine(); }
+    static QCoro::Task<void> publishMic(RoomModel& room, bool muted) { return room.publishMic(muted); }
+    static void stopMedia(RoomModel& room) { room.stopMedia(); }
+};
+
+namespace test {
+
+using namespace std::chrono_literals;
+
+// Holds coroutines until the test opens it.
+class Gate {
+public:
+    void open()
+    {
+        m_open = true;
+        for (const std::coroutine_handle<> waiter : std::exchange(m_waiters, {})) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        }
+    }
+    [[nodiscard]] bool isOpen() const { return m_open; }
+    [[nodiscard]] qsizetype waiting() const { return static_cast<qsizetype>(m_waiters.size()); }
+
+    struct Awaiter {
+        Gate& gate;
+        [[nodiscard]] bool await_ready() const noexcept { return gate.m_open; }
+        void await_suspend(std::coroutine_handle<> handle) { gate.m_waiters.push_back(handle); }
+        void await_resume() const noexcept { }
+    };
+    Awaiter operator co_await() { return Awaiter { *this }; }
+
+private:
+    bool m_open = false;
+    std::vector<std::coroutine_handle<>> m_waiters;
+};
+
+class FakeVideo final : public StageTrack {
+public:
+    void addFrameTap(FrameTap*) override { }
+    void removeFrameTap(FrameTap*) override { }
+};
+
+// A media engine that answers as the test says and writes down every call.
+class FakeRoomMedia final : public RoomMedia {
+public:
+    QString roomsUrl;
+    QString token;
+    QStringList calls;
+    std::function<void(const QString&)> onFailure;
+
+    // Gates the test may close; an open gate lets the call through at once.
+    std::shared_ptr<Gate> connectGate = openGate();
+    std::shared_ptr<Gate> pullGate = openGate();
+    std::optional<QString> connectError;
+    std::optional<QString> micError;
+    std::optional<QString> cameraError;
+    std::optional<QString> pullError;
+    std::optional<QString> session = QStringLiteral("sess-A");
+    bool connected = false;
+    bool shut = false;
+    bool microphoneEnabled = false;
+    QStringList pulledKeys;
+    std::shared_ptr<StageTrack> camera;
+    std::shared_ptr<StageTrack> screen;
+    std::shared_ptr<StageRecorder> recorder;
+
+    static std::shared_ptr<Gate> openGate()
+    {
+        auto gate = std::make_shared<Gate>();
+        gate->open();
+        return gate;
+    }
+
+    void fail(const QString& text = MediaError::connectionFailed())
+    {
+        if (onFailure && !shut) {
+            onFailure(text);
+        }
+    }
+
+    void setOnFailure(std::function<void(const QString&)> callback) override { onFailure = std::move(callback); }
+    void update(const QString& t) override
+    {
+        token = t;
+        calls << QStringLiteral("update:") + t;
+    }
+    QCoro::Task<void> connect() override
+    {
+        calls << QStringLiteral("connect");
+        const auto gate = connectGate;
+        co_await *gate;
+        if (connectError) {
+            throw MediaError(0, *connectError);
+        }
+        connected = true;
+    }
+    [[nodiscard]] std::optional<QString> sessionId() const override { return connected ? session : std::nullopt; }
+    void shutdown() override
+    {
+        calls << QStringLiteral("shutdown");
+        shut = true;
+    }
+    void chooseDevices(const std::optional<QString>& microphone, const std::optional<QString>& speaker) override
+    {
+        calls << QStringLiteral("chooseDevices:%1|%2")
+                     .arg(microphone.value_or(QStringLiteral("<none>")), speaker.value_or(QStringLiteral("<none>")));
+    }
+    [[nodiscard]] QList<AudioInput> microphones() override { return {}; }
+    bool chooseMicrophone(const QString& id) override
+    {
+        calls << QStringLiteral("chooseMicrophone:") + id;
+        return id == QStringLiteral("mic-ok");
+    }
+    QCoro::Task<PublishedTrack> publishMicrophone(bool enabled) override
+    {
+        calls << QStringLiteral("publishMicrophone:%1").arg(enabled ? u"on" : u"off");
+        if (micError) {
+            throw MediaError(0, *micError);
+        }
+        microphoneEnabled = enabled;
+        co_return PublishedTrack(QStringLiteral("audio"), *session, QStringLiteral("mic"));
+    }
+    void setMicrophone(bool enabled) override
+    {
+        calls << QStringLiteral("setMicrophone:%1").arg(enabled ? u"on" : u"off");
+        microphoneEnabled = enabled;
+    }
+    QCoro::Task<PublishedTrack> publishCamera(std::optional<QString> deviceId, bool hd) override
+    {
+        calls << QStringLiteral("publishCamera:%1:%2")
+                     .arg(
+                         deviceId.value_or(QStringLiteral("<none>")), hd ? QStringLiteral("hd") : QStringLiteral("sd"));
+        if (cameraError) {
+            throw MediaError(0, *cameraError);
+        }
+        camera = std::make_shared<FakeVideo>();
+        co_return PublishedTrack(QStringLiteral("video"), *session, QStringLiteral("cam"));
+    }
+    QCoro::Task<void> stopCamera() override
+    {
+        calls << QStringLiteral("stopCamera");
+        camera.reset();
+        co_return;
+    }
+    [[nodiscard]] std::shared_ptr<VideoTrack> localCamera() const override { return camera; }
+    QCoro::Task<PublishedTrack> publishScreen(std::shared_ptr<ScreenCapture>) override
+    {
+        calls << QStringLiteral("publishScreen");
+        screen = std::make_shared<FakeVideo>();
+        co_return PublishedTrack(QStringLiteral("screen-video"), *session, QStringLiteral("screen"));
+    }
+    QCoro::Task<PublishedTrack> publishSecondCamera(QString deviceId) override
+    {
+        calls << QStringLiteral("publishSecondCamera:") + deviceId;
+        screen = std::make_shared<FakeVideo>();
+        co_return PublishedTrack(QStringLiteral("screen-video"), *session, QStringLiteral("camera2"));
+    }
+    QCoro::Task<PublishedTrack> publishVideoFile(std::shared_ptr<VideoFileShare>) override
+    {
+        calls << QStringLiteral("publishVideoFile");
+        screen = std::make_shared<FakeVideo>();
+        co_return PublishedTrack(QStringLiteral("screen-video"), *session, QStringLiteral("file"));
+    }
+    QCoro::Task<void> stopScreen() override
+    {
+        calls << QStringLiteral("stopScreen");
+        screen.reset();
+        co_return;
+    }
+    [[nodiscard]] std::shared_ptr<VideoTrack> localScreen() const override { return screen; }
+    QCoro::Task<void> startSoundOnly(std::shared_ptr<SoundCapture>) override
+    {
+        calls << QStringLiteral("startSoundOnly");
+        co_return;
+    }
+    void stopSoundOnly() override { calls << QStringLiteral("stopSoundOnly"); }
+    QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> pull(QList<PublishedTrack> tracks) override
+    {
+        const QList<PublishedTrack> asked = tracks;
+        QStringList keys;
+        for (const PublishedTrack& t : asked) {
+            keys << key(t);
+        }
+        calls << QStringLiteral("pull:") + keys.join(QLatin1Char(','));
+        const auto gate = pullGate;
+        co_await *gate;
+        if (pullError) {
+            throw MediaError(0, *pullError);
+        }
+        QHash<QString, std::shared_ptr<RemoteTrack>> fresh;
+        for (const PublishedTrack& t : asked) {
+            if (!pulledKeys.contains(key(t))) {
+                pulledKeys << key(t);
+                fresh.insert(key(t), std::make_shared<RemoteTrack>(t.trackName, t.kind != QStringLiteral("audio")));
+            }
+        }
+        co_return fresh;
+    }
+    QCoro::Task<void> drop(QStringList keys) override
+    {
+        calls << QStringLiteral("drop:") + keys.join(QLatin1Char(','));
+        for (const QString& k : std::as_const(keys)) {
+            pulledKeys.removeAll(k);
+        }
+        co_return;
+    }
+    void attach(std::shared_ptr<StageRecorder> r) override { recorder = std::move(r); }
+};
+
+// Makes fake engines and keeps them for the test to look at; `prepare` sets each new one up.
+struct FakeMediaHost {
+    std::vector<std::shared_ptr<FakeRoomMedia>> made;
+    std::function<void(FakeRoomMedia&)> prepare;
+    QList<RoomCamera> cameraList;
+
+    RoomMediaFactory factory()
+    {
+        RoomMediaFactory f;
+        f.make = [this](const QString& roomsUrl, const QString& token) -> std::shared_ptr<RoomMedia> {
+            auto media = std::make_shared<FakeRoomMedia>();
+            media->roomsUrl = roomsUrl;
+            media->token = token;
+            if (prepare) {
+                prepare(*media);
+            }
+            made.push_back(media);
+            return media;
+        };
+        f.cameras = [this] { return cameraList; };
+        return f;
+    }
+    [[nodiscard]] FakeRoomMedia& last() { return *made.back(); }
+};
+
+inline JoinInfo joinInfo(ParticipantRole role, std::optional<QString> roomToken = QStringLiteral("room-token"))
+{
+    JoinInfo info;
+    info.webinar.id = QStringLiteral("w1");
+    info.webinar.type = QStringLiteral("live");
+    info.webinar.title = QStringLiteral("Quarterly review");
+    info.participant.id = QStringLiteral("me");
+    info.participant.name = QStringLiteral("Asha");
+    info.participant.role = role;
+    info.roomToken = std::move(roomToken);
+    info.roomsUrl = QStringLiteral("http://127.0.0.1:9");
+    return info;
+}
+
+// The snapshot with the own entry in the given role and the given roster.
+inline QJsonObject snapshotAs(const QString& role, const QJsonArray& roster = {})
+{
+    QJsonObject snapshot = snapshotJson(roster);
+    snapshot.insert(QStringLiteral("self"), participant(QStringLiteral("me"), role));
+    return snapshot;
+}
+
+// Another participant publishing the given tracks.
+inline QJsonObject publisher(
+    const QString& id, const QJsonArray& tracks, const QString& role = QStringLiteral("panelist"))
+{
+    QJsonObject p = participant(id, role);
+    p.insert(QStringLiteral("sessionId"), QStringLiteral("s-") + id);
+    p.insert(QStringLiteral("tracks"), tracks);
+    return p;
+}
+
+// Every test starts from the same short intervals and an empty preference store.
+class RoomModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = AppTimings::current();
+        AppTimings::current().reconcile = 40ms;
+        AppTimings::current().rebuild = 30ms;
+        AppTimings::current().tokenRefresh = 60ms;
+        AppTimings::current().tokenRetry = 20ms;
+        QSettings().clear();
+    }
+    void TearDown() override
+    {
+        AppTimings::current() = m_saved;
+        QSettings().clear();
+    }
+
+    std::shared_ptr<RoomModel> makeRoom(
+        ParticipantRole role, MediaStart start = {}, std::optional<QString> roomToken = QStringLiteral("room-token"))
+    {
+        RoomServices services;
+        services.media = host.factory();
+        return RoomModel::create(joinInfo(role, std::move(roomToken)), QStringLiteral("Asha"),
+            DeepLink::join(QStringLiteral("tok")), start, services);
+    }
+
+    // Opens and joins the room as the socket would, with a first snapshot in `role`.
+    static void join(RoomModel& room, const QJsonObject& snapshot)
+    {
+        RoomModelProbe::opened(room);
+        RoomModelProbe::received(room, syncFrame(snapshot));
+    }
+
+    // Lets every queued task and timer that is due run.
+    static void settle(std::chrono::milliseconds time = 20ms)
+    {
+        spinUntil([] { return false; }, time);
+    }
+
+    FakeMediaHost host;
+
+private:
+    AppTimings m_saved;
+};
+
+} // namespace test
+} // namespace lectrova
