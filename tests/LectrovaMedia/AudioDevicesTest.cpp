@@ -145,28 +145,30 @@ TEST_F(AudioDevices, ChoicesMoveTheLiveMicrophoneAndSpeaker)
     config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
     config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
     auto engine = MediaEngine::create(server.baseUrl().toString(), QStringLiteral("rt-host-live"), config);
-    test::await(engine->connect());
-    test::await(engine->publishMicrophone(true));
     const auto on = [](Kind kind, const QString& device) {
-        return test::spinUntil(
+        const bool there = test::spinUntil(
             [&] { return test::streamDevicesOfThisProcess(kind) == QStringList { device }; }, std::chrono::seconds(5));
+        if (!there) {
+            ADD_FAILURE() << "streams on " << test::streamDevicesOfThisProcess(kind).join(' ').toStdString()
+                          << " instead of " << device.toStdString();
+        }
     };
-    const QString defaultSource = QStringLiteral("lvnull.monitor");
-    EXPECT_TRUE(on(Kind::source, defaultSource))
-        << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
-
+    // Chosen before there is anything to move: the playback and the microphone start on them.
+    engine->chooseDevices(std::nullopt, sink.description());
+    test::await(engine->connect());
+    on(Kind::sink, sink.name());
     EXPECT_TRUE(engine->chooseMicrophone(source.name()));
-    EXPECT_TRUE(on(Kind::source, source.name()))
-        << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
+    test::await(engine->publishMicrophone(true));
+    on(Kind::source, source.name());
 
-    engine->chooseDevices(otherSource.description(), sink.description());
-    EXPECT_TRUE(on(Kind::source, otherSource.name()))
-        << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
-    EXPECT_TRUE(on(Kind::sink, sink.name())) << test::streamDevicesOfThisProcess(Kind::sink).join(' ').toStdString();
-
+    // Chosen while running: the streams move.
+    engine->chooseDevices(otherSource.description(), QStringLiteral("Default"));
+    on(Kind::source, otherSource.name());
+    on(Kind::sink, QStringLiteral("lvnull"));
     EXPECT_TRUE(engine->chooseMicrophone(QStringLiteral("@DEFAULT_SOURCE@")));
-    EXPECT_TRUE(on(Kind::source, defaultSource))
-        << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
+    on(Kind::source, QStringLiteral("lvnull.monitor"));
+    EXPECT_TRUE(engine->chooseMicrophone(sink.monitor()));
+    on(Kind::source, sink.monitor());
     engine->shutdown();
 }
 

@@ -18,8 +18,11 @@
 #include <gst/video/video.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <thread>
 
 using namespace lectrova;
@@ -301,6 +304,93 @@ TEST(StageRecorder, UnwritablePlaceThrowsTheWritersError)
     }
     EXPECT_FALSE(recorder.recording());
     EXPECT_FALSE(test::await(recorder.stop()).has_value());
+}
+
+// Pictures that change all over every time, so the encoder has much to write.
+class NoisePainter : public StagePainter {
+public:
+    void paint(uchar* pixels, int width, int height, int stride) override
+    {
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<quint32*>(pixels + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < width; ++x) {
+                m_state = m_state * 1664525U + 1013904223U;
+                row[x] = m_state | 0xff000000U;
+            }
+        }
+    }
+    void detach() override { }
+
+private:
+    quint32 m_state = 1;
+};
+
+// While it lives, no file of this process may grow past the limit: a write beyond it fails, as on a full disk
+// (the signal that would otherwise end the process is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { bytes, m_saved.rlim_max };
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    [[nodiscard]] bool active() const { return m_active; }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = SIG_DFL;
+    bool m_active = false;
+};
+
+TEST(StageRecorder, WriterFailingMidRecordingIsReportedOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stage.mp4"));
+    StageRecorder recorder;
+    recorder.setPainter(std::make_shared<NoisePainter>());
+    std::mutex lock;
+    QStringList reports;
+    recorder.setOnFailure([&](const QString& text) {
+        std::lock_guard guard(lock);
+        reports.append(text);
+    });
+    const auto reported = [&] {
+        std::lock_guard guard(lock);
+        return reports;
+    };
+    {
+        FileSizeLimit limit(256 * 1024);
+        ASSERT_TRUE(limit.active());
+        recorder.start(path);
+        ASSERT_TRUE(test::spinUntil([&] { return !reported().isEmpty(); }, std::chrono::seconds(15)))
+            << "a recording that could not be written was not reported";
+        // Ticks keep coming; the failure is not reported again.
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+        const QStringList texts = reported();
+        ASSERT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(texts.first().startsWith(QStringLiteral("The recording could not be written: ")))
+            << texts.first().toStdString();
+        EXPECT_GT(texts.first().size(), QStringLiteral("The recording could not be written: ").size());
+        // The failed writer stays until the stop, which then has no file to give.
+        EXPECT_TRUE(recorder.recording());
+        EXPECT_FALSE(test::await(recorder.stop()).has_value());
+    }
+    EXPECT_FALSE(recorder.recording());
+    EXPECT_EQ(reported().size(), 1);
+
+    // The next start is a new recording that writes again.
+    recorder.setPainter(std::make_shared<SplitPainter>());
+    recorder.start(path);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(test::await(recorder.stop()).has_value());
+    EXPECT_EQ(reported().size(), 1);
 }
 
 TEST(StageRecorder, FallbackErrorText)
