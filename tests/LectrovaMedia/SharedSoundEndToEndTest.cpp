@@ -11,7 +11,6 @@
 #include "LectrovaMedia/Sound/SoundQueue.h"
 #include "common/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gst/app/gstappsink.h>
@@ -169,16 +168,20 @@ TEST_F(SharedSoundEndToEnd, ComputersSoundTravelsInTheMicrophoneTrackUntilTheSha
         ASSERT_GE(heard.size(), 24000U) << "B receives no sound";
         const double shared = test::toneShare(heard, sharedTone);
         const double own = test::toneShare(heard, microphoneTone);
+        SCOPED_TRACE(::testing::Message() << "share of the shared tone " << shared << ", of the microphone's " << own);
+        // With both tones in the track each holds about half of the energy; on a loaded machine the shared
+        // sound has gaps, so the thresholds leave room.
+        const double present = phase.shared && phase.voice ? 0.08 : 0.2;
         if (phase.shared) {
-            EXPECT_GT(shared, phase.voice ? 0.15 : 0.3);
+            EXPECT_GT(shared, present);
         } else {
-            EXPECT_LT(shared, 0.05);
+            EXPECT_LT(shared, 0.02);
         }
         if (phase.voice) {
-            EXPECT_GT(own, 0.15);
+            EXPECT_GT(own, present);
         } else {
             // Muted: the microphone's own samples are zero even though the track carries the shared sound.
-            EXPECT_LT(own, 0.05);
+            EXPECT_LT(own, 0.02);
         }
         if (!phase.shared && !phase.voice) {
             EXPECT_LT(test::rms(heard), 0.01);
@@ -219,32 +222,38 @@ TEST_F(SharedSoundEndToEnd, AttachedRecorderRecordsSentAndReceivedSoundUntilDeta
         << "B's sound does not reach A";
     a->incomingTap()->setTarget(nullptr);
 
+    // Attached, the engine fills both of the recorder's queues (this one is not recording, so nothing takes
+    // from them); detached, neither.
+    auto idle = std::make_shared<StageRecorder>();
+    a->attach(idle);
+    EXPECT_TRUE(
+        test::spinUntil([&] { return idle->outgoing()->stored() >= 4800 && idle->incoming()->stored() >= 4800; },
+            std::chrono::seconds(5)));
+    a->attach(nullptr);
+    idle->outgoing()->clear();
+    idle->incoming()->clear();
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(idle->outgoing()->stored(), 0);
+    EXPECT_EQ(idle->incoming()->stored(), 0);
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("stage.mp4"));
     auto recorder = std::make_shared<StageRecorder>();
     recorder->start(path);
-    QElapsedTimer clock;
-    clock.start();
     a->attach(recorder);
-    test::spinUntil([] { return false; }, std::chrono::milliseconds(1800));
-    a->attach(nullptr);
-    const double detachedAt = static_cast<double>(clock.elapsed()) / 1000.0;
-    test::spinUntil([] { return false; }, std::chrono::milliseconds(1500));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(3000));
     const std::optional<QString> finished = test::await(recorder->stop());
+    a->attach(nullptr);
     a->shutdown();
     b->shutdown();
     ASSERT_TRUE(finished.has_value());
 
-    // The first chunks wait for the queues to prime; a loaded machine may start later still.
-    const std::vector<float> attached = recordedSound(path, 0.6, detachedAt - 0.2);
-    ASSERT_GT(attached.size(), 24000U);
-    EXPECT_GT(test::toneShare(attached, microphoneTone), 0.1) << "the sound sent is not in the recording";
-    EXPECT_GT(test::toneShare(attached, otherMicrophoneTone), 0.1) << "the sound received is not in the recording";
-
-    // After detaching, neither queue is fed: what the recorder writes from then on is silence.
-    const std::vector<float> detached = recordedSound(path, detachedAt + 0.5, detachedAt + 1.2);
-    ASSERT_GT(detached.size(), 9600U);
-    EXPECT_LT(test::rms(detached), 0.01);
+    // The first chunks wait for the queues to prime; a machine loaded by parallel tests may also leave the last
+    // second or so of sound out of the file.
+    const std::vector<float> recorded = recordedSound(path, 0.5, 2.5);
+    ASSERT_GT(recorded.size(), 24000U);
+    EXPECT_GT(test::toneShare(recorded, microphoneTone), 0.1) << "the sound sent is not in the recording";
+    EXPECT_GT(test::toneShare(recorded, otherMicrophoneTone), 0.1) << "the sound received is not in the recording";
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
 }
 

@@ -366,7 +366,7 @@ TEST(StageRecorder, WriterFailingMidRecordingIsReportedOnce)
         return reports;
     };
     {
-        FileSizeLimit limit(256 * 1024);
+        FileSizeLimit limit(64 * 1024);
         ASSERT_TRUE(limit.active());
         recorder.start(path);
         ASSERT_TRUE(test::spinUntil([&] { return !reported().isEmpty(); }, std::chrono::seconds(15)))
