@@ -1,6 +1,9 @@
 #include "CaptureTestSupport.h"
 
+#include "LectrovaMedia/Camera/ScriptedCameraBackend.h"
 #include "LectrovaMedia/Capture/ScreenCapture.h"
+#include "LectrovaMedia/Capture/SoundCapture.h"
+#include "LectrovaMedia/Effects/CameraEffects.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Sound/IncomingSoundTap.h"
@@ -9,6 +12,7 @@
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "MediaTestFiles.h"
 #include "common/TestSupport.h"
 
 #include <QJsonArray>
@@ -106,6 +110,25 @@ bool shows(const std::optional<VideoFrame>& frame, QSize size, const std::vector
     });
 }
 
+// The bit rate the track's encoder was given, or 0.
+int encoderBitrate(const LocalTrack& track)
+{
+    int bitrate = 0;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(track.bin()));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "vp8enc") == 0) {
+            g_object_get(element, "target-bitrate", &bitrate, nullptr);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return bitrate;
+}
+
 class SharePublishing : public ::testing::Test {
 protected:
     void SetUp() override
@@ -141,7 +164,10 @@ protected:
 
     std::shared_ptr<MediaEngine> engine(const QString& token)
     {
-        auto made = MediaEngine::create(server.baseUrl().toString(), token, loopbackConfig());
+        MediaConfig config = loopbackConfig();
+        config.cameras = cameras;
+        config.cameraEffects = &effects;
+        auto made = MediaEngine::create(server.baseUrl().toString(), token, config);
         made->setOnFailure([this](const QString& text) { failures.append(text); });
         return made;
     }
@@ -188,6 +214,22 @@ public:
     bool exchangeRefused = false;
 
 protected:
+    // Two presenter cameras: a flat yellow picture, whose place in a composed share is easy to probe, and a person
+    // whom the segmentation can cut out.
+    static QImage flatYellow()
+    {
+        QImage picture(640, 360, QImage::Format_RGB32);
+        picture.fill(QColor(255, 255, 0));
+        return picture;
+    }
+    std::shared_ptr<ScriptedCameraBackend> cameras
+        = std::make_shared<ScriptedCameraBackend>(QList<ScriptedCameraBackend::Camera> {
+            { { QStringLiteral("flat"), QStringLiteral("Flat"), { CameraFormat { 640, 360, { { 1, 30 } } } } },
+                flatYellow(), std::nullopt },
+            { { QStringLiteral("person"), QStringLiteral("Person"), { CameraFormat { 640, 360, { { 1, 30 } } } } },
+                QImage(test::personPhotoPath()), std::nullopt } });
+    // No effect chosen: the camera's pictures reach the compositor as they are.
+    CameraEffects effects { [](const QImage&) -> std::optional<cv::Mat> { return std::nullopt; } };
     test::XDisplay x;
     QStringList failures;
     std::shared_ptr<MediaEngine> a;
@@ -210,6 +252,7 @@ struct ScreenCase {
     ShareOptions options;
     QSize size;
     std::vector<Probe> probes;
+    int bitrate;
 };
 
 TEST_F(SharePublishing, ScreenWindowAndPortionReachThePullerAndStopScreenClosesThem)
@@ -221,15 +264,15 @@ TEST_F(SharePublishing, ScreenWindowAndPortionReachThePullerAndStopScreenClosesT
     videoWithSound.framesPerSecond = 30;
     const ScreenCase cases[] = {
         { "whole screen", [](test::XDisplay&) { return CaptureFilter::ofScreen(); }, still(), QSize(1280, 800),
-            { { { 300, 250 }, red }, { { 50, 50 }, blue }, { { 900, 600 }, blue } } },
+            { { { 300, 250 }, red }, { { 50, 50 }, blue }, { { 900, 600 }, blue } }, 2500000 },
         // From inside the red window to beyond its lower-right corner (499, 399).
         { "portion", [](test::XDisplay&) { return CaptureFilter::ofScreen(); }, portion, QSize(400, 300),
-            { { { 100, 100 }, red }, { { 380, 280 }, blue }, { { 380, 20 }, blue } } },
+            { { { 100, 100 }, red }, { { 380, 280 }, blue }, { { 380, 20 }, blue } }, 2500000 },
         { "window, as video, with sound",
             [](test::XDisplay& display) {
                 return CaptureFilter::ofWindow(display.showWindow(700, 400, 320, 240, 0x00ff00));
             },
-            videoWithSound, QSize(320, 240), { { { 160, 120 }, green }, { { 20, 20 }, green } } },
+            videoWithSound, QSize(320, 240), { { { 160, 120 }, green }, { { 20, 20 }, green } }, 4000000 },
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,6 +283,7 @@ TEST_F(SharePublishing, ScreenWindowAndPortionReachThePullerAndStopScreenClosesT
         EXPECT_EQ(track.trackName, track.trackName.toLower());
         ASSERT_TRUE(a->localScreen());
         EXPECT_EQ(a->localScreen()->trackId(), QStringLiteral("screen"));
+        EXPECT_EQ(encoderBitrate(*a->localScreen()), c.bitrate);
         EXPECT_EQ(a->soundShared(), c.options.sound);
         EXPECT_EQ(a->mixer()->isActive(), c.options.sound);
         EXPECT_TRUE(openTracks().contains(track.trackName));
@@ -255,6 +299,83 @@ TEST_F(SharePublishing, ScreenWindowAndPortionReachThePullerAndStopScreenClosesT
     // An empty slot: nothing to stop, nothing sent, shared sound stays off.
     test::await(a->stopScreen());
     expectSlotEmpty();
+}
+
+struct LayoutCase {
+    PresenterLayout layout;
+    const char* camera;
+    std::vector<Probe> probes;
+};
+
+// Colours not on the shared screen, so that they can only have come from the camera or the compositor.
+const Colour cameraYellow { 0, 255, 255 };
+const Colour ground { 20, 18, 18 };
+
+bool nearAny(const Colour& seen, std::initializer_list<Colour> colours)
+{
+    return std::any_of(colours.begin(), colours.end(), [&](const Colour& c) { return seen.near(c, codecTolerance); });
+}
+
+TEST_F(SharePublishing, PresenterIsComposedIntoTheSharedScreenInEachLayout)
+{
+    // On the 1280 x 800 screen (blue, red window from (100, 100) to (500, 400)). Shoulder: a 281.6 x 211.2 box
+    // 19.2 from the lower right corner. Side by side: the screen fitted into the left 72 %, the camera beside it,
+    // both over the dark ground. Background: the person 416 high in front of the lower right part.
+    const LayoutCase cases[] = {
+        { PresenterLayout::shoulder, "flat",
+            { { { 1120, 675 }, cameraYellow }, { { 300, 250 }, red }, { { 900, 675 }, blue },
+                { { 1120, 500 }, blue } } },
+        { PresenterLayout::sideBySide, "flat",
+            { { { 1097, 400 }, cameraYellow }, { { 1097, 100 }, ground }, { { 400, 60 }, ground },
+                { { 226, 295 }, red }, { { 30, 150 }, blue } } },
+        { PresenterLayout::background, "person", { { { 300, 250 }, red }, { { 200, 600 }, blue } } },
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(presenterLayout::rawValue(c.layout).toStdString());
+        const QString cameraId = QString::fromLatin1(c.camera);
+        test::await(a->publishCamera(cameraId, false));
+        ShareOptions options = still();
+        options.layout = c.layout;
+        const PublishedTrack track
+            = test::await(a->publishScreen(std::make_shared<ScreenCapture>(CaptureFilter::ofScreen(), options)));
+        auto probe = watch(track);
+        EXPECT_TRUE(waitFor(*probe, QSize(1280, 800), c.probes)) << describe(probe->last(), c.probes);
+        if (c.layout == PresenterLayout::background) {
+            // The face (upper middle of the photo) stands where the blue screen would show.
+            const auto frame = probe->last();
+            ASSERT_TRUE(frame);
+            const Colour face = pixelAt(*frame, 874, 473);
+            EXPECT_FALSE(nearAny(face, { blue, red })) << face;
+        }
+        test::await(a->stopScreen());
+        test::await(a->stopCamera());
+        test::await(b->drop({ MediaEngine::key(track) }));
+    }
+}
+
+TEST_F(SharePublishing, StopScreenEndsASecondCameraAndKeepsSoundOnlySharing)
+{
+    const PublishedTrack second = test::await(a->publishSecondCamera(QStringLiteral("flat")));
+    ASSERT_TRUE(a->localScreen());
+    EXPECT_EQ(cameras->running(), 1);
+    EXPECT_TRUE(openTracks().contains(second.trackName));
+
+    auto soundOnly = std::make_shared<SoundCapture>();
+    test::await(a->startSoundOnly(soundOnly));
+    ASSERT_TRUE(a->soundShared());
+    // Wait for the computer's sound to fill the ring, so that emptying it shows.
+    ASSERT_TRUE(test::spinUntil([&] { return a->mixer()->stored() > 4800; }, std::chrono::seconds(5)));
+
+    test::await(a->stopScreen());
+    EXPECT_FALSE(a->localScreen());
+    EXPECT_EQ(cameras->running(), 0) << "the second camera still captures";
+    EXPECT_FALSE(openTracks().contains(second.trackName));
+    // The sound-only share goes on, from an emptied ring.
+    EXPECT_TRUE(a->soundShared());
+    EXPECT_TRUE(a->mixer()->isActive());
+    EXPECT_LT(a->mixer()->stored(), 4800);
+    a->stopSoundOnly();
+    EXPECT_FALSE(a->soundShared());
 }
 
 class VideoFileSharing : public SharePublishing {
@@ -292,6 +413,7 @@ TEST_F(VideoFileSharing, PictureAndToneReachThePullerInsideTheMicrophoneTrack)
     EXPECT_NE(film.trackName, mic.trackName);
     EXPECT_TRUE(a->soundShared());
     ASSERT_TRUE(a->localScreen());
+    EXPECT_EQ(encoderBitrate(*a->localScreen()), 4000000);
 
     auto incoming = std::make_shared<SoundQueue>();
     b->incomingTap()->setTarget(incoming);
