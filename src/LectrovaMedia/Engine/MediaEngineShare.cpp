@@ -70,7 +70,17 @@ QCoro::Task<PublishedTrack> MediaEngine::publishScreen(std::shared_ptr<ScreenCap
         auto source = std::make_shared<VideoSource>(!options.video);
         screen->setMixer(options.sound ? self->m_mixer : nullptr);
         screen->setCamera(self->cameraSource());
-        co_await screen->start(source);
+        std::exception_ptr failure;
+        try {
+            co_await screen->start(source);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // Whatever the failed start left behind goes; its error reaches the caller unchanged.
+            screen->stop();
+            std::rethrow_exception(failure);
+        }
         self->setSoundShared(options.sound);
 
         const SendEncoding encoding { options.video ? videoScreenBitrate : stillScreenBitrate,
@@ -78,7 +88,6 @@ QCoro::Task<PublishedTrack> MediaEngine::publishScreen(std::shared_ptr<ScreenCap
         std::shared_ptr<LocalTrack> track = LocalTrack::video(screenTrackId, source, encoding);
         const QString name = newShareTrackName();
         std::optional<Sender> sender;
-        std::exception_ptr failure;
         try {
             sender = co_await self->push(track, name);
         } catch (...) {
