@@ -9,6 +9,7 @@
 #include "LectrovaMedia/Sound/IncomingSoundTap.h"
 #include "LectrovaMedia/Sound/SoundMixer.h"
 #include "LectrovaMedia/Sound/SoundQueue.h"
+#include "LectrovaMedia/VideoFile/VideoFileShare.h"
 #include "common/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -188,6 +189,57 @@ TEST_F(SharedSoundEndToEnd, ComputersSoundTravelsInTheMicrophoneTrackUntilTheSha
         }
     }
     EXPECT_FALSE(a->mixer()->isActive());
+    a->shutdown();
+    b->shutdown();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(SharedSoundEndToEnd, StoppingTheSoundOnlyShareKeepsAVideoFilesSoundOn)
+{
+    // A film whose tone is the one B must still hear, and the computer's sound with another tone.
+    QTemporaryDir dir;
+    const QString film = dir.filePath(QStringLiteral("film.mp4"));
+    QString error;
+    ASSERT_TRUE(test::runPipeline(
+        QStringLiteral("videotestsrc num-buffers=360 ! video/x-raw,width=160,height=90,framerate=30/1 ! videoconvert ! "
+                       "x264enc ! mp4mux name=mux ! filesink location=%1 audiotestsrc num-buffers=560 freq=%2 "
+                       "volume=0.5 ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_aac ! mux.")
+            .arg(film)
+            .arg(sharedTone),
+        &error))
+        << error.toStdString();
+    test::SoundServerDevice shareSink(Kind::sink, QStringLiteral("share"), QStringLiteral("Lv Share Sink"));
+    // The film's own playback goes there too, away from the default sink that other tests record.
+    test::SoundServerDevice filmSpeaker(Kind::sink, QStringLiteral("film"), QStringLiteral("Lv Film Speaker"));
+    ASSERT_TRUE(shareSink.isReady() && filmSpeaker.isReady());
+    qputenv("PULSE_SINK", filmSpeaker.name().toUtf8());
+    const QByteArray shareDevice = shareSink.name().toUtf8();
+    test::TonePlayer computer(microphoneTone, shareDevice.constData());
+    ASSERT_TRUE(computer.isPlaying());
+
+    auto a = engine(hostToken);
+    auto b = engine(panelistToken);
+    test::await(a->connect());
+    test::await(b->connect());
+    const PublishedTrack mic = test::await(a->publishMicrophone(false));
+    auto incoming = std::make_shared<SoundQueue>();
+    b->incomingTap()->setTarget(incoming);
+    ASSERT_TRUE(test::await(b->pull({ mic })).contains(MediaEngine::key(mic)));
+    test::await(a->publishVideoFile(std::make_shared<VideoFileShare>(QUrl::fromLocalFile(film))));
+    test::await(a->startSoundOnly(std::make_shared<SoundCapture>(shareSink.monitor())));
+    EXPECT_TRUE(a->soundShared());
+
+    a->stopSoundOnly();
+    EXPECT_TRUE(a->soundShared());
+    EXPECT_TRUE(a->mixer()->isActive());
+    const std::vector<float> heard = listen(*incoming, std::chrono::milliseconds(600), 24000);
+    ASSERT_GE(heard.size(), 24000U) << "B receives no sound";
+    EXPECT_GT(test::toneShare(heard, sharedTone), 0.2) << "the film's sound stopped with the sound-only share";
+    EXPECT_LT(test::toneShare(heard, microphoneTone), 0.02) << "the computer's sound is still shared";
+
+    test::await(a->stopScreen());
+    EXPECT_FALSE(a->soundShared());
+    qunsetenv("PULSE_SINK");
     a->shutdown();
     b->shutdown();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
