@@ -293,7 +293,12 @@ TEST_F(RoomSocketLink, LeaveSaysGoodbyeClosesNormallyAndReportsNothing)
 
 TEST_F(RoomSocketLink, LeavingCancelsAScheduledReconnect)
 {
-    Client client(url(), grant(QStringLiteral("p1"), QStringLiteral("Ada")));
+    // A reconnect far enough away that a loaded machine cannot run it before the test sees it scheduled; it is
+    // never waited for.
+    RoomSocketTimings timings = quickTimings();
+    timings.backoffUnit = 1h;
+    timings.backoffCap = 1h;
+    Client client(url(), grant(QStringLiteral("p1"), QStringLiteral("Ada")), std::nullopt, timings);
     client.socket->connect();
     ASSERT_TRUE(spinUntil([&] { return joined(client); }));
     control(QStringLiteral("drop"));
