@@ -12,6 +12,7 @@ struct AppTimings {
     std::chrono::milliseconds rebuild { 1500 };                         // a new media engine after a failure
     std::chrono::milliseconds recordingScene { 1000 };                  // the recorded stage follows the room
     std::chrono::milliseconds uploadChip { 8000 };                      // an upload's success text stays
+    std::chrono::milliseconds whiteboardSettle { 350 };                 // a new whiteboard window is listed
 
     // The intervals in use; tests replace them before making models.
     static AppTimings& current()

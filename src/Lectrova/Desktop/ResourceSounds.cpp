@@ -21,6 +21,11 @@ struct ResourceSounds::Announcer {
     }
 };
 
+std::shared_ptr<SystemSounds> SystemSounds::resources()
+{
+    return std::make_shared<ResourceSounds>();
+}
+
 ResourceSounds::ResourceSounds(QObject* parent)
     : QObject(parent)
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace lectrova {
 
 // Short sounds of the application's own, played by name ("recording-started", "recording-stopped"). The program
@@ -13,6 +15,9 @@ public:
     // Starts the named sound and keeps it playing to its end (a later sound replaces it); false when the
     // application has no sound of that name.
     virtual bool play(const QString& name) = 0;
+
+    // The application's built-in sounds.
+    [[nodiscard]] static std::shared_ptr<SystemSounds> resources();
 };
 
 } // namespace lectrova

@@ -7,6 +7,11 @@
 
 namespace lectrova {
 
+std::shared_ptr<ShareableContentSource> ShareableContentSource::desktop()
+{
+    return std::make_shared<DesktopContentSource>();
+}
+
 QCoro::Task<ShareableContent> DesktopContentSource::list(bool, bool onScreenWindowsOnly)
 {
     ShareableContent content;

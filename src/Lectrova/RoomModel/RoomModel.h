@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Lectrova/Desktop/SystemSounds.h"
 #include "Lectrova/RoomModel/MediaStart.h"
 #include "Lectrova/RoomModel/RoomMedia.h"
 #include "Lectrova/RoomModel/ShareChoice.h"
 #include "Lectrova/RoomModel/ShareSurfaces.h"
+#include "Lectrova/RoomModel/ShareableContentSource.h"
 #include "LectrovaCore/Links/DeepLink.h"
 #include "LectrovaCore/Records/JoinInfo.h"
 #include "LectrovaCore/Records/PollSet.h"
@@ -11,6 +13,7 @@
 #include "LectrovaCore/Room/RoomClosure.h"
 #include "LectrovaCore/Room/RoomSocketTimings.h"
 #include "LectrovaCore/Room/RoomState.h"
+#include "LectrovaMedia/Stage/StagePicture.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -33,6 +36,7 @@ class LocalRecorder;
 class ReprisaPlayerModel;
 class RoomSocket;
 class ScreenCapture;
+class StageRecorder;
 class VideoFileShare;
 
 // What a room is made with besides its join; tests replace any of it.
@@ -43,6 +47,10 @@ struct RoomServices {
     std::function<std::shared_ptr<LocalRecorder>()> makeRecorder;
     std::shared_ptr<Desktop> desktop;
     RoomSocketTimings socketTimings;
+    // What the desktop offers to share, for the whiteboard, computer sound and the drawing overlay.
+    std::shared_ptr<ShareableContentSource> content = ShareableContentSource::desktop();
+    // The recording announcements; none plays nothing.
+    std::shared_ptr<SystemSounds> sounds = SystemSounds::resources();
 };
 
 // One joined webinar: the room link, the client's model of the live room, the room's media, sharing and stage
@@ -190,6 +198,8 @@ public:
     QCoro::Task<void> startRecording(bool cloud);
     QCoro::Task<void> stopRecording();
     Q_INVOKABLE void revealRecording();
+    // What the recording shows now: the shared screen and the presenters, hosts first.
+    [[nodiscard]] StagePicture::Scene recordingScene();
 
 Q_SIGNALS:
     void stateChanged();
@@ -248,6 +258,18 @@ private:
     // Sharing.
     QCoro::Task<void> stopShare();
     void showOverlay();
+    // A callback for captures and share windows that stops the share later on the main thread.
+    std::function<void()> shareStopper();
+    QCoro::Task<void> startSoundShare(std::shared_ptr<RoomMedia> engine);
+    QCoro::Task<void> startWhiteboardShare(std::shared_ptr<RoomMedia> engine, ShareChoice choice);
+    QCoro::Task<void> startVideoFileShare(std::shared_ptr<RoomMedia> engine, ShareChoice choice);
+    QCoro::Task<void> startVisualShare(std::shared_ptr<RoomMedia> engine, ShareChoice choice);
+    // The display's filter without this program's windows but with the drawing overlay; none when not found.
+    QCoro::Task<std::optional<CaptureFilter>> ownWindowsLeftOut(int displayId, quint64 overlayWindow);
+    QCoro::Task<void> shareStarted(std::shared_ptr<RoomMedia> engine, ShareChoice choice, PublishedTrack track,
+        std::shared_ptr<ScreenCapture> capture, std::shared_ptr<VideoFileShare> share);
+    void shareFailed(const ShareChoice& choice, const std::exception_ptr& error);
+    void takeDownAnnotation();
 
     // Stage recording.
     void updateRecordingScene();
@@ -257,6 +279,11 @@ private:
     void attachRecorder(RoomMedia& engine);
     // Leaving while recording: the file is finished after the room is gone, and uploaded when asked.
     void finishRecordingOnLeave();
+    static QCoro::Task<void> finishRecordingAfterLeave(
+        std::shared_ptr<RoomModel> self, bool cloud, std::function<void(const QString&)> upload);
+    void recordingFailed(const QString& text);
+    // The local recorder's stage recorder, kept alive by the local recorder.
+    [[nodiscard]] std::shared_ptr<StageRecorder> stageRecorder() const;
 
     // Setters that tell the views.
     void setConnected(bool value);

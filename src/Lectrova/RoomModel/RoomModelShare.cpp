@@ -1,30 +1,382 @@
 #include "Lectrova/RoomModel/RoomModel.h"
 
-// Screen sharing: the operations are declared in RoomModel.h and filled in here.
+#include "Lectrova/AppModel/AppTimings.h"
+#include "Lectrova/Prefs/Preferences.h"
+#include "Lectrova/RoomModel/RoomModelSupport.h"
+#include "Lectrova/RoomModel/ShareProblem.h"
+#include "Lectrova/RoomModel/ShareableContentSource.h"
+#include "LectrovaMedia/Capture/ScreenCapture.h"
+#include "LectrovaMedia/Capture/SoundCapture.h"
+#include "LectrovaMedia/VideoFile/VideoFileShare.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
 
 namespace lectrova {
 
-void RoomModel::toggleShare() { }
+namespace {
+
+const QString screenSlot = QStringLiteral("screen-video");
+const QString audioSlot = QStringLiteral("audio");
+
+// Waits on the event loop without blocking it.
+QCoro::Task<void> pause(std::chrono::milliseconds wait)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(wait);
+    co_await timer;
+}
+
+} // namespace
+
+// Captures and windows report their end from their own threads, or while a share's own code is still running;
+// the stop always runs later on the main thread, and not at all once the room is gone.
+std::function<void()> RoomModel::shareStopper()
+{
+    std::weak_ptr<RoomModel> weak = weak_from_this();
+    return [weak] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak] {
+                if (const auto self = weak.lock()) {
+                    detach(self->stopShare());
+                }
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void RoomModel::toggleShare()
+{
+    if (m_sharing || m_soundOnly) {
+        shareStopper()();
+        return;
+    }
+    setShowSharePicker(true);
+}
 
 QCoro::Task<void> RoomModel::startShare(ShareChoice choice)
 {
-    Q_UNUSED(choice);
-    co_return;
+    const auto self = shared_from_this();
+    setShowSharePicker(false);
+
+    const std::shared_ptr<RoomMedia> engine = co_await ensureEngine();
+    if (!engine || m_left) {
+        co_return;
+    }
+    setBusy(true);
+
+    try {
+        if (m_soundOnly || (m_sharing && choice.kind == ShareChoice::Kind::sound)) {
+            co_await stopShare();
+        }
+        if (m_sharing) {
+            co_await engine->stopScreen();
+        }
+        if (m_shareWindow) {
+            m_shareWindow->close();
+            m_shareWindow.reset();
+        }
+        m_videoShare.reset();
+
+        QCoro::Task<void> sharing;
+        if (choice.kind == ShareChoice::Kind::sound) {
+            sharing = startSoundShare(engine);
+        } else if (choice.kind == ShareChoice::Kind::whiteboard) {
+            sharing = startWhiteboardShare(engine, choice);
+        } else if (choice.kind == ShareChoice::Kind::videoFile && choice.fileURL) {
+            sharing = startVideoFileShare(engine, choice);
+        } else {
+            sharing = startVisualShare(engine, choice);
+        }
+        co_await std::move(sharing);
+    } catch (...) {
+        shareFailed(choice, std::current_exception());
+    }
+}
+
+QCoro::Task<void> RoomModel::startSoundShare(std::shared_ptr<RoomMedia> engine)
+{
+    ShareableContent content;
+    try {
+        auto listing = m_services.content->list(false, true);
+        content = co_await std::move(listing);
+    } catch (...) {
+        throw ShareProblem::sound();
+    }
+    if (content.displays.isEmpty()) {
+        throw ShareProblem::sound();
+    }
+    const ShareableContent::Display display = content.displays.first();
+    if (!m_published.contains(audioSlot)) {
+        co_await publishMic(true);
+    }
+    auto capture = std::make_shared<SoundCapture>(display.filter.soundMonitor);
+    capture->setOnEnded(shareStopper());
+    auto starting = engine->startSoundOnly(capture);
+    co_await std::move(starting);
+    if (m_left) {
+        engine->stopSoundOnly();
+        co_return;
+    }
+    setSoundOnly(true);
+    setBusy(false);
+}
+
+QCoro::Task<void> RoomModel::startWhiteboardShare(std::shared_ptr<RoomMedia> engine, ShareChoice choice)
+{
+    std::unique_ptr<ShareWindow> whiteboard = m_services.surfaces->makeWhiteboard(shareStopper());
+    // The new window needs a moment before the desktop lists it.
+    auto settling = pause(AppTimings::current().whiteboardSettle);
+    co_await std::move(settling);
+
+    std::optional<ShareableContent::Window> listed;
+    try {
+        auto listing = m_services.content->list(true, false);
+        const ShareableContent content = co_await std::move(listing);
+        for (const auto& window : content.windows) {
+            if (window.windowId == whiteboard->windowNumber()) {
+                listed = window;
+                break;
+            }
+        }
+    } catch (...) {
+    }
+    if (!listed) {
+        whiteboard->close();
+        throw ShareProblem::whiteboard();
+    }
+    m_shareWindow = std::move(whiteboard);
+    auto capture = std::make_shared<ScreenCapture>(m_services.content->windowFilter(*listed), choice.options);
+    capture->setOnEnded(shareStopper());
+    auto publishing = engine->publishScreen(capture);
+    const PublishedTrack track = co_await std::move(publishing);
+    auto started = shareStarted(engine, choice, track, capture, nullptr);
+    co_await std::move(started);
+}
+
+QCoro::Task<void> RoomModel::startVideoFileShare(std::shared_ptr<RoomMedia> engine, ShareChoice choice)
+{
+    if (!m_published.contains(audioSlot)) {
+        co_await publishMic(true);
+    }
+    auto share = std::make_shared<VideoFileShare>(*choice.fileURL);
+    auto publishing = engine->publishVideoFile(share);
+    const PublishedTrack track = co_await std::move(publishing);
+    auto started = shareStarted(engine, choice, track, nullptr, share);
+    co_await std::move(started);
+}
+
+QCoro::Task<void> RoomModel::startVisualShare(std::shared_ptr<RoomMedia> engine, ShareChoice choice)
+{
+    if (choice.cameraId) {
+        auto publishing = engine->publishSecondCamera(*choice.cameraId);
+        const PublishedTrack track = co_await std::move(publishing);
+        auto started = shareStarted(engine, choice, track, nullptr, nullptr);
+        co_await std::move(started);
+        co_return;
+    }
+    if (!choice.filter) {
+        setBusy(false);
+        co_return;
+    }
+    takeDownAnnotation();
+    CaptureFilter filter = *choice.filter;
+    if (choice.display && choice.frame) {
+        auto annotation = m_services.surfaces->makeAnnotation(*choice.frame);
+        annotation->orderFront();
+        const quint64 overlayWindow = annotation->windowNumber();
+        setAnnotation(std::move(annotation));
+        if (!Preferences().boolValue(QStringLiteral("share.showOwnWindows"))) {
+            auto rebuilding = ownWindowsLeftOut(*choice.display, overlayWindow);
+            const auto rebuilt = co_await std::move(rebuilding);
+            if (rebuilt) {
+                filter = *rebuilt;
+            }
+        }
+    }
+    auto capture = std::make_shared<ScreenCapture>(filter, choice.options);
+    capture->setOnEnded(shareStopper());
+    auto publishing = engine->publishScreen(capture);
+    const PublishedTrack track = co_await std::move(publishing);
+    auto started = shareStarted(engine, choice, track, capture, nullptr);
+    co_await std::move(started);
+}
+
+QCoro::Task<std::optional<CaptureFilter>> RoomModel::ownWindowsLeftOut(int displayId, quint64 overlayWindow)
+{
+    ShareableContent content;
+    try {
+        auto listing = m_services.content->list(true, true);
+        content = co_await std::move(listing);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    const auto display = std::find_if(content.displays.cbegin(), content.displays.cend(),
+        [&](const ShareableContent::Display& d) { return d.displayId == displayId; });
+    const auto window = std::find_if(content.windows.cbegin(), content.windows.cend(),
+        [&](const ShareableContent::Window& w) { return w.windowId == overlayWindow; });
+    if (display == content.displays.cend() || window == content.windows.cend()) {
+        co_return std::nullopt;
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    QList<ShareableContent::Application> own;
+    for (const auto& application : content.applications) {
+        if (application.processId == self) {
+            own.append(application);
+        }
+    }
+    co_return m_services.content->displayFilter(*display, own, { *window });
+}
+
+QCoro::Task<void> RoomModel::shareStarted(std::shared_ptr<RoomMedia> engine, ShareChoice choice, PublishedTrack track,
+    std::shared_ptr<ScreenCapture> capture, std::shared_ptr<VideoFileShare> share)
+{
+    if (m_left) {
+        // The room was left while the share started: nothing of it may stay behind.
+        if (m_shareWindow) {
+            m_shareWindow->close();
+            m_shareWindow.reset();
+        }
+        takeDownAnnotation();
+        co_await engine->stopScreen();
+        co_return;
+    }
+    m_published.insert(screenSlot, track);
+    m_capture = std::move(capture);
+    if (share) {
+        m_videoShare = share;
+        m_shareWindow = m_services.surfaces->makeVideoFileWindow(share, shareStopper());
+    }
+    m_shareChoice = std::move(choice);
+    setLocalScreen(engine->localScreen());
+    setSharing(true);
+    setSharePaused(false);
+    announce();
+    showOverlay();
+    updateRecordingScene();
+    setBusy(false);
+}
+
+void RoomModel::shareFailed(const ShareChoice& choice, const std::exception_ptr& error)
+{
+    m_published.remove(screenSlot);
+    setSharing(false);
+    if (m_shareWindow) {
+        m_shareWindow->close();
+        m_shareWindow.reset();
+    }
+    m_videoShare.reset();
+    // Nothing of the failed attempt stays: no drawing overlay over a screen nobody sees, no capture or choice
+    // that the recording scene or the sharing bar could mistake for a running share, no computer sound mixed in.
+    takeDownAnnotation();
+    m_capture.reset();
+    m_shareChoice.reset();
+    setSharePaused(false);
+    setLocalScreen(nullptr);
+    if (choice.kind == ShareChoice::Kind::sound) {
+        if (m_engine) {
+            m_engine->stopSoundOnly();
+        }
+        setSoundOnly(false);
+    }
+    m_overlay->end(true);
+    announce();
+    updateRecordingScene();
+    setMediaNotice(QStringLiteral("Sharing: ") + errorText(error));
+    setBusy(false);
+}
+
+void RoomModel::takeDownAnnotation()
+{
+    if (m_annotation) {
+        m_annotation->orderOut();
+    }
+    setAnnotation(nullptr);
+    setAnnotating(false);
 }
 
 QCoro::Task<void> RoomModel::stopShare()
 {
-    co_return;
+    const auto self = shared_from_this();
+    if (m_shareWindow) {
+        m_shareWindow->close();
+        m_shareWindow.reset();
+    }
+    m_videoShare.reset();
+    if (m_soundOnly) {
+        if (m_engine) {
+            m_engine->stopSoundOnly();
+        }
+        setSoundOnly(false);
+    }
+    takeDownAnnotation();
+    m_overlay->end(true);
+    m_capture.reset();
+    m_shareChoice.reset();
+    setSharePaused(false);
+    if (const std::shared_ptr<RoomMedia> engine = m_engine) {
+        co_await engine->stopScreen();
+    }
+    m_published.remove(screenSlot);
+    setLocalScreen(nullptr);
+    setSharing(false);
+    announce();
+    updateRecordingScene();
 }
 
-void RoomModel::showOverlay() { }
+void RoomModel::showOverlay()
+{
+    if (!m_shareChoice) {
+        return;
+    }
+    setChatSeen(m_state.snapshot ? static_cast<int>(m_state.snapshot->chat.size()) : 0);
+    m_overlay->begin(*this, *m_shareChoice);
+}
 
-void RoomModel::togglePauseShare() { }
+void RoomModel::togglePauseShare()
+{
+    if (!m_sharing) {
+        return;
+    }
+    if (m_videoShare) {
+        setSharePaused(!m_sharePaused);
+        m_videoShare->setPaused(m_sharePaused);
+    } else if (m_capture) {
+        setSharePaused(!m_sharePaused);
+        m_capture->setPaused(m_sharePaused);
+    }
+}
 
-void RoomModel::toggleAnnotate() { }
+void RoomModel::toggleAnnotate()
+{
+    if (!m_annotation) {
+        return;
+    }
+    setAnnotating(!m_annotating);
+    m_annotation->setTool(m_annotating ? AnnotationOverlay::Tool::pen : AnnotationOverlay::Tool::mouse);
+}
 
 std::optional<RoomParticipant> RoomModel::sharer() const
 {
+    if (m_sharing) {
+        if (m_state.snapshot) {
+            return m_state.snapshot->me;
+        }
+        return std::nullopt;
+    }
+    const QList<RoomParticipant> staff = m_state.staff();
+    for (const RoomParticipant& participant : staff) {
+        const QList<PublishedTrack> tracks = participant.tracks.value_or(QList<PublishedTrack>());
+        for (const PublishedTrack& track : tracks) {
+            if (track.kind == screenSlot) {
+                return participant;
+            }
+        }
+    }
     return std::nullopt;
 }
 

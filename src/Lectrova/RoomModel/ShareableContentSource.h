@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 namespace lectrova {
 
 // The desktop's list of shareable displays and windows, and the capture filters made from it. The program uses
@@ -20,6 +22,9 @@ public:
         = 0;
     // One window, wherever it is.
     [[nodiscard]] virtual CaptureFilter windowFilter(const ShareableContent::Window& window) = 0;
+
+    // This desktop's (DesktopContentSource).
+    [[nodiscard]] static std::shared_ptr<ShareableContentSource> desktop();
 };
 
 } // namespace lectrova
