@@ -55,7 +55,7 @@ public:
     [[nodiscard]] std::optional<QString> sessionId() const override { return QStringLiteral("own"); }
     void shutdown() override { calls << QStringLiteral("shutdown"); }
     void chooseDevices(const std::optional<QString>&, const std::optional<QString>&) override { }
-    [[nodiscard]] QList<MicrophoneDevice> microphones() override { return {}; }
+    [[nodiscard]] QList<AudioInput> microphones() override { return {}; }
     bool chooseMicrophone(const QString&) override { return false; }
 
     QCoro::Task<PublishedTrack> publishMicrophone(bool enabled) override
