@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gst/app/gstappsink.h>
@@ -202,6 +203,8 @@ TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
     std::atomic<int> failures { 0 };
     recorder.setOnFailure([&](const QString&) { ++failures; });
     EXPECT_FALSE(recorder.recording());
+    QElapsedTimer recorded;
+    recorded.start();
     recorder.start(path);
     EXPECT_TRUE(recorder.recording());
     EXPECT_EQ(recorder.file(), path);
@@ -209,6 +212,8 @@ TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
         ToneFeeder outgoing(recorder.outgoing());
         test::spinUntil([] { return false; }, std::chrono::milliseconds(3000));
     }
+    // A loaded machine can take longer than asked to come back and stop: the film may be as long as that took.
+    const double recordedSeconds = static_cast<double>(recorded.elapsed()) / 1000.0;
     const std::optional<QString> finished = test::await(recorder.stop());
     ASSERT_TRUE(finished.has_value());
     EXPECT_EQ(*finished, path);
@@ -230,7 +235,7 @@ TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
     const double duration = durationSeconds(report);
     // Pictures and sound that a machine overloaded by parallel tests could not take near the end are left out.
     EXPECT_GT(duration, 2.4) << report.toStdString();
-    EXPECT_LT(duration, 3.3) << report.toStdString();
+    EXPECT_LT(duration, recordedSeconds + 0.3) << report.toStdString();
 
     const Picture picture = pictureAt(path, 1.5);
     ASSERT_EQ(picture.width, 1280);
