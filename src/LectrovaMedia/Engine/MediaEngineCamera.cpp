@@ -266,10 +266,11 @@ QCoro::Task<void> MediaEngine::closeTrack(const Sender& senderRef)
         co_return;
     }
     try {
-        const QStringList mids { sender.mid };
-        co_await m_client.call(QStringLiteral("PUT"),
-            QStringLiteral("/sessions/") + *session + QStringLiteral("/tracks/close"),
-            MediaServerClient::closeBody(mids), true);
+        // Named, not temporaries of the co_await (GCC 12 destroys those twice).
+        const QString method = QStringLiteral("PUT");
+        const QString path = QStringLiteral("/sessions/") + *session + QStringLiteral("/tracks/close");
+        const std::optional<QJsonObject> body = MediaServerClient::closeBody({ sender.mid });
+        co_await m_client.call(method, path, body, true);
     } catch (...) {
         // The server's answer is not looked at, and a failed close is not reported.
     }
