@@ -40,6 +40,19 @@ struct RoomModelProbe {
     static QCoro::Task<std::shared_ptr<RoomMedia>> ensureEngine(RoomModel& room) { return room.ensureEngine(); }
     static QCoro::Task<void> publishMic(RoomModel& room, bool muted) { return room.publishMic(muted); }
     static void stopMedia(RoomModel& room) { room.stopMedia(); }
+    // A running share as the sharing operations leave it.
+    static void pretendSharing(RoomModel& room, std::unique_ptr<ShareWindow> window,
+        std::unique_ptr<AnnotationOverlay> annotation, const PublishedTrack& track)
+    {
+        room.m_shareWindow = std::move(window);
+        room.m_annotation = std::move(annotation);
+        room.m_annotating = true;
+        room.m_soundOnly = true;
+        room.m_sharing = true;
+        room.m_sharePaused = true;
+        room.m_shareChoice = ShareChoice {};
+        room.m_published.insert(QStringLiteral("screen-video"), track);
+    }
 };
 
 namespace test {
@@ -246,6 +259,69 @@ public:
     void attach(std::shared_ptr<StageRecorder> r) override { recorder = std::move(r); }
 };
 
+// Sharing windows that count what is done to them.
+struct SurfaceLog {
+    int overlayBegun = 0;
+    QList<bool> overlayEnded; // each end's restoreWindow
+    int windowsClosed = 0;
+    int annotationsHidden = 0;
+};
+
+class LoggedSurfaces final : public ShareSurfaces {
+public:
+    explicit LoggedSurfaces(std::shared_ptr<SurfaceLog> log)
+        : m_log(std::move(log))
+    {
+    }
+
+    struct Overlay final : ShareOverlay {
+        std::shared_ptr<SurfaceLog> log;
+        void begin(RoomModel&, const ShareChoice&) override { ++log->overlayBegun; }
+        void end(bool restoreWindow) override { log->overlayEnded.append(restoreWindow); }
+    };
+    struct Annotation final : AnnotationOverlay {
+        std::shared_ptr<SurfaceLog> log;
+        void orderFront() override { }
+        void orderOut() override { ++log->annotationsHidden; }
+        [[nodiscard]] quint64 windowNumber() const override { return 7; }
+        void setTool(Tool) override { }
+    };
+    struct Window final : ShareWindow {
+        std::shared_ptr<SurfaceLog> log;
+        void close() override { ++log->windowsClosed; }
+        [[nodiscard]] quint64 windowNumber() const override { return 8; }
+    };
+
+    std::unique_ptr<ShareOverlay> makeOverlay() override
+    {
+        auto overlay = std::make_unique<Overlay>();
+        overlay->log = m_log;
+        return overlay;
+    }
+    std::unique_ptr<AnnotationOverlay> makeAnnotation(const QRect&) override { return annotation(); }
+    std::unique_ptr<ShareWindow> makeWhiteboard(std::function<void()>) override { return window(); }
+    std::unique_ptr<ShareWindow> makeVideoFileWindow(std::shared_ptr<VideoFileShare>, std::function<void()>) override
+    {
+        return window();
+    }
+
+    std::unique_ptr<AnnotationOverlay> annotation()
+    {
+        auto a = std::make_unique<Annotation>();
+        a->log = m_log;
+        return a;
+    }
+    std::unique_ptr<ShareWindow> window()
+    {
+        auto w = std::make_unique<Window>();
+        w->log = m_log;
+        return w;
+    }
+
+private:
+    std::shared_ptr<SurfaceLog> m_log;
+};
+
 // Makes fake engines and keeps them for the test to look at; `prepare` sets each new one up.
 struct FakeMediaHost {
     std::vector<std::shared_ptr<FakeRoomMedia>> made;
@@ -326,6 +402,7 @@ protected:
     {
         RoomServices services;
         services.media = host.factory();
+        services.surfaces = surfaces;
         return RoomModel::create(joinInfo(role, std::move(roomToken)), QStringLiteral("Asha"),
             DeepLink::join(QStringLiteral("tok")), start, services);
     }
@@ -344,6 +421,8 @@ protected:
     }
 
     FakeMediaHost host;
+    std::shared_ptr<SurfaceLog> surfaceLog = std::make_shared<SurfaceLog>();
+    std::shared_ptr<LoggedSurfaces> surfaces = std::make_shared<LoggedSurfaces>(surfaceLog);
 
 private:
     AppTimings m_saved;

@@ -2,31 +2,9 @@
 
 #include "LectrovaMedia/Camera/CameraBackend.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
-#include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Video/LocalVideoTrack.h"
 
 namespace lectrova {
-
-namespace {
-
-// What an operation the engine does not offer yet answers.
-QString notYetOffered()
-{
-    return QStringLiteral("This is not available in this version.");
-}
-
-template <typename T> QCoro::Task<T> refuse()
-{
-    throw MediaError(0, notYetOffered());
-    co_return T {};
-}
-
-QCoro::Task<void> nothing()
-{
-    co_return;
-}
-
-} // namespace
 
 EngineRoomMedia::EngineRoomMedia(std::shared_ptr<MediaEngine> engine)
     : m_engine(std::move(engine))
@@ -112,9 +90,9 @@ std::shared_ptr<VideoTrack> EngineRoomMedia::localCamera() const
     return ownVideo(m_cameraVideo, m_engine->localCamera());
 }
 
-QCoro::Task<PublishedTrack> EngineRoomMedia::publishScreen(std::shared_ptr<ScreenCapture>)
+QCoro::Task<PublishedTrack> EngineRoomMedia::publishScreen(std::shared_ptr<ScreenCapture> capture)
 {
-    return refuse<PublishedTrack>();
+    return m_engine->publishScreen(std::move(capture));
 }
 
 QCoro::Task<PublishedTrack> EngineRoomMedia::publishSecondCamera(QString deviceId)
@@ -122,14 +100,14 @@ QCoro::Task<PublishedTrack> EngineRoomMedia::publishSecondCamera(QString deviceI
     return m_engine->publishSecondCamera(std::move(deviceId));
 }
 
-QCoro::Task<PublishedTrack> EngineRoomMedia::publishVideoFile(std::shared_ptr<VideoFileShare>)
+QCoro::Task<PublishedTrack> EngineRoomMedia::publishVideoFile(std::shared_ptr<VideoFileShare> share)
 {
-    return refuse<PublishedTrack>();
+    return m_engine->publishVideoFile(std::move(share));
 }
 
 QCoro::Task<void> EngineRoomMedia::stopScreen()
 {
-    return nothing();
+    return m_engine->stopScreen();
 }
 
 std::shared_ptr<VideoTrack> EngineRoomMedia::localScreen() const
