@@ -446,6 +446,36 @@ TEST_F(VideoFileSharing, PictureAndToneReachThePullerInsideTheMicrophoneTrack)
     EXPECT_TRUE(openTracks().contains(mic.trackName));
 }
 
+TEST_F(VideoFileSharing, ShutdownStopsTheRunningShareWithoutClosingItsTrack)
+{
+    const QString film = makeFilm();
+    using Publish = std::function<QCoro::Task<PublishedTrack>(MediaEngine&)>;
+    const std::pair<const char*, Publish> cases[] = {
+        { "screen with sound",
+            [](MediaEngine& engine) {
+                return engine.publishScreen(std::make_shared<ScreenCapture>(CaptureFilter::ofScreen(), still(true)));
+            } },
+        { "video file",
+            [&](MediaEngine& engine) {
+                return engine.publishVideoFile(std::make_shared<VideoFileShare>(QUrl::fromLocalFile(film)));
+            } },
+    };
+    for (const auto& [name, publish] : cases) {
+        SCOPED_TRACE(name);
+        a = engine(hostToken);
+        test::await(a->connect());
+        const PublishedTrack track = test::await(publish(*a));
+        ASSERT_TRUE(test::spinUntil([&] { return a->mixer()->stored() > 0; }, std::chrono::seconds(5)))
+            << "the share feeds no sound";
+        a->shutdown();
+        // Nothing feeds the mixer any more, and the server was told nothing.
+        a->mixer()->setActive(true);
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(a->mixer()->stored(), 0);
+        EXPECT_TRUE(openTracks().contains(track.trackName));
+    }
+}
+
 struct FailureCase {
     const char* name;
     std::function<QCoro::Task<PublishedTrack>(SharePublishing&, MediaEngine&)> publish;

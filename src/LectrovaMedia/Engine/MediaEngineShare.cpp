@@ -163,7 +163,11 @@ QCoro::Task<void> MediaEngine::stopScreen()
             self->m_videoFile.reset();
         }
         if (std::shared_ptr<CameraCapturer> camera = std::exchange(self->m_secondCamera, nullptr)) {
-            co_await camera->stop();
+            try {
+                co_await camera->stop();
+            } catch (...) {
+                // Ending a share never fails; a camera that cannot stop cleanly is let go all the same.
+            }
         }
         if (self->m_screen) {
             self->m_screen->stop();
