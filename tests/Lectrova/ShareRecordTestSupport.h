@@ -331,7 +331,7 @@ public:
         if (!m_script->completes) {
             co_return std::nullopt;
         }
-        co_return m_script->file;
+        co_return std::optional<QString>(m_script->file); // a copy: co_return would move the member out
     }
     void setOnFailure(std::function<void(const QString&)> onFailure) override
     {
@@ -361,15 +361,19 @@ struct Room {
     std::shared_ptr<ScriptedWriter::Script> writer = std::make_shared<ScriptedWriter::Script>();
     std::shared_ptr<RoomModel> model;
 
-    explicit Room(ParticipantRole role = ParticipantRole::host)
+    explicit Room(ParticipantRole role = ParticipantRole::host, const QString& webinarId = QStringLiteral("w1"),
+        bool withMedia = true)
     {
         JoinInfo info;
-        info.webinar.id = QStringLiteral("w1");
+        info.webinar.id = webinarId;
         info.webinar.type = QStringLiteral("live");
         info.webinar.title = QStringLiteral("Growth");
         info.participant = { QStringLiteral("me"), QStringLiteral("Me"), role };
         info.roomToken = QStringLiteral("room-token");
         info.roomsUrl = QStringLiteral("http://127.0.0.1:9");
+        if (!withMedia) {
+            info.mediaConfigured = false;
+        }
         RoomServices services;
         auto m = media;
         services.media.make = [m](const QString&, const QString&) { return m; };
