@@ -172,4 +172,24 @@ TEST_F(AudioDevices, ChoicesMoveTheLiveMicrophoneAndSpeaker)
     engine->shutdown();
 }
 
+TEST_F(AudioDevices, MicrophoneChosenWhileTheTrackIsBeingPublishedIsTheOneItUses)
+{
+    test::DevServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    MediaConfig config;
+    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
+    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
+    auto engine = MediaEngine::create(server.baseUrl().toString(), QStringLiteral("rt-host-live"), config);
+    test::await(engine->connect());
+    // The publishing runs up to its exchange with the media server; the choice comes before it has finished.
+    QCoro::Task<PublishedTrack> publishing = engine->publishMicrophone(true);
+    EXPECT_TRUE(engine->chooseMicrophone(source.name()));
+    test::await(std::move(publishing));
+    EXPECT_TRUE(
+        test::spinUntil([&] { return test::streamDevicesOfThisProcess(Kind::source) == QStringList { source.name() }; },
+            std::chrono::seconds(5)))
+        << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
+    engine->shutdown();
+}
+
 } // namespace

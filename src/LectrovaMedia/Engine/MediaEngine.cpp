@@ -260,8 +260,9 @@ QCoro::Task<PublishedTrack> MediaEngine::publishMicrophone(bool enabled)
         if (!self->m_pc) {
             throw MediaError(0, MediaError::notOpen());
         }
-        std::shared_ptr<LocalTrack> track = LocalTrack::microphone(
-            self->m_config.microphoneDevice, self->m_echoProbeName, self->m_mixer, self->m_config.noiseSuppression);
+        const QString device = self->m_config.microphoneDevice;
+        std::shared_ptr<LocalTrack> track
+            = LocalTrack::microphone(device, self->m_echoProbeName, self->m_mixer, self->m_config.noiseSuppression);
         self->m_micWanted = enabled;
         if (track) {
             track->setEnabled(enabled || self->m_soundShared);
@@ -271,6 +272,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishMicrophone(bool enabled)
         const Sender sender = co_await self->push(track, name);
         self->m_micTrack = track;
         self->m_micMid = sender.mid;
+        // The device and the mute switches act at once, so they may have changed while the track was on its way.
+        self->reapplyMicrophoneChoice(device);
         const std::optional<QString> session = self->sessionId();
         if (!session) {
             throw MediaError(0, MediaError::noSession());

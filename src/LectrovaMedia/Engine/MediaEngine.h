@@ -146,6 +146,7 @@ private:
     QCoro::Task<StatsReport> statsReport();
     void updateAudio();
     bool switchInput(const AudioDevice& device);
+    void reapplyMicrophoneChoice(const QString& deviceAtStart);
     bool switchOutput(const AudioDevice& device);
     void onConnectionState(int state);
     void deliverFrame(const QString& mid, GstBuffer* buffer, int width, int height);

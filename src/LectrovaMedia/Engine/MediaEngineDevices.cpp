@@ -44,6 +44,16 @@ bool MediaEngine::switchInput(const AudioDevice& device)
     return true;
 }
 
+void MediaEngine::reapplyMicrophoneChoice(const QString& deviceAtStart)
+{
+    if (m_micTrack && m_micTrack->bin() && m_config.microphoneDevice != deviceAtStart) {
+        const QString id
+            = m_config.microphoneDevice.isEmpty() ? AudioDeviceModule::defaultInputId() : m_config.microphoneDevice;
+        AudioDeviceModule::switchInput(m_micTrack->bin(), id);
+    }
+    updateAudio();
+}
+
 bool MediaEngine::switchOutput(const AudioDevice& device)
 {
     {
