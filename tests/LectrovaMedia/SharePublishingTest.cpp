@@ -262,9 +262,10 @@ TEST_F(SharePublishing, ScreenWindowAndPortionReachThePullerAndStopScreenClosesT
     ShareOptions videoWithSound = still(true);
     videoWithSound.video = true;
     videoWithSound.framesPerSecond = 30;
+    // The probes keep clear of the windows the other capture tests may show on the same display meanwhile.
     const ScreenCase cases[] = {
         { "whole screen", [](test::XDisplay&) { return CaptureFilter::ofScreen(); }, still(), QSize(1280, 800),
-            { { { 300, 250 }, red }, { { 50, 50 }, blue }, { { 900, 600 }, blue } }, 2500000 },
+            { { { 300, 250 }, red }, { { 50, 50 }, blue }, { { 1100, 600 }, blue } }, 2500000 },
         // From inside the red window to beyond its lower-right corner (499, 399).
         { "portion", [](test::XDisplay&) { return CaptureFilter::ofScreen(); }, portion, QSize(400, 300),
             { { { 100, 100 }, red }, { { 380, 280 }, blue }, { { 380, 20 }, blue } }, 2500000 },
