@@ -379,6 +379,13 @@ inline QJsonObject publisher(
     return p;
 }
 
+// "state:sync" as the room server writes it: the type first, so that the joined rule can find it.
+inline QByteArray serverSync(const QJsonObject& snapshot)
+{
+    return QByteArrayLiteral("{\"type\":\"state:sync\",\"state\":")
+        + QJsonDocument(snapshot).toJson(QJsonDocument::Compact) + '}';
+}
+
 // Every test starts from the same short intervals and an empty preference store.
 class RoomModelTest : public ::testing::Test {
 protected:
@@ -411,7 +418,7 @@ protected:
     static void join(RoomModel& room, const QJsonObject& snapshot)
     {
         RoomModelProbe::opened(room);
-        RoomModelProbe::received(room, syncFrame(snapshot));
+        RoomModelProbe::received(room, serverSync(snapshot));
     }
 
     // Lets every queued task and timer that is due run.
