@@ -177,6 +177,44 @@ TEST(V4l2CameraCapturer, ADeviceThatCannotBeOpenedFailsTheStartAndLeavesNothingR
     EXPECT_EQ(frames, 0);
 }
 
+TEST(V4l2CameraCapturer, RunsTheChosenSizeAndDeliversPicturesUntilStopped)
+{
+    // The capture pipeline as a camera runs it, with a synthetic live source in the device's place.
+    V4l2CameraBackend backend("videotestsrc");
+    std::mutex lock;
+    int frames = 0;
+    QSize size;
+    int stride = 0;
+    std::unique_ptr<CameraCapturer> capturer = backend.makeCapturer([&](const VideoFrame& frame) {
+        std::lock_guard guard(lock);
+        ++frames;
+        size = QSize(frame.width, frame.height);
+        stride = frame.stride;
+    });
+    const CameraDevice device { QStringLiteral("synthetic"), QStringLiteral("Synthetic"), { format(640, 480) } };
+    const CameraFormat chosen = format(640, 480);
+    test::await(capturer->start(device, chosen, 24));
+    EXPECT_TRUE(capturer->isRunning());
+    EXPECT_TRUE(test::spinUntil(
+        [&] {
+            std::lock_guard guard(lock);
+            return frames >= 3;
+        },
+        std::chrono::seconds(5)));
+    test::await(capturer->stop());
+    EXPECT_FALSE(capturer->isRunning());
+    int stopped = 0;
+    {
+        std::lock_guard guard(lock);
+        stopped = frames;
+        EXPECT_EQ(size, QSize(640, 480));
+        EXPECT_EQ(stride, 640 * 4) << "32-bit pictures";
+    }
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(100));
+    std::lock_guard guard(lock);
+    EXPECT_EQ(frames, stopped) << "a picture after stop";
+}
+
 TEST_F(CameraPublishing, TheMachineWithoutACameraSaysSo)
 {
     if (!V4l2CameraBackend().captureDevices().isEmpty()) {

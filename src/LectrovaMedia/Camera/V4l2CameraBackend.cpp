@@ -64,6 +64,11 @@ QString devicePath(GstDevice* device)
     return {};
 }
 
+bool hasProperty(GstElement* element, const char* name)
+{
+    return g_object_class_find_property(G_OBJECT_GET_CLASS(element), name) != nullptr;
+}
+
 bool rateAllowed(const CameraFormat& format, int framesPerSecond)
 {
     for (const FrameRateRange& range : format.frameRates) {
@@ -103,8 +108,9 @@ GstFlowReturn onSample(GstAppSink* appsink, gpointer data)
 
 class V4l2Capturer : public CameraCapturer {
 public:
-    explicit V4l2Capturer(Delegate delegate)
+    V4l2Capturer(Delegate delegate, QByteArray sourceElement)
         : m_delivery(std::make_shared<Delivery>(Delivery { std::move(delegate) }))
+        , m_sourceElement(std::move(sourceElement))
     {
     }
     ~V4l2Capturer() override { halt(); }
@@ -136,7 +142,7 @@ private:
     {
         gst::ensureInitialised();
         m_pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new("camera-capture"));
-        gst::GstRef<GstElement> source = gst::makeElement("v4l2src");
+        gst::GstRef<GstElement> source = gst::makeElement(m_sourceElement.constData());
         gst::GstRef<GstElement> size = gst::makeElement("capsfilter");
         gst::GstRef<GstElement> decode = gst::makeElement("decodebin");
         gst::GstRef<GstElement> convert = gst::makeElement("videoconvert");
@@ -148,7 +154,12 @@ private:
             throw MediaError(0, QStringLiteral("Cameras are not available on this system."));
         }
         // The device path is a property, never part of a pipeline description.
-        g_object_set(source.get(), "device", device.uniqueId.toUtf8().constData(), nullptr);
+        if (hasProperty(source.get(), "device")) {
+            g_object_set(source.get(), "device", device.uniqueId.toUtf8().constData(), nullptr);
+        }
+        if (hasProperty(source.get(), "is-live")) {
+            g_object_set(source.get(), "is-live", TRUE, nullptr);
+        }
 
         gst::GstRef<GstCaps> wanted = gst::GstRef<GstCaps>::adopt(gst_caps_new_empty());
         for (const char* media : { "video/x-raw", "image/jpeg" }) {
@@ -199,11 +210,17 @@ private:
     }
 
     std::shared_ptr<Delivery> m_delivery;
+    QByteArray m_sourceElement;
     gst::GstRef<GstElement> m_pipeline;
     std::unique_ptr<PipelineWatch> m_watch;
 };
 
 } // namespace
+
+V4l2CameraBackend::V4l2CameraBackend(QByteArray sourceElement)
+    : m_sourceElement(std::move(sourceElement))
+{
+}
 
 std::shared_ptr<CameraBackend> CameraBackend::system()
 {
@@ -267,7 +284,7 @@ QList<CameraDevice> V4l2CameraBackend::captureDevices()
 
 std::unique_ptr<CameraCapturer> V4l2CameraBackend::makeCapturer(CameraCapturer::Delegate delegate)
 {
-    return std::make_unique<V4l2Capturer>(std::move(delegate));
+    return std::make_unique<V4l2Capturer>(std::move(delegate), m_sourceElement);
 }
 
 } // namespace lectrova
