@@ -1,4 +1,5 @@
 #include "Lectrova/Prefs/Preferences.h"
+#include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "Lectrova/RoomModel/ShareProblem.h"
 #include "ShareRecordTestSupport.h"
 
@@ -441,6 +442,70 @@ TEST_F(RoomModelShareTest, WithoutAnEngineNothingStarts)
     EXPECT_FALSE(room.model->showSharePicker());
     EXPECT_FALSE(room.model->busy());
     EXPECT_TRUE(room.media->calls.isEmpty() || room.media->calls == QStringList { "shutdown" });
+    EXPECT_TRUE(room.surfaces->log->calls.filter(QStringLiteral("begin")).isEmpty());
+}
+
+TEST_F(RoomModelShareTest, TheDesktopPickersChoiceSharesTheScreen)
+{
+    struct Case {
+        int fps;
+        bool cursor;
+        qint64 expectedFps;
+    };
+    for (const Case& c : { Case { 0, false, 1 }, Case { 24, true, 24 } }) {
+        SCOPED_TRACE(c.fps);
+        Preferences().setValue(QStringLiteral("share.fps"), c.fps);
+        Preferences().setValue(QStringLiteral("share.showCursor"), c.cursor);
+        Room room;
+        room.model->contentSharingPickerDidUpdate(CaptureFilter::ofWindow(55));
+        ASSERT_TRUE(test::spinUntil([&] { return room.model->sharing(); }));
+        const ShareChoice& running = *room.model->shareChoice();
+        EXPECT_EQ(running.kind, ShareChoice::Kind::screen);
+        EXPECT_EQ(running.label, QStringLiteral("your screen"));
+        EXPECT_EQ(running.options.framesPerSecond, c.expectedFps);
+        EXPECT_EQ(running.options.showCursor, c.cursor);
+        EXPECT_FALSE(running.options.video);
+        EXPECT_FALSE(running.options.sound);
+        EXPECT_FALSE(running.options.portion.has_value());
+        EXPECT_EQ(running.options.layout, PresenterLayout::contentOnly);
+        EXPECT_EQ(room.media->lastCapture->filter().window, 55u);
+        // No display or frame: no drawing overlay and no listing.
+        EXPECT_EQ(room.model->annotation(), nullptr);
+        EXPECT_TRUE(room.content->calls.isEmpty());
+
+        // While sharing, a further choice is ignored.
+        room.model->contentSharingPickerDidUpdate(CaptureFilter::ofWindow(56));
+        test::spinUntil([] { return false; }, 30ms);
+        EXPECT_EQ(room.media->calls.count(QStringLiteral("publishScreen")), 1);
+    }
+    Preferences().remove(QStringLiteral("share.fps"));
+    Preferences().remove(QStringLiteral("share.showCursor"));
+}
+
+TEST_F(RoomModelShareTest, ACancelledOrFailedDesktopPickerStartsNothing)
+{
+    Room room;
+    room.model->contentSharingPickerDidCancel();
+    room.model->contentSharingPickerStartDidFail(QStringLiteral("The picker is not available."));
+    ASSERT_TRUE(test::spinUntil([&] { return room.model->mediaNotice().has_value(); }));
+    EXPECT_EQ(
+        room.model->mediaNotice(), QStringLiteral("Screen sharing could not start: The picker is not available."));
+    EXPECT_FALSE(room.model->sharing());
+    EXPECT_TRUE(room.media->calls.isEmpty());
+}
+
+TEST_F(RoomModelShareTest, LeavingWhileAShareStartsLeavesNothingOpen)
+{
+    Room room;
+    room.media->holdShares = true;
+    detach(room.model->startShare(screen()));
+    ASSERT_TRUE(test::spinUntil([&] { return room.media->calls.contains(QStringLiteral("publishScreen")); }));
+    room.model->leave();
+    room.media->holdShares = false;
+    ASSERT_TRUE(test::spinUntil([&] { return room.media->calls.last() == QStringLiteral("stopScreen"); }));
+    EXPECT_FALSE(room.model->sharing());
+    EXPECT_EQ(room.surfaces->log->visibleAnnotations, 0);
+    EXPECT_EQ(room.model->annotation(), nullptr);
     EXPECT_TRUE(room.surfaces->log->calls.filter(QStringLiteral("begin")).isEmpty());
 }
 

@@ -19,6 +19,9 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
 
 #include <atomic>
 #include <exception>
@@ -48,6 +51,8 @@ public:
     bool cameraOn = false;
     bool soundOn = false;
     int shareCount = 0;
+    // While set, publishing a share waits (on the event loop) before it answers.
+    bool holdShares = false;
 
     void setOnFailure(std::function<void(const QString&)>) override { }
     void update(const QString&) override { }
@@ -80,6 +85,12 @@ public:
     {
         calls << QStringLiteral("publishScreen");
         lastCapture = capture;
+        while (holdShares) {
+            QTimer tick;
+            tick.setSingleShot(true);
+            tick.start(std::chrono::milliseconds(5));
+            co_await tick;
+        }
         co_return shared();
     }
     QCoro::Task<PublishedTrack> publishSecondCamera(QString deviceId) override

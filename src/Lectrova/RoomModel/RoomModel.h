@@ -186,6 +186,11 @@ public:
     QCoro::Task<void> startShare(ShareChoice choice);
     Q_INVOKABLE void togglePauseShare();
     Q_INVOKABLE void toggleAnnotate();
+    // The desktop's own content picker reports here, from any thread: a chosen screen or window, a cancel, a
+    // picker that could not start.
+    void contentSharingPickerDidUpdate(CaptureFilter filter);
+    void contentSharingPickerDidCancel();
+    void contentSharingPickerStartDidFail(QString error);
     // Whose share is on stage.
     [[nodiscard]] std::optional<RoomParticipant> sharer() const;
 

@@ -360,6 +360,36 @@ void RoomModel::toggleAnnotate()
     m_annotation->setTool(m_annotating ? AnnotationOverlay::Tool::pen : AnnotationOverlay::Tool::mouse);
 }
 
+void RoomModel::contentSharingPickerDidUpdate(CaptureFilter filter)
+{
+    later([filter](RoomModel& room) {
+        if (room.m_sharing) {
+            return;
+        }
+        const Preferences preferences;
+        ShareChoice choice;
+        choice.kind = ShareChoice::Kind::screen;
+        choice.filter = filter;
+        choice.options.framesPerSecond
+            = std::max<qint64>(1, preferences.value(QStringLiteral("share.fps")).toLongLong());
+        choice.options.video = false;
+        choice.options.showCursor = preferences.boolValue(QStringLiteral("share.showCursor"));
+        choice.options.portion.reset();
+        choice.options.sound = false;
+        choice.options.layout = PresenterLayout::contentOnly;
+        choice.label = QStringLiteral("your screen");
+        detach(room.startShare(std::move(choice)));
+    });
+}
+
+void RoomModel::contentSharingPickerDidCancel() { }
+
+void RoomModel::contentSharingPickerStartDidFail(QString error)
+{
+    later(
+        [error](RoomModel& room) { room.setMediaNotice(QStringLiteral("Screen sharing could not start: ") + error); });
+}
+
 std::optional<RoomParticipant> RoomModel::sharer() const
 {
     if (m_sharing) {
