@@ -286,6 +286,24 @@ TEST_F(MediaEngineEndToEnd, SessionGoneIsReportedOnceAndShutdownClosesTheEngine)
     EXPECT_EQ(failures.size(), 1);
 }
 
+TEST_F(MediaEngineEndToEnd, SessionGoneDuringAPublishIsReportedAsClosed)
+{
+    // The publish's offer is already set when the server answers 410: the report still names the closed
+    // session, not the half-negotiated connection.
+    auto a = engine(hostToken);
+    test::await(a->connect());
+    server.control(QStringLiteral("media/expire"), QJsonObject { { QStringLiteral("sessionId"), *a->sessionId() } });
+    auto pattern = std::make_shared<TestPattern>();
+    try {
+        test::await(a->publishTestPattern(pattern, false));
+        ADD_FAILURE() << "the publish on an expired session succeeded";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.status(), 410);
+    }
+    pattern->stop();
+    EXPECT_EQ(failures, QStringList { QStringLiteral("The media session was closed by the server.") });
+}
+
 TEST_F(MediaEngineEndToEnd, OperationsBeforeConnectFailAsNotOpen)
 {
     auto a = engine(hostToken);

@@ -196,11 +196,18 @@ QCoro::Task<void> MediaEngine::applyAnswer(const QJsonObject& answer, bool offer
     co_await m_pc->setRemoteDescription(description);
 }
 
-QCoro::Task<void> MediaEngine::recoverNegotiation()
+QCoro::Task<void> MediaEngine::recoverNegotiation(std::exception_ptr failure)
 {
     // A failed exchange must not leave the connection half-negotiated for the rest of the room.
     if (!m_pc || m_pc->isStable()) {
         co_return;
+    }
+    bool sessionGone = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MediaError& error) {
+        sessionGone = error.status() == 410;
+    } catch (...) {
     }
     bool stable = false;
     try {
@@ -208,7 +215,8 @@ QCoro::Task<void> MediaEngine::recoverNegotiation()
     } catch (...) {
         stable = false;
     }
-    if (!stable) {
+    // A session the server closed is reported as closed, by the chain; its connection's state no longer matters.
+    if (!stable && !sessionGone) {
         m_chain.reportFailure(MediaError::connectionFailed());
     }
 }
@@ -248,7 +256,7 @@ QCoro::Task<MediaEngine::Sender> MediaEngine::push(const std::shared_ptr<LocalTr
         failure = std::current_exception();
     }
     if (failure) {
-        co_await recoverNegotiation();
+        co_await recoverNegotiation(failure);
         std::rethrow_exception(failure);
     }
     co_return Sender { mid, transceiver, track };
@@ -367,7 +375,7 @@ QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> MediaEngine::pull(QLis
                 failure = std::current_exception();
             }
             if (failure) {
-                co_await self->recoverNegotiation();
+                co_await self->recoverNegotiation(failure);
                 std::rethrow_exception(failure);
             }
         }

@@ -142,7 +142,7 @@ private:
     void stopScreenSources();
     [[nodiscard]] std::function<std::optional<VideoFrame>()> cameraSource();
     QCoro::Task<void> applyAnswer(const QJsonObject& answer, bool offer);
-    QCoro::Task<void> recoverNegotiation();
+    QCoro::Task<void> recoverNegotiation(std::exception_ptr failure);
     QCoro::Task<StatsReport> statsReport();
     void updateAudio();
     bool switchInput(const AudioDevice& device);
