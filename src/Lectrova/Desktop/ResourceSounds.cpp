@@ -35,14 +35,20 @@ ResourceSounds::~ResourceSounds() = default;
 
 bool ResourceSounds::play(const QString& name)
 {
-    if (name.isEmpty() || name.contains(u'/') || !m_folder.isValid()) {
+    if (name.isEmpty() || name.contains(u'/')) {
         return false;
     }
     const QString resource = QStringLiteral(":/sounds/%1.m4a").arg(name);
     if (!QFile::exists(resource)) {
         return false;
     }
-    const QString file = m_folder.filePath(name + QStringLiteral(".m4a"));
+    if (!m_folder) {
+        m_folder = std::make_unique<QTemporaryDir>();
+    }
+    if (!m_folder->isValid()) {
+        return false;
+    }
+    const QString file = m_folder->filePath(name + QStringLiteral(".m4a"));
     if (!QFile::exists(file) && !QFile::copy(resource, file)) {
         return false;
     }

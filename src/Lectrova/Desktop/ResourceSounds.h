@@ -26,7 +26,7 @@ private:
     struct Announcer;
     void finished(quint64 number);
 
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder; // made on the first sound played
     std::unique_ptr<Announcer> m_announcer;
     quint64 m_played = 0;
 };
