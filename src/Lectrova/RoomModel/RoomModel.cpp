@@ -235,7 +235,8 @@ bool RoomModel::send(const QJsonObject& command)
         return false;
     }
     m_socket->send(command);
-    return true;
+    // A left socket drops what it is given.
+    return !m_left;
 }
 
 void RoomModel::sendChat(const QString& text, const std::optional<QString>& toId)

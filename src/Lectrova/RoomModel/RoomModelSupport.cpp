@@ -1,9 +1,8 @@
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 
+#include "Lectrova/Prefs/Preferences.h"
 #include "LectrovaCore/MessageError.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
-
-#include <QSettings>
 
 namespace lectrova {
 
@@ -85,21 +84,21 @@ namespace preferences {
 
 std::optional<QString> text(const QString& key)
 {
-    const QSettings settings;
-    if (!settings.contains(key)) {
+    const QVariant value = Preferences().value(key);
+    if (!value.isValid()) {
         return std::nullopt;
     }
-    return settings.value(key).toString();
+    return value.toString();
 }
 
 bool boolValue(const QString& key)
 {
-    return QSettings().value(key, false).toBool();
+    return Preferences().boolValue(key);
 }
 
 void setText(const QString& key, const QString& value)
 {
-    QSettings().setValue(key, value);
+    Preferences().setValue(key, value);
 }
 
 } // namespace preferences
