@@ -161,33 +161,41 @@ TEST_F(SharedSoundEndToEnd, ComputersSoundTravelsInTheMicrophoneTrackUntilTheSha
         { "share stopped", [&] { a->stopSoundOnly(); }, false, false },
         { "stopped twice", [&] { a->stopSoundOnly(); }, false, false },
     };
+    // What A's recorder would record of the sound sent is what B hears.
+    auto recorder = std::make_shared<StageRecorder>();
+    a->attach(recorder);
     for (const Phase& phase : phases) {
         SCOPED_TRACE(phase.what);
         phase.change();
         EXPECT_EQ(a->soundShared(), phase.shared);
-        const std::vector<float> heard = listen(*incoming, std::chrono::milliseconds(600), 24000);
-        ASSERT_GE(heard.size(), 24000U) << "B receives no sound";
-        const double shared = test::toneShare(heard, sharedTone);
-        const double own = test::toneShare(heard, microphoneTone);
-        SCOPED_TRACE(::testing::Message() << "share of the shared tone " << shared << ", of the microphone's " << own);
-        // With both tones in the track each holds about half of the energy; on a loaded machine the shared
-        // sound has gaps, so the thresholds leave room.
-        const double present = phase.shared && phase.voice ? 0.08 : 0.2;
-        if (phase.shared) {
-            EXPECT_GT(shared, present);
-        } else {
-            EXPECT_LT(shared, 0.02);
-        }
-        if (phase.voice) {
-            EXPECT_GT(own, present);
-        } else {
-            // Muted: the microphone's own samples are zero even though the track carries the shared sound.
-            EXPECT_LT(own, 0.02);
-        }
-        if (!phase.shared && !phase.voice) {
-            EXPECT_LT(test::rms(heard), 0.01);
+        for (SoundQueue* queue : { incoming.get(), recorder->outgoing().get() }) {
+            SCOPED_TRACE(queue == incoming.get() ? "heard by B" : "recorded by A");
+            const std::vector<float> heard = listen(*queue, std::chrono::milliseconds(600), 24000);
+            ASSERT_GE(heard.size(), 24000U) << "no sound";
+            const double shared = test::toneShare(heard, sharedTone);
+            const double own = test::toneShare(heard, microphoneTone);
+            SCOPED_TRACE(
+                ::testing::Message() << "share of the shared tone " << shared << ", of the microphone's " << own);
+            // With both tones in the track each holds about half of the energy; on a loaded machine the shared
+            // sound has gaps, so the thresholds leave room.
+            const double present = phase.shared && phase.voice ? 0.08 : 0.2;
+            if (phase.shared) {
+                EXPECT_GT(shared, present);
+            } else {
+                EXPECT_LT(shared, 0.02);
+            }
+            if (phase.voice) {
+                EXPECT_GT(own, present);
+            } else {
+                // Muted: the microphone's own samples are zero even though the track carries the shared sound.
+                EXPECT_LT(own, 0.02);
+            }
+            if (!phase.shared && !phase.voice) {
+                EXPECT_LT(test::rms(heard), 0.01);
+            }
         }
     }
+    a->attach(nullptr);
     EXPECT_FALSE(a->mixer()->isActive());
     a->shutdown();
     b->shutdown();
