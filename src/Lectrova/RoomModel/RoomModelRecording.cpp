@@ -99,10 +99,13 @@ void RoomModel::recordingFailed(const QString& text)
 {
     m_sceneTimer.reset();
     setMediaNotice(text);
-    // A stop that could not finish the file reports here too, while the stop itself tells the room.
+    // A stop that could not finish the file reports here too, while the stop itself tells the room; a room already
+    // left hears nothing more.
     if (m_recordingHere) {
         setRecordingHere(false);
-        send(recordingCommand(false));
+        if (!m_left) {
+            send(recordingCommand(false));
+        }
     }
 }
 
