@@ -2,6 +2,8 @@
 // room-token refresh, and the model's own small operations.
 #include "RoomModelTestSupport.h"
 
+#include "Lectrova/LocalRecorder/LocalRecorder.h"
+#include "Lectrova/LocalRecorder/StageWriter.h"
 #include "Lectrova/RoomModel/ReprisaPlayerModel.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +298,76 @@ TEST_F(RoomLink, WithoutARefresherTheLoopKeepsRetryingQuietly)
     EXPECT_EQ(room->roomToken(), QStringLiteral("t1"));
     EXPECT_FALSE(room->mediaNotice().has_value());
     room->leave();
+}
+
+// Writes nothing; every recording completes into the name it was given.
+class PaperWriter final : public StageWriter {
+public:
+    void start(const QString& file) override { m_file = file; }
+    QCoro::Task<std::optional<QString>> stop() override { co_return std::optional<QString>(QString(m_file)); }
+    void setOnFailure(std::function<void(const QString&)>) override { }
+
+private:
+    QString m_file;
+};
+
+// In a replayed webinar the host's application records by itself while the presenters are on air.
+TEST_F(RoomLink, AReplayedWebinarIsRecordedWhileThePresentersAreOnAir)
+{
+    struct Case {
+        const char* name;
+        QString role;
+        QString type;
+        bool records;
+    };
+    const Case cases[] = {
+        { "host of a replay", QStringLiteral("host"), QStringLiteral("simulive"), true },
+        { "co-host of a replay", QStringLiteral("cohost"), QStringLiteral("simulive"), false },
+        { "host of a live webinar", QStringLiteral("host"), QStringLiteral("live"), false },
+    };
+    QSettings().setValue(QStringLiteral("recording.cloudFirst"), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomServices services;
+        services.media = host.factory();
+        services.surfaces = surfaces;
+        services.makeRecorder = [] { return std::make_shared<LocalRecorder>(std::make_unique<PaperWriter>()); };
+        JoinInfo info = joinInfo(ParticipantRole::attendee);
+        info.webinar.type = c.type;
+        auto room = RoomModel::create(info, QStringLiteral("Asha"), DeepLink::join(QStringLiteral("x")), {}, services);
+        room->uploadRecording = [](const QString&) {};
+
+        RoomState s = syncedState(snapshotAs(c.role));
+        s.snapshot->status = QStringLiteral("live");
+        s.snapshot->playback = PlaybackView { QStringLiteral("video"), 3, false, 1000 };
+        room->setState(s);
+        settle();
+        EXPECT_FALSE(room->recorder()->recording());
+
+        s.snapshot->playback->mode = QStringLiteral("live");
+        room->setState(s);
+        if (!c.records) {
+            settle();
+            EXPECT_FALSE(room->recorder()->recording());
+            continue;
+        }
+        ASSERT_TRUE(spinUntil([&] { return room->recordingHere(); }));
+        EXPECT_TRUE(room->recordingToCloud());
+
+        s.snapshot->playback->mode = QStringLiteral("video");
+        room->setState(s);
+        ASSERT_TRUE(spinUntil([&] { return !room->recorder()->recording(); }));
+
+        // A recording started by hand is not stopped by the replay going back to its video.
+        await(room->startRecording(false));
+        ASSERT_TRUE(room->recorder()->recording());
+        s.snapshot->playback->offsetSeconds = 9;
+        room->setState(s);
+        settle();
+        EXPECT_TRUE(room->recorder()->recording());
+        room->leave();
+        settle();
+    }
 }
 
 } // namespace
