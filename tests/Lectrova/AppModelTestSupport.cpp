@@ -74,8 +74,18 @@ void clearAppSettings()
     settings.sync();
 }
 
+JoinTicket ticketFor(const QString& roomsUrl, DeepLink source, const QString& type, bool withRoomToken)
+{
+    return JoinTicket::make(
+        fromJson<JoinInfo>(joinInfoJson(QStringLiteral("w1"), roomsUrl, type, withRoomToken), {}), std::move(source));
+}
+
 ModelFixture::ModelFixture(const Routes& routes, bool storedSession)
     : fake(makeFake(routes.handler()))
+    , storage(makeFake([](const TransportRequest& request) {
+        return respond(
+            200, {}, { { "ETag", "\"" + QByteArray::number(request.body.value_or(QByteArray()).size()) + "\"" } });
+    }))
     , store(std::make_shared<MemoryTokenStore>(storedSession
               ? std::optional<StoredTokens>(StoredTokens { QStringLiteral("acc"), QStringLiteral("ref") })
               : std::nullopt))
@@ -88,7 +98,27 @@ ModelFixture::ModelFixture(const Routes& routes, bool storedSession)
     AppModel::Services services;
     services.arguments = QStringList { QStringLiteral("lectrova") };
     services.transport = fake->transport();
-    services.partTransport = fake->transport();
+    services.partTransport = storage->transport();
+    services.uploadPauses = UploadPauses { { std::chrono::milliseconds(0), std::chrono::milliseconds(0),
+        std::chrono::milliseconds(0), std::chrono::milliseconds(0) } };
+    // Rooms without media: these tests never join a room server, so no engine is ever asked for.
+    services.makeRoom
+        = [this](const JoinInfo& info, const QString& name, const DeepLink& source, const MediaStart& start) {
+              RoomServices roomServices;
+              roomServices.media.make = [](const QString&, const QString&) { return std::shared_ptr<RoomMedia>(); };
+              roomServices.media.cameras = [] { return QList<RoomCamera>(); };
+              roomServices.desktop = desktop;
+              auto room = RoomModel::create(info, name, source, start, std::move(roomServices));
+              rooms.append({ info, name, source, start, room });
+              return room;
+          };
+    services.makeReprisa = [this](APIClient&, const JoinInfo&) {
+        auto player = std::make_shared<FakeReprisa>();
+        player->onStart
+            = [this] { startedUnconnected.append(!rooms.isEmpty() && !rooms.last().room->roomToken().has_value()); };
+        players.append(player);
+        return player;
+    };
     services.store = store;
     services.desktop = desktop;
     services.roomWindow = roomWindow;
@@ -98,7 +128,11 @@ ModelFixture::ModelFixture(const Routes& routes, bool storedSession)
 
 ModelFixture::~ModelFixture()
 {
+    if (model && model->room()) {
+        model->room()->leave();
+    }
     model.reset();
+    rooms.clear();
     // Work the model left running ends on its own; let it, before the transport goes.
     QCoreApplication::processEvents();
 }

@@ -92,6 +92,24 @@ public:
     int fronted = 0;
 };
 
+// A replay player that counts what the room asks of it.
+class FakeReprisa final : public ReprisaPlayerModel {
+public:
+    void start() override
+    {
+        ++starts;
+        if (onStart) {
+            onStart();
+        }
+    }
+    void apply(const std::optional<PlaybackView>&) override { }
+    void stop() override { ++stops; }
+
+    std::function<void()> onStart;
+    int starts = 0;
+    int stops = 0;
+};
+
 // Answers by method and path ("GET /auth/me"); anything unlisted is a 500 the test did not expect.
 class Routes {
 public:
@@ -144,13 +162,31 @@ struct ModelFixture {
     [[nodiscard]] QStringList paths() const; // "METHOD /path" of every request, in order
     [[nodiscard]] int count(const QString& route) const;
 
+    // What the room factory was given, and the rooms it made.
+    struct MadeRoom {
+        JoinInfo info;
+        QString name;
+        DeepLink source;
+        MediaStart start;
+        std::shared_ptr<RoomModel> room;
+    };
+
     std::shared_ptr<FakeTransport> fake;
+    std::shared_ptr<FakeTransport> storage; // the upload's parts: every PUT is stored
     std::shared_ptr<MemoryTokenStore> store;
+    QList<MadeRoom> rooms;
+    QList<std::shared_ptr<FakeReprisa>> players;
+    QList<bool> startedUnconnected; // per player start: the room had not connected yet
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     std::shared_ptr<FakeRoomWindow> roomWindow = std::make_shared<FakeRoomWindow>();
     std::shared_ptr<FakeMainWindow> mainWindow = std::make_shared<FakeMainWindow>();
     std::unique_ptr<AppModel> model;
 };
+
+// A ticket for the webinar "w1" whose rooms address is `roomsUrl`.
+JoinTicket ticketFor(const QString& roomsUrl = QStringLiteral("http://127.0.0.1:9"),
+    DeepLink source = DeepLink::join(QStringLiteral("tok-1234567890abcdef")),
+    const QString& type = QStringLiteral("live"), bool withRoomToken = true);
 
 // Empties the settings the application model reads, so every test starts from a fresh installation.
 void clearAppSettings();

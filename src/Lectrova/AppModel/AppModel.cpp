@@ -5,6 +5,7 @@
 #include "Lectrova/AppModel/SystemMainWindow.h"
 #include "Lectrova/Desktop/SystemDesktop.h"
 #include "Lectrova/KeychainTokenStore.h"
+#include "Lectrova/LocalRecorder/LocalRecorder.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -60,7 +61,18 @@ AppModel::AppModel(Services services, QObject* parent)
     , m_deviceId(deviceIdFromSettings())
     , m_desktop(services.desktop ? std::move(services.desktop) : std::make_shared<SystemDesktop>())
     , m_mainWindow(services.mainWindow ? std::move(services.mainWindow) : std::make_shared<SystemMainWindow>())
+    , m_makeRoom(std::move(services.makeRoom))
+    , m_makeReprisa(services.makeReprisa ? std::move(services.makeReprisa) : ReprisaPlayerModel::idle())
 {
+    if (!m_makeRoom) {
+        m_makeRoom = [desktop = m_desktop](const JoinInfo& info, const QString& displayName, const DeepLink& source,
+                         const MediaStart& start) {
+            RoomServices services;
+            services.makeRecorder = [] { return std::make_shared<LocalRecorder>(); };
+            services.desktop = desktop;
+            return RoomModel::create(info, displayName, source, start, std::move(services));
+        };
+    }
     const QStringList arguments = services.arguments.value_or(QCoreApplication::arguments());
     std::shared_ptr<TokenStore> store = services.store ? std::move(services.store) : tokenStoreFor(arguments, m_config);
     m_client = std::make_shared<APIClient>(m_config, std::move(store), std::move(services.transport),

@@ -4,6 +4,9 @@
 #include "Lectrova/AppModel/MainWindow.h"
 #include "Lectrova/AppModel/RoomWindow.h"
 #include "Lectrova/Desktop/Desktop.h"
+#include "Lectrova/RoomModel/MediaStart.h"
+#include "Lectrova/RoomModel/ReprisaPlayerModel.h"
+#include "Lectrova/RoomModel/RoomModel.h"
 #include "LectrovaCore/Api/APIClient.h"
 #include "LectrovaCore/Api/ServerConfig.h"
 #include "LectrovaCore/Api/TokenStore.h"
@@ -22,12 +25,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace lectrova {
-
-class RoomModel;
 
 // The one application-wide model: sign-in phase, webinar list, links and joins, the joined room, and the texts
 // the windows show as feedback. Lives on the main thread; views read its properties and call its operations.
@@ -46,6 +48,7 @@ class AppModel : public QObject {
     Q_PROPERTY(QVariant notice READ noticeValue WRITE setNoticeValue NOTIFY noticeChanged)
     Q_PROPERTY(QVariant uploadStatus READ uploadStatusValue NOTIFY uploadStatusChanged)
     Q_PROPERTY(QVariant ticket READ ticketValue NOTIFY ticketChanged)
+    Q_PROPERTY(lectrova::RoomModel* room READ roomObject NOTIFY roomChanged)
     Q_PROPERTY(Tab tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(bool showJoin READ showJoin WRITE setShowJoin NOTIFY showJoinChanged)
     Q_PROPERTY(bool showSchedule READ showSchedule WRITE setShowSchedule NOTIFY showScheduleChanged)
@@ -60,6 +63,11 @@ public:
     enum class Tab { home, settings };
     Q_ENUM(Tab)
 
+    // Makes the room model of a join; the program's makes a room with the real media, a local recorder and the
+    // model's desktop.
+    using RoomFactory = std::function<std::shared_ptr<RoomModel>(
+        const JoinInfo& info, const QString& displayName, const DeepLink& source, const MediaStart& start)>;
+
     // What the model is built from. Every field left empty gets the program's own: the process's arguments, the
     // network, the token store the arguments and addresses call for, the system desktop and main window, and a
     // room window manager that shows nothing until the views provide theirs.
@@ -72,6 +80,8 @@ public:
         std::shared_ptr<Desktop> desktop;
         std::shared_ptr<MainWindow> mainWindow;
         std::shared_ptr<RoomWindow> roomWindow;
+        RoomFactory makeRoom;
+        ReprisaPlayerModel::Factory makeReprisa;
     };
 
     explicit AppModel(QObject* parent = nullptr);
@@ -132,6 +142,11 @@ public:
     // The failure of the service's start call, if any.
     QCoro::Task<std::optional<APIError>> start(WebinarListItem item, bool endOther);
 
+    // Entering, leaving and ending the room.
+    void enter(const JoinTicket& ticket, const QString& name, const MediaStart& start);
+    Q_INVOKABLE void leaveRoom();
+    QCoro::Task<void> endRoom();
+
 Q_SIGNALS:
     void phaseChanged();
     void userChanged();
@@ -158,6 +173,13 @@ private:
     void setResolving(bool resolving);
     void setJoinError(std::optional<QString> text);
     void setRoom(std::shared_ptr<RoomModel> room);
+    [[nodiscard]] RoomModel* roomObject() const { return m_room.get(); }
+    // Gives a new room the ways to reach the service that only the application has.
+    void connectHooks(RoomModel& room, const JoinTicket& ticket);
+    // Sends a finished recording to the service, with the upload chip's texts.
+    void upload(const QString& file, const QString& webinarId);
+    QCoro::Task<void> runUpload(QString file, QString webinarId, quint64 upload);
+    void setUploadStatusFrom(quint64 upload, std::optional<QString> text);
     // Shows a failure of the join sheet's work where the user is looking.
     void reportJoinFailure(const QString& text);
 
@@ -195,6 +217,12 @@ private:
     std::shared_ptr<Desktop> m_desktop;
     std::shared_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<Desktop::AwakeActivity> m_awake;
+    RoomFactory m_makeRoom;
+    ReprisaPlayerModel::Factory m_makeReprisa;
+    // Uploads are numbered; the chip's text remembers which one wrote it, so that one upload never clears or
+    // overwrites what a later one shows.
+    quint64 m_uploads = 0;
+    quint64 m_uploadStatusFrom = 0;
 };
 
 } // namespace lectrova

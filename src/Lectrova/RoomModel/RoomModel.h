@@ -142,6 +142,8 @@ public:
     std::function<QCoro::Task<std::optional<QString>>()> refreshToken;
     // Set by the application when a user is signed in: uploads a finished recording file.
     std::function<void(const QString& file)> uploadRecording;
+    // For the application's work on the room's behalf (a panel invitation): its outcome in the room's notice.
+    void showMediaNotice(const QString& text) { setMediaNotice(text); }
 
     // --- Media ---
 
