@@ -259,6 +259,9 @@ TEST_F(RoomLink, SavedPollsLoadForModeratorsAndAFailedFetchKeepsTheLists)
 
 TEST_F(RoomLink, TheRoomTokenIsRefreshedAndRetriedUntilLeaving)
 {
+    // Far apart, so that which wait was taken shows however busy the machine is.
+    AppTimings::current().tokenRefresh = 250ms;
+    AppTimings::current().tokenRetry = 20ms;
     // Answers in turn: none, a token, then tokens.
     QList<std::optional<QString>> answers { std::nullopt, QStringLiteral("t2") };
     QList<qint64> askedAt;
@@ -276,17 +279,17 @@ TEST_F(RoomLink, TheRoomTokenIsRefreshedAndRetriedUntilLeaving)
 
     ASSERT_TRUE(spinUntil([&] { return askedAt.size() >= 3; }));
     // The first ask after the refresh interval, a retry after the short one, then the long interval again
-    // (timers may fire a little early).
-    EXPECT_GE(askedAt[0], 50);
+    // (timers may fire a little early; a busy machine only makes them late).
+    EXPECT_GE(askedAt[0], 230);
     EXPECT_GE(askedAt[1] - askedAt[0], 15);
-    EXPECT_LT(askedAt[1] - askedAt[0], 50);
-    EXPECT_GE(askedAt[2] - askedAt[1], 50);
+    EXPECT_LT(askedAt[1] - askedAt[0], 200);
+    EXPECT_GE(askedAt[2] - askedAt[1], 230);
     ASSERT_TRUE(spinUntil([&] { return room->roomToken() == QStringLiteral("t4"); }));
     EXPECT_TRUE(host.last().calls.contains(QStringLiteral("update:t2")));
 
     room->leave();
     const qsizetype asked = askedAt.size();
-    settle(200ms);
+    settle(300ms);
     EXPECT_EQ(askedAt.size(), asked);
 }
 
