@@ -65,6 +65,15 @@ std::vector<float> listen(SoundQueue& queue, std::chrono::milliseconds settle, s
     return heard;
 }
 
+// Waits until the queue receives the tone: the first sound of a new connection may take a while on a loaded
+// machine.
+bool untilHeard(SoundQueue& queue, double frequency)
+{
+    return test::spinUntil(
+        [&] { return test::toneShare(listen(queue, std::chrono::milliseconds(0), 4800), frequency) > 0.1; },
+        std::chrono::seconds(20));
+}
+
 // The file's sound track between two times, as mono floats at 48 kHz.
 std::vector<float> recordedSound(const QString& file, double from, double to)
 {
@@ -147,6 +156,7 @@ TEST_F(SharedSoundEndToEnd, ComputersSoundTravelsInTheMicrophoneTrackUntilTheSha
     test::await(a->startSoundOnly(capture));
     EXPECT_TRUE(a->soundShared());
     EXPECT_TRUE(a->mixer()->isActive());
+    ASSERT_TRUE(untilHeard(*incoming, sharedTone)) << "B never hears the computer's sound";
 
     struct Phase {
         const char* what;
@@ -234,6 +244,7 @@ TEST_F(SharedSoundEndToEnd, StoppingTheSoundOnlyShareKeepsAVideoFilesSoundOn)
     b->incomingTap()->setTarget(incoming);
     ASSERT_TRUE(test::await(b->pull({ mic })).contains(MediaEngine::key(mic)));
     test::await(a->publishVideoFile(std::make_shared<VideoFileShare>(QUrl::fromLocalFile(film))));
+    ASSERT_TRUE(untilHeard(*incoming, sharedTone)) << "B never hears the film";
     test::await(a->startSoundOnly(std::make_shared<SoundCapture>(shareSink.monitor())));
     EXPECT_TRUE(a->soundShared());
 
@@ -276,10 +287,7 @@ TEST_F(SharedSoundEndToEnd, AttachedRecorderRecordsSentAndReceivedSoundUntilDeta
     // B's sound has reached A before the recording starts.
     auto probe = std::make_shared<SoundQueue>();
     a->incomingTap()->setTarget(probe);
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return test::toneShare(listen(*probe, std::chrono::milliseconds(0), 9600), otherMicrophoneTone) > 0.1; },
-        std::chrono::seconds(15)))
-        << "B's sound does not reach A";
+    ASSERT_TRUE(untilHeard(*probe, otherMicrophoneTone)) << "B's sound does not reach A";
     a->incomingTap()->setTarget(nullptr);
 
     // Attached, the engine fills both of the recorder's queues (this one is not recording, so nothing takes
