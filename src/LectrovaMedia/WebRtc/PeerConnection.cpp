@@ -158,9 +158,9 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
             }
         }
     }
-    gst_bin_add(GST_BIN(pc->m_pipeline.get()), gst::GstRef<GstElement>(pc->m_webrtc).release());
-    // Keep our own reference too: the pipeline took the one handed over.
-    pc->m_webrtc = gst::GstRef<GstElement>::retain(webrtc);
+    // A bin takes a reference of its own to an element that is not floating: handing it ours as well would
+    // keep webrtcbin, with its threads and ICE agent, alive after the connection is closed.
+    gst_bin_add(GST_BIN(pc->m_pipeline.get()), webrtc);
 
     gst::GstRef<GstElement> playbackBin = playback(config.echoProbeName, config.speakerDevice);
     if (!playbackBin) {
@@ -198,7 +198,7 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
             config.incomingTap->audioProcessingInitialize(48000, 1);
         }
     }
-    gst_bin_add(GST_BIN(pc->m_pipeline.get()), playbackBin.release());
+    gst_bin_add(GST_BIN(pc->m_pipeline.get()), playbackBin.get());
 
     // Connection and ICE states are read on GStreamer's thread and handed to the Qt thread.
     QPointer<QObject> context = pc->m_context.get();
@@ -326,9 +326,9 @@ gst::GstRef<GstWebRTCRTPTransceiver> PeerConnection::addSendTransceiver(const st
         caps.get(), nullptr);
     GstBin* pipeline = GST_BIN(m_pipeline.get());
     if (track->head()) {
-        gst_bin_add(pipeline, gst::GstRef<GstElement>::retain(track->head()).release());
+        gst_bin_add(pipeline, track->head());
     }
-    gst_bin_add(pipeline, gst::GstRef<GstElement>::retain(track->bin()).release());
+    gst_bin_add(pipeline, track->bin());
     if (track->head()) {
         gst_element_link(track->head(), track->bin());
     }
@@ -642,7 +642,7 @@ void PeerConnection::linkIncomingAudio(GstPad* pad, guint ssrc)
     GstPad* edge = gst_ghost_pad_new(nullptr, mixPad.get());
     gst_pad_set_active(edge, TRUE);
     gst_element_add_pad(GST_ELEMENT(playback.get()), edge);
-    gst_bin_add(GST_BIN(m_pipeline.get()), bin.release());
+    gst_bin_add(GST_BIN(m_pipeline.get()), bin.get());
     gst::GstRef<GstPad> out = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(element, "src"));
     gst::GstRef<GstPad> in = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(element, "sink"));
     gst_pad_link(out.get(), edge);
@@ -714,7 +714,7 @@ void PeerConnection::linkIncomingVideo(GstPad* pad, const QString& mid, guint ss
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new Binding { m_frameSink, mid },
         [](gpointer data) { delete static_cast<Binding*>(data); });
-    gst_bin_add(GST_BIN(m_pipeline.get()), bin.release());
+    gst_bin_add(GST_BIN(m_pipeline.get()), bin.get());
     gst_element_sync_state_with_parent(element);
     gst::GstRef<GstPad> in = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(element, "sink"));
     gst_pad_link(pad, in.get());
