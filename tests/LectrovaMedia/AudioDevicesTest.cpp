@@ -3,6 +3,8 @@
 #include "LectrovaMedia/Devices/AudioDeviceModule.h"
 #include "LectrovaMedia/Devices/AudioInput.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
+#include "LectrovaMedia/Gst/GstRef.h"
+#include "LectrovaMedia/Gst/GstSetup.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,45 @@ TEST_F(AudioDevices, ListsTheSoundServersDevicesAfterTheDefaultEntry)
     EXPECT_EQ(outputs.first(), (AudioDevice { QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("Default"), true }));
     EXPECT_TRUE(outputs.contains(AudioDevice { sink.name(), sink.description(), false }));
     EXPECT_FALSE(outputs.contains(AudioDevice { source.name(), source.description(), false }));
+}
+
+TEST_F(AudioDevices, SwitchingARunningSourceMovesItOrLeavesItWhereItWas)
+{
+    gst::ensureInitialised();
+    const auto pipeline = gst::GstRef<GstElement>::sink(
+        gst_parse_launch("pulsesrc name=mic ! fakesink sync=false audiotestsrc ! fakesink", nullptr));
+    ASSERT_TRUE(pipeline);
+    auto mic = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "mic"));
+    g_object_set(mic.get(), "device", source.name().toUtf8().constData(), nullptr);
+    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+    const auto on = [](const QString& device) {
+        return test::spinUntil([&] { return test::streamDevicesOfThisProcess(Kind::source) == QStringList { device }; },
+            std::chrono::seconds(5));
+    };
+    ASSERT_TRUE(on(source.name()));
+
+    struct Case {
+        QString id;
+        bool switched;
+        QString after;
+    };
+    const Case cases[] = {
+        { otherSource.name(), true, otherSource.name() },
+        { QStringLiteral("lv-no-such-source"), false, otherSource.name() },
+        { sink.name(), false, otherSource.name() }, // a sink is no source
+        { QStringLiteral("@DEFAULT_SOURCE@"), true, QStringLiteral("lvnull.monitor") },
+        { source.name(), true, source.name() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        EXPECT_EQ(AudioDeviceModule::switchInput(pipeline.get(), c.id), c.switched);
+        EXPECT_TRUE(on(c.after)) << test::streamDevicesOfThisProcess(Kind::source).join(' ').toStdString();
+    }
+    // Nothing to switch: no sound source in it.
+    auto silent = gst::GstRef<GstElement>::sink(gst_parse_launch("audiotestsrc ! fakesink", nullptr));
+    EXPECT_FALSE(AudioDeviceModule::switchInput(silent.get(), source.name()));
+    EXPECT_FALSE(AudioDeviceModule::switchOutput(pipeline.get(), sink.name()));
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
 }
 
 TEST_F(AudioDevices, EngineListsAndChoosesMicrophonesByIdAndByName)
