@@ -1,0 +1,458 @@
+// The application core against the stand-in service, with the real service client, room link and media engine:
+// a signed-in host and a panelist who joins by link meet in one room, see and hear each other, and the host's
+// stage recording reaches the service before the host ends the webinar.
+#include "AppModelTestSupport.h"
+
+#include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/AppModel/AppTimings.h"
+#include "Lectrova/Desktop/SystemSounds.h"
+#include "Lectrova/LocalRecorder/LocalRecorder.h"
+#include "Lectrova/RoomModel/EngineRoomMedia.h"
+#include "Lectrova/RoomModel/RoomModel.h"
+#include "LectrovaCore/Api/NetworkTransport.h"
+#include "LectrovaMedia/Camera/ScriptedCameraBackend.h"
+#include "LectrovaMedia/Effects/CameraEffects.h"
+#include "LectrovaMedia/Engine/MediaEngine.h"
+#include "LectrovaMedia/Stage/FrameTap.h"
+#include "LectrovaMedia/Stage/StagePicture.h"
+#include "common/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace lectrova::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Media over loopback inside the test namespace can be slow on a loaded machine; conditions get this long.
+constexpr auto mediaLimit = 40s;
+// Small enough that a few seconds of recording go up in several parts.
+constexpr qint64 partSize = 4 * 1024;
+
+const QString savedText = QStringLiteral("Recording saved \u2014 it will appear in Recordings shortly");
+const QString savingPrefix = QStringLiteral("Saving the recording \u2014 please keep Lectrova open\u2026 ");
+
+bool soundServerRunning()
+{
+    QProcess pactl;
+    pactl.setProcessChannelMode(QProcess::MergedChannels);
+    pactl.start(QStringLiteral("pactl"), { QStringLiteral("info") });
+    return pactl.waitForFinished() && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
+// The model takes only https addresses, while the stand-in speaks plain http on loopback: the transport puts the
+// stand-in's scheme back on every request.
+Transport towards(const QUrl& origin)
+{
+    const Transport network = NetworkTransport::make();
+    QUrl secure = origin;
+    secure.setScheme(QStringLiteral("https"));
+    const QString from = secure.toString(QUrl::StripTrailingSlash);
+    const QString to = origin.toString(QUrl::StripTrailingSlash);
+    return [network, from, to](TransportRequest request) {
+        if (request.url.startsWith(from)) {
+            request.url = to + request.url.mid(from.size());
+        }
+        return network(std::move(request));
+    };
+}
+
+class NotedSounds final : public SystemSounds {
+public:
+    bool play(const QString& name) override
+    {
+        played.append(name);
+        return true;
+    }
+    QStringList played;
+};
+
+// What GStreamer's own discoverer says of a media file.
+QString discover(const QString& file)
+{
+    QProcess process;
+    process.start(QStringLiteral("gst-discoverer-1.0"), { file });
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+double durationSeconds(const QString& report)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("Duration: (\\d+):(\\d+):(\\d+\\.\\d+)")).match(report);
+    if (!match.hasMatch()) {
+        return -1;
+    }
+    return match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 + match.captured(3).toDouble();
+}
+
+// A middle picture of a recording, decoded by GStreamer's own tools.
+QImage middlePicture(const QString& file)
+{
+    QTemporaryDir folder;
+    QProcess decode;
+    decode.start(QStringLiteral("gst-launch-1.0"),
+        { QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + file, QStringLiteral("!"),
+            QStringLiteral("decodebin"), QStringLiteral("!"), QStringLiteral("videoconvert"), QStringLiteral("!"),
+            QStringLiteral("pngenc"), QStringLiteral("!"), QStringLiteral("multifilesink"),
+            QStringLiteral("location=") + folder.filePath(QStringLiteral("%04d.png")) });
+    decode.waitForFinished(60000);
+    const QStringList pictures = QDir(folder.path()).entryList({ QStringLiteral("*.png") }, QDir::Files, QDir::Name);
+    if (pictures.isEmpty()) {
+        return {};
+    }
+    return QImage(folder.filePath(pictures.at(pictures.size() / 2)));
+}
+
+using Colour = std::array<int, 3>;
+using Quarters = std::array<Colour, 4>; // top left, top right, bottom left, bottom right
+
+// The scripted cameras' pictures: the host's red, green, blue and white quarters, and the panelist's the same
+// picture mirrored, so that each side's picture tells whose it is.
+const Quarters hostColours { { { 220, 30, 30 }, { 30, 200, 30 }, { 30, 30, 220 }, { 235, 235, 235 } } };
+const Quarters panelistColours { { hostColours[1], hostColours[0], hostColours[3], hostColours[2] } };
+
+// True when the box of the picture shows those quarters, within what VP8, H.264 and the colour conversions leave.
+bool showsQuarters(const QImage& picture, const Quarters& expected, QRectF box = {})
+{
+    if (picture.isNull()) {
+        return false;
+    }
+    if (box.isNull()) {
+        box = QRectF(picture.rect());
+    }
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QColor seen = picture.pixelColor(static_cast<int>(box.x() + box.width() * (1 + 2 * (quarter % 2)) / 4),
+            static_cast<int>(box.y() + box.height() * (1 + 2 * (quarter / 2)) / 4));
+        const Colour got { seen.red(), seen.green(), seen.blue() };
+        for (int channel = 0; channel < 3; ++channel) {
+            if (std::abs(got[channel] - expected[quarter][channel]) > 48) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string describeQuarters(const QImage& picture, QRectF box = {})
+{
+    if (picture.isNull()) {
+        return "no picture";
+    }
+    if (box.isNull()) {
+        box = QRectF(picture.rect());
+    }
+    std::string text = std::to_string(picture.width()) + "x" + std::to_string(picture.height()) + ":";
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QColor seen = picture.pixelColor(static_cast<int>(box.x() + box.width() * (1 + 2 * (quarter % 2)) / 4),
+            static_cast<int>(box.y() + box.height() * (1 + 2 * (quarter / 2)) / 4));
+        text += " (" + std::to_string(seen.red()) + "," + std::to_string(seen.green()) + ","
+            + std::to_string(seen.blue()) + ")";
+    }
+    return text;
+}
+
+// One user's application: its model over the stand-in, fake windows and desktop, and a room factory whose media
+// engines gather on loopback and whose camera is scripted.
+struct Side {
+    Side(const DevServer& server, CameraEffects& effects, const QImage& picture)
+        : cameras(std::make_shared<ScriptedCameraBackend>(QList {
+            ScriptedCameraBackend::Camera { CameraDevice { QStringLiteral("cam-1"), QStringLiteral("Scripted camera"),
+                                                { CameraFormat { 640, 360, { { 1, 30 } } } } },
+                picture, std::nullopt } }))
+    {
+        AppModel::Services services;
+        services.arguments = QStringList();
+        services.transport = towards(server.baseUrl());
+        services.uploadPauses.afterAttempt.fill(1ms);
+        services.store = std::make_shared<MemoryTokenStore>();
+        services.desktop = desktop;
+        services.mainWindow = mainWindow;
+        services.roomWindow = roomWindow;
+
+        RoomMediaFactory media;
+        media.make = [cameras = cameras, effects = &effects](const QString& roomsUrl, const QString& token) {
+            MediaConfig config;
+            config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
+            config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
+            config.connectTimeout = 20s;
+            config.cameras = cameras;
+            config.cameraEffects = effects;
+            return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, token, config));
+        };
+        media.cameras = [cameras = cameras] {
+            QList<RoomCamera> list;
+            for (const CameraDevice& device : cameras->captureDevices()) {
+                list.append(RoomCamera { device.uniqueId, device.name });
+            }
+            return list;
+        };
+        services.makeRoom = [media, sounds = sounds, desktop = desktop](const JoinInfo& info,
+                                const QString& displayName, const DeepLink& source, const MediaStart& start) {
+            RoomServices room;
+            room.media = media;
+            room.makeRecorder = [] { return std::make_shared<LocalRecorder>(); };
+            room.desktop = desktop;
+            room.sounds = sounds;
+            return RoomModel::create(info, displayName, source, start, std::move(room));
+        };
+        model = std::make_unique<AppModel>(std::move(services));
+        QObject::connect(model.get(), &AppModel::uploadStatusChanged, model.get(),
+            [this] { uploadTexts.append(model->uploadStatus().value_or(QString())); });
+    }
+
+    [[nodiscard]] RoomModel& room() const { return *model->room(); }
+
+    // The media engine under the room's seam.
+    [[nodiscard]] std::shared_ptr<MediaEngine> engine() const
+    {
+        const auto adapted = std::dynamic_pointer_cast<EngineRoomMedia>(room().engine());
+        return adapted ? adapted->mediaEngine() : nullptr;
+    }
+
+    [[nodiscard]] std::optional<QString> ownId() const
+    {
+        const auto& snapshot = room().state().snapshot;
+        return snapshot ? std::optional(snapshot->me.id) : std::nullopt;
+    }
+
+    std::shared_ptr<ScriptedCameraBackend> cameras;
+    std::shared_ptr<NotedSounds> sounds = std::make_shared<NotedSounds>();
+    std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
+    std::shared_ptr<FakeMainWindow> mainWindow = std::make_shared<FakeMainWindow>();
+    std::shared_ptr<FakeRoomWindow> roomWindow = std::make_shared<FakeRoomWindow>();
+    std::unique_ptr<AppModel> model;
+    QStringList uploadTexts; // every value of the upload chip, none as ""
+};
+
+class AppEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        if (!soundServerRunning()) {
+            GTEST_SKIP() << "needs the sound server of scripts/with-desktop";
+        }
+        clearAppSettings();
+        QSettings settings;
+        QUrl secure = server.baseUrl();
+        secure.setScheme(QStringLiteral("https"));
+        settings.setValue(QStringLiteral("apiURL"), secure.toString(QUrl::StripTrailingSlash));
+        settings.setValue(QStringLiteral("webURL"), secure.toString(QUrl::StripTrailingSlash));
+        // Saved as the user would: the program registers these defaults at launch, which no test does.
+        settings.setValue(QStringLiteral("audio.recordingSound"), true);
+        settings.setValue(QStringLiteral("general.keepAwake"), true);
+        settings.sync();
+
+        auto& timings = AppTimings::current();
+        timings.reconcile = 100ms;
+        timings.rebuild = 100ms;
+        timings.recordingScene = 100ms;
+        timings.uploadChip = 100ms;
+        effects.set(CameraEffects::Background::none(), false);
+        server.control(
+            QStringLiteral("rest/uploads/part-size"), QJsonObject { { QStringLiteral("partSizeBytes"), partSize } });
+    }
+
+    void TearDown() override
+    {
+        AppTimings::current() = savedTimings;
+        clearAppSettings();
+    }
+
+    // Waits until this side's room pulls the other's camera and microphone, shows the other's camera picture
+    // and has received the other's sound.
+    static void expectSeesAndHears(Side& viewer, const Side& other, const Quarters& theirPicture, const char* who)
+    {
+        SCOPED_TRACE(who);
+        const QHash<QString, PublishedTrack> theirs = other.room().published();
+        ASSERT_TRUE(theirs.contains(QStringLiteral("audio")) && theirs.contains(QStringLiteral("video")));
+        const QString cameraKey = RoomMedia::key(theirs.value(QStringLiteral("video")));
+        const QString micKey = RoomMedia::key(theirs.value(QStringLiteral("audio")));
+        ASSERT_TRUE(spinUntil(
+            [&] { return viewer.room().remote().contains(cameraKey) && viewer.room().remote().contains(micKey); },
+            mediaLimit))
+            << "the other's tracks were not pulled";
+        EXPECT_FALSE(viewer.room().retryingPulls());
+
+        const std::optional<QString> theirId = other.ownId();
+        ASSERT_TRUE(theirId);
+        std::optional<RoomParticipant> participant;
+        for (const RoomParticipant& entry : viewer.room().state().staff()) {
+            if (entry.id == *theirId) {
+                participant = entry;
+            }
+        }
+        ASSERT_TRUE(participant) << "not on the viewer's roster";
+        const std::shared_ptr<VideoTrack> picture = viewer.room().videoTrack(*participant, QStringLiteral("video"));
+        ASSERT_TRUE(picture);
+        FrameTap tap(picture);
+        EXPECT_TRUE(spinUntil([&] { return showsQuarters(tap.pixels().value_or(QImage()), theirPicture); }, mediaLimit))
+            << "the other's camera picture was not decoded: " << describeQuarters(tap.pixels().value_or(QImage()));
+
+        const std::shared_ptr<MediaEngine> engine = viewer.engine();
+        ASSERT_TRUE(engine);
+        bool heard = false;
+        spinUntil(
+            [&] {
+                heard = await(engine->received()).audioPackets > 0;
+                return heard;
+            },
+            mediaLimit);
+        EXPECT_TRUE(heard) << "no sound of the other arrived";
+    }
+
+    DevServer server;
+    AppTimings savedTimings = AppTimings::current();
+    CameraEffects effects { [](const QImage&) -> std::optional<cv::Mat> { return std::nullopt; } };
+};
+
+TEST_F(AppEndToEnd, HostAndPanelistMeetRecordUploadAndTheEndClosesThePanelistsRoom)
+{
+    // The host signs in and sees the list.
+    Side host(server, effects, ScriptedCameraBackend::quarters());
+    await(host.model->boot());
+    ASSERT_EQ(host.model->phase(), AppModel::Phase::signedOut);
+    const LoginResult login
+        = await(host.model->client().login(QStringLiteral("host@lectrova.test"), QStringLiteral("host-password")));
+    ASSERT_EQ(login.kind, LoginResult::Kind::signedIn);
+    ASSERT_TRUE(login.session);
+    await(host.model->signedIn(*login.session));
+    ASSERT_EQ(host.model->phase(), AppModel::Phase::signedIn);
+    ASSERT_TRUE(host.model->user());
+    EXPECT_EQ(host.model->user()->email, QStringLiteral("host@lectrova.test"));
+    EXPECT_FALSE(host.model->listError()) << host.model->listError().value_or(QString()).toStdString();
+    std::optional<WebinarListItem> live;
+    for (const WebinarListItem& item : host.model->webinars()) {
+        if (item.id == QStringLiteral("w-live")) {
+            live = item;
+        }
+    }
+    ASSERT_TRUE(live) << "the live webinar is not listed";
+
+    // Starting it leads to the host's pre-join ticket; entering opens the room with microphone and camera on.
+    EXPECT_FALSE(await(host.model->start(*live, false)));
+    ASSERT_TRUE(host.model->ticket()) << host.model->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(host.model->ticket()->info.webinar.id, QStringLiteral("w-live"));
+    const JoinTicket hostTicket = *host.model->ticket();
+    host.model->enter(hostTicket, QStringLiteral("Asha Rao"), MediaStart { true, true, std::nullopt });
+    ASSERT_TRUE(host.model->room());
+    EXPECT_FALSE(host.model->ticket());
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const RoomModel& room = host.room();
+            return room.joined() && room.micOn() && room.cameraOn() && room.published().size() == 2;
+        },
+        mediaLimit))
+        << host.room().mediaNoticeText().toStdString();
+    EXPECT_EQ(host.room().ownRole(), ParticipantRole::host);
+    EXPECT_TRUE(host.room().localCamera());
+    EXPECT_EQ(host.desktop->liveActivities, 1);
+    EXPECT_TRUE(host.roomWindow->open);
+
+    // The panelist opens a join link in an application without a signed-in user.
+    Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false));
+    await(panelist.model->boot());
+    ASSERT_EQ(panelist.model->phase(), AppModel::Phase::signedOut);
+    panelist.model->open(QUrl(QStringLiteral("lectrova://join/jt-panelist-live")));
+    ASSERT_TRUE(spinUntil([&] { return panelist.model->ticket().has_value(); }))
+        << panelist.model->notice().value_or(QString()).toStdString();
+    const JoinTicket panelistTicket = *panelist.model->ticket();
+    panelist.model->enter(panelistTicket, QStringLiteral("Neha Singh"), MediaStart { true, true, std::nullopt });
+    ASSERT_TRUE(panelist.model->room());
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const RoomModel& room = panelist.room();
+            return room.joined() && room.micOn() && room.cameraOn() && room.published().size() == 2;
+        },
+        mediaLimit))
+        << panelist.room().mediaNoticeText().toStdString();
+    EXPECT_EQ(panelist.room().ownRole(), ParticipantRole::panelist);
+
+    expectSeesAndHears(panelist, host, hostColours, "the panelist");
+    expectSeesAndHears(host, panelist, panelistColours, "the host");
+
+    // The host records the stage for three seconds; the room, the panelist included, hears of it.
+    await(host.room().startRecording(true));
+    ASSERT_TRUE(host.room().recordingHere()) << host.room().mediaNoticeText().toStdString();
+    EXPECT_TRUE(spinUntil([&] {
+        const auto& snapshot = panelist.room().state().snapshot;
+        return snapshot && snapshot->recording == true;
+    })) << "the room never showed the recording";
+    EXPECT_TRUE(spinUntil([&] { return panelist.sounds->played.contains(QStringLiteral("recording-started")); }));
+    spinUntil([] { return false; }, 3s);
+
+    await(host.room().stopRecording());
+    EXPECT_FALSE(host.room().recordingHere());
+    const QString file = host.room().recorder()->lastFile();
+    ASSERT_FALSE(file.isEmpty()) << host.room().mediaNoticeText().toStdString();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(LocalRecorder::folder()).absoluteFilePath());
+    EXPECT_TRUE(spinUntil([&] {
+        const auto& snapshot = panelist.room().state().snapshot;
+        return snapshot && snapshot->recording == false;
+    })) << "the room never showed the recording's end";
+    EXPECT_TRUE(spinUntil([&] { return panelist.sounds->played.contains(QStringLiteral("recording-stopped")); }));
+
+    // The finished file goes to the service in parts, and the chip tells how it went, then clears.
+    ASSERT_TRUE(spinUntil([&] { return host.uploadTexts.contains(savedText); }, mediaLimit))
+        << host.uploadTexts.join(QStringLiteral(" | ")).toStdString() << " / "
+        << host.model->notice().value_or(QString()).toStdString();
+    EXPECT_TRUE(spinUntil([&] { return !host.model->uploadStatus(); }));
+    ASSERT_GE(host.uploadTexts.size(), 3);
+    EXPECT_EQ(host.uploadTexts.first(), savingPrefix + QStringLiteral("0%"));
+    EXPECT_EQ(host.uploadTexts.at(host.uploadTexts.size() - 2), savedText);
+    EXPECT_EQ(host.uploadTexts.last(), QString());
+
+    QFile recorded(file);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QByteArray bytes = recorded.readAll();
+    ASSERT_GT(bytes.size(), partSize) << "too short a file to need several parts";
+    const QString report = discover(file);
+    EXPECT_TRUE(report.contains(QStringLiteral("H.264"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("MPEG-4 AAC"))) << report.toStdString();
+    // A machine loaded by parallel tests may drop some pictures and sound near the ends.
+    EXPECT_GT(durationSeconds(report), 2.0) << report.toStdString();
+    // The stage: the host first, then the panelist, side by side.
+    const QImage stage = middlePicture(file);
+    const std::vector<QRectF> tiles = StagePicture::tiles(2);
+    EXPECT_TRUE(showsQuarters(stage, hostColours, tiles.at(0))) << describeQuarters(stage, tiles.at(0));
+    EXPECT_TRUE(showsQuarters(stage, panelistColours, tiles.at(1))) << describeQuarters(stage, tiles.at(1));
+    const QJsonArray uploads
+        = server.control(QStringLiteral("rest/uploads")).value(QStringLiteral("uploads")).toArray();
+    ASSERT_EQ(uploads.size(), 1);
+    const QJsonObject upload = uploads.at(0).toObject();
+    EXPECT_TRUE(upload.value(QStringLiteral("completed")).toBool());
+    EXPECT_EQ(upload.value(QStringLiteral("webinarId")).toString(), QStringLiteral("w-live"));
+    EXPECT_EQ(upload.value(QStringLiteral("md5")).toString(),
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+    EXPECT_EQ(upload.value(QStringLiteral("puts")).toArray().size(), (bytes.size() + partSize - 1) / partSize);
+
+    // The host ends the webinar: the host's room goes, the panelist's closes as ended and stops its media.
+    await(host.model->endRoom());
+    EXPECT_FALSE(host.model->room()) << host.model->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(host.desktop->liveActivities, 0);
+    EXPECT_FALSE(host.roomWindow->open);
+    ASSERT_TRUE(panelist.model->room());
+    EXPECT_TRUE(spinUntil([&] { return panelist.room().closure() == RoomClosure(RoomClosure::ended); }, mediaLimit));
+    EXPECT_TRUE(panelist.room().state().endedByHost);
+    EXPECT_FALSE(panelist.room().engine());
+    EXPECT_TRUE(panelist.room().published().isEmpty());
+    panelist.model->leaveRoom();
+    EXPECT_FALSE(panelist.model->room());
+}
+
+} // namespace
+} // namespace lectrova::test
