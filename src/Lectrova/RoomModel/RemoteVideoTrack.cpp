@@ -38,7 +38,8 @@ public:
         if (!gst_buffer_map(frame->buffer.get(), &map, GST_MAP_READ)) {
             return;
         }
-        if (map.size >= static_cast<gsize>(frame->stride) * static_cast<gsize>(frame->height)) {
+        if (frame->stride >= frame->width * 4
+            && map.size >= static_cast<gsize>(frame->stride) * static_cast<gsize>(frame->height)) {
             const QImage view(map.data, frame->width, frame->height, frame->stride, QImage::Format_RGB32);
             const QImage picture = view.copy();
             m_tap->renderFrame(&picture);
