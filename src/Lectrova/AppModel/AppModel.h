@@ -73,6 +73,7 @@ public:
     // room window manager that shows nothing until the views provide theirs.
     struct Services {
         std::optional<QStringList> arguments;
+        std::optional<ServerConfig> config; // in place of the addresses from the settings
         Transport transport;
         Transport partTransport;
         UploadPauses uploadPauses;
