@@ -155,8 +155,7 @@ ShortTimings::ShortTimings()
     : m_saved(AppTimings::current())
 {
     auto& timings = AppTimings::current();
-    timings.tokenRefresh = std::chrono::milliseconds(50);
-    timings.tokenRetry = std::chrono::milliseconds(20);
+    // The room-token refresh keeps its long intervals: its requests would mix into what these tests count.
     timings.reconcile = std::chrono::milliseconds(10);
     timings.rebuild = std::chrono::milliseconds(10);
     timings.recordingScene = std::chrono::milliseconds(10);

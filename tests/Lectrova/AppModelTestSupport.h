@@ -191,7 +191,7 @@ JoinTicket ticketFor(const QString& roomsUrl = QStringLiteral("http://127.0.0.1:
 // Empties the settings the application model reads, so every test starts from a fresh installation.
 void clearAppSettings();
 
-// Shortens every interval of the models for one test and puts the real ones back afterwards.
+// Shortens the models' intervals (all but the room-token refresh) for one test and puts the real ones back afterwards.
 class ShortTimings {
 public:
     ShortTimings();
