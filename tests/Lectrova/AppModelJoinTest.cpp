@@ -269,3 +269,20 @@ TEST_F(AppModelJoin, Start)
         EXPECT_EQ(f.model->notice(), c.notice);
     }
 }
+
+// The room window follows every assignment of the ticket, even one that changes nothing, but not the model's
+// starting values.
+TEST_F(AppModelJoin, EveryTicketAssignmentSyncsTheRoomWindow)
+{
+    ModelFixture f(Routes {});
+    EXPECT_TRUE(f.roomWindow->syncs.empty());
+    f.model->setTicket(std::nullopt);
+    f.model->setTicket(std::nullopt);
+    const JoinTicket ticket = ticketFor();
+    f.model->setTicket(ticket);
+    f.model->setTicket(ticket);
+    ASSERT_EQ(f.roomWindow->syncs.size(), 4u);
+    EXPECT_FALSE(f.roomWindow->syncs[1].ticket);
+    EXPECT_TRUE(f.roomWindow->syncs[3].ticket);
+    EXPECT_TRUE(f.roomWindow->open);
+}
