@@ -273,6 +273,83 @@ protected:
         clearAppSettings();
     }
 
+    // The host signs in and sees the list.
+    static void signIn(Side& host)
+    {
+        await(host.model->boot());
+        ASSERT_EQ(host.model->phase(), AppModel::Phase::signedOut);
+        const LoginResult login
+            = await(host.model->client().login(QStringLiteral("host@lectrova.test"), QStringLiteral("host-password")));
+        ASSERT_EQ(login.kind, LoginResult::Kind::signedIn);
+        ASSERT_TRUE(login.session);
+        await(host.model->signedIn(*login.session));
+        ASSERT_EQ(host.model->phase(), AppModel::Phase::signedIn);
+        ASSERT_TRUE(host.model->user());
+        EXPECT_EQ(host.model->user()->email, QStringLiteral("host@lectrova.test"));
+        EXPECT_FALSE(host.model->listError()) << host.model->listError().value_or(QString()).toStdString();
+    }
+
+    static std::optional<WebinarListItem> listed(const Side& side, const QString& id)
+    {
+        for (const WebinarListItem& item : side.model->webinars()) {
+            if (item.id == id) {
+                return item;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Signs in and starts the live webinar from the list, which leads to the host's pre-join ticket; entering
+    // opens the room with microphone and camera on.
+    static void hostEntersTheLiveWebinar(Side& host)
+    {
+        signIn(host);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const std::optional<WebinarListItem> live = listed(host, QStringLiteral("w-live"));
+        ASSERT_TRUE(live) << "the live webinar is not listed";
+
+        EXPECT_FALSE(await(host.model->start(*live, false)));
+        ASSERT_TRUE(host.model->ticket()) << host.model->notice().value_or(QString()).toStdString();
+        EXPECT_EQ(host.model->ticket()->info.webinar.id, QStringLiteral("w-live"));
+        const JoinTicket hostTicket = *host.model->ticket();
+        host.model->enter(hostTicket, QStringLiteral("Asha Rao"), MediaStart { true, true, std::nullopt });
+        ASSERT_TRUE(host.model->room());
+        EXPECT_FALSE(host.model->ticket());
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const RoomModel& room = host.room();
+                return room.joined() && room.micOn() && room.cameraOn() && room.published().size() == 2;
+            },
+            mediaLimit))
+            << host.room().mediaNoticeText().toStdString();
+        EXPECT_EQ(host.room().ownRole(), ParticipantRole::host);
+        EXPECT_TRUE(host.room().localCamera());
+        EXPECT_EQ(host.desktop->liveActivities, 1);
+        EXPECT_TRUE(host.roomWindow->open);
+    }
+
+    // The panelist opens a join link in an application without a signed-in user and enters with microphone and
+    // camera on.
+    static void panelistJoinsByLink(Side& panelist)
+    {
+        await(panelist.model->boot());
+        ASSERT_EQ(panelist.model->phase(), AppModel::Phase::signedOut);
+        panelist.model->open(QUrl(QStringLiteral("lectrova://join/jt-panelist-live")));
+        ASSERT_TRUE(spinUntil([&] { return panelist.model->ticket().has_value(); }))
+            << panelist.model->notice().value_or(QString()).toStdString();
+        const JoinTicket panelistTicket = *panelist.model->ticket();
+        panelist.model->enter(panelistTicket, QStringLiteral("Neha Singh"), MediaStart { true, true, std::nullopt });
+        ASSERT_TRUE(panelist.model->room());
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const RoomModel& room = panelist.room();
+                return room.joined() && room.micOn() && room.cameraOn() && room.published().size() == 2;
+            },
+            mediaLimit))
+            << panelist.room().mediaNoticeText().toStdString();
+        EXPECT_EQ(panelist.room().ownRole(), ParticipantRole::panelist);
+    }
+
     // Waits until this side's room pulls the other's camera and microphone, shows the other's camera picture
     // and has received the other's sound.
     static void expectSeesAndHears(Side& viewer, const Side& other, const Quarters& theirPicture, const char* who)
@@ -286,7 +363,8 @@ protected:
             [&] { return viewer.room().remote().contains(cameraKey) && viewer.room().remote().contains(micKey); },
             mediaLimit))
             << "the other's tracks were not pulled";
-        EXPECT_FALSE(viewer.room().retryingPulls());
+        // The retry timer stops at its next tick that finds nothing missing.
+        EXPECT_TRUE(spinUntil([&] { return !viewer.room().retryingPulls(); }));
 
         const std::optional<QString> theirId = other.ownId();
         ASSERT_TRUE(theirId);
@@ -322,65 +400,12 @@ protected:
 
 TEST_F(AppEndToEnd, HostAndPanelistMeetRecordUploadAndTheEndClosesThePanelistsRoom)
 {
-    // The host signs in and sees the list.
     Side host(server, effects, ScriptedCameraBackend::quarters());
-    await(host.model->boot());
-    ASSERT_EQ(host.model->phase(), AppModel::Phase::signedOut);
-    const LoginResult login
-        = await(host.model->client().login(QStringLiteral("host@lectrova.test"), QStringLiteral("host-password")));
-    ASSERT_EQ(login.kind, LoginResult::Kind::signedIn);
-    ASSERT_TRUE(login.session);
-    await(host.model->signedIn(*login.session));
-    ASSERT_EQ(host.model->phase(), AppModel::Phase::signedIn);
-    ASSERT_TRUE(host.model->user());
-    EXPECT_EQ(host.model->user()->email, QStringLiteral("host@lectrova.test"));
-    EXPECT_FALSE(host.model->listError()) << host.model->listError().value_or(QString()).toStdString();
-    std::optional<WebinarListItem> live;
-    for (const WebinarListItem& item : host.model->webinars()) {
-        if (item.id == QStringLiteral("w-live")) {
-            live = item;
-        }
-    }
-    ASSERT_TRUE(live) << "the live webinar is not listed";
-
-    // Starting it leads to the host's pre-join ticket; entering opens the room with microphone and camera on.
-    EXPECT_FALSE(await(host.model->start(*live, false)));
-    ASSERT_TRUE(host.model->ticket()) << host.model->notice().value_or(QString()).toStdString();
-    EXPECT_EQ(host.model->ticket()->info.webinar.id, QStringLiteral("w-live"));
-    const JoinTicket hostTicket = *host.model->ticket();
-    host.model->enter(hostTicket, QStringLiteral("Asha Rao"), MediaStart { true, true, std::nullopt });
-    ASSERT_TRUE(host.model->room());
-    EXPECT_FALSE(host.model->ticket());
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const RoomModel& room = host.room();
-            return room.joined() && room.micOn() && room.cameraOn() && room.published().size() == 2;
-        },
-        mediaLimit))
-        << host.room().mediaNoticeText().toStdString();
-    EXPECT_EQ(host.room().ownRole(), ParticipantRole::host);
-    EXPECT_TRUE(host.room().localCamera());
-    EXPECT_EQ(host.desktop->liveActivities, 1);
-    EXPECT_TRUE(host.roomWindow->open);
-
-    // The panelist opens a join link in an application without a signed-in user.
+    hostEntersTheLiveWebinar(host);
+    ASSERT_FALSE(HasFatalFailure());
     Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false));
-    await(panelist.model->boot());
-    ASSERT_EQ(panelist.model->phase(), AppModel::Phase::signedOut);
-    panelist.model->open(QUrl(QStringLiteral("lectrova://join/jt-panelist-live")));
-    ASSERT_TRUE(spinUntil([&] { return panelist.model->ticket().has_value(); }))
-        << panelist.model->notice().value_or(QString()).toStdString();
-    const JoinTicket panelistTicket = *panelist.model->ticket();
-    panelist.model->enter(panelistTicket, QStringLiteral("Neha Singh"), MediaStart { true, true, std::nullopt });
-    ASSERT_TRUE(panelist.model->room());
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const RoomModel& room = panelist.room();
-            return room.joined() && room.micOn() && room.cameraOn() && room.published().size() == 2;
-        },
-        mediaLimit))
-        << panelist.room().mediaNoticeText().toStdString();
-    EXPECT_EQ(panelist.room().ownRole(), ParticipantRole::panelist);
+    panelistJoinsByLink(panelist);
+    ASSERT_FALSE(HasFatalFailure());
 
     expectSeesAndHears(panelist, host, hostColours, "the panelist");
     expectSeesAndHears(host, panelist, panelistColours, "the host");
@@ -452,6 +477,77 @@ TEST_F(AppEndToEnd, HostAndPanelistMeetRecordUploadAndTheEndClosesThePanelistsRo
     EXPECT_TRUE(panelist.room().published().isEmpty());
     panelist.model->leaveRoom();
     EXPECT_FALSE(panelist.model->room());
+}
+
+// The media server tears the host's session down: the host meets it on its next request (the pull of the
+// panelist's new camera), rebuilds its engine, publishes microphone and camera again, and each side sees and
+// hears the other once more.
+TEST_F(AppEndToEnd, AMediaSessionTheServerEndedIsRebuiltAndBothSidesMeetAgain)
+{
+    Side host(server, effects, ScriptedCameraBackend::quarters());
+    hostEntersTheLiveWebinar(host);
+    ASSERT_FALSE(HasFatalFailure());
+    Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false));
+    panelistJoinsByLink(panelist);
+    ASSERT_FALSE(HasFatalFailure());
+    expectSeesAndHears(host, panelist, panelistColours, "the host, before");
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::shared_ptr<RoomMedia> firstEngine = host.room().engine();
+    const std::optional<QString> firstSession = firstEngine->sessionId();
+    ASSERT_TRUE(firstSession);
+    server.control(QStringLiteral("media/expire"), QJsonObject { { QStringLiteral("sessionId"), *firstSession } });
+    await(panelist.room().setCamera(false));
+    await(panelist.room().setCamera(true));
+    ASSERT_TRUE(panelist.room().cameraOn()) << panelist.room().mediaNoticeText().toStdString();
+
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const RoomModel& room = host.room();
+            const std::shared_ptr<RoomMedia> engine = room.engine();
+            return engine && engine != firstEngine && room.micOn() && room.cameraOn() && room.published().size() == 2
+                && room.published().value(QStringLiteral("audio")).sessionId != *firstSession
+                && room.published().value(QStringLiteral("video")).sessionId != *firstSession;
+        },
+        mediaLimit))
+        << "the host's media was not rebuilt: " << host.room().mediaNoticeText().toStdString();
+    EXPECT_FALSE(host.room().mediaNotice()) << host.room().mediaNoticeText().toStdString();
+
+    expectSeesAndHears(panelist, host, hostColours, "the panelist, after");
+    expectSeesAndHears(host, panelist, panelistColours, "the host, after");
+    // The old session's tracks are gone from the panelist's room.
+    for (const QString& key : panelist.room().remote().keys()) {
+        EXPECT_FALSE(key.startsWith(*firstSession + QLatin1Char('/'))) << key.toStdString();
+    }
+}
+
+// Starting a second webinar while one is live is refused until the host agrees to end the live one; then the
+// host's ticket for the new webinar is ready and the list shows it live.
+TEST_F(AppEndToEnd, StartingASecondWebinarWaitsForTheHostsConsentToEndTheLiveOne)
+{
+    Side host(server, effects, ScriptedCameraBackend::quarters());
+    signIn(host);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<WebinarListItem> scheduled = listed(host, QStringLiteral("w-scheduled"));
+    ASSERT_TRUE(scheduled);
+    EXPECT_EQ(scheduled->status, QStringLiteral("scheduled"));
+
+    const std::optional<APIError> busy = await(host.model->start(*scheduled, false));
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->code(), QStringLiteral("HOST_BUSY"));
+    EXPECT_FALSE(host.model->ticket());
+    EXPECT_EQ(listed(host, QStringLiteral("w-scheduled"))->status, QStringLiteral("scheduled"));
+
+    EXPECT_FALSE(await(host.model->start(*scheduled, true)));
+    ASSERT_TRUE(host.model->ticket()) << host.model->notice().value_or(QString()).toStdString();
+    const JoinInfo& info = host.model->ticket()->info;
+    EXPECT_EQ(info.webinar.id, QStringLiteral("w-scheduled"));
+    EXPECT_EQ(info.participant.role, ParticipantRole::host);
+    EXPECT_TRUE(info.roomToken);
+    ASSERT_TRUE(listed(host, QStringLiteral("w-scheduled")));
+    EXPECT_EQ(listed(host, QStringLiteral("w-scheduled"))->status, QStringLiteral("live"));
+    const std::optional<WebinarListItem> ended = listed(host, QStringLiteral("w-live"));
+    EXPECT_TRUE(!ended || ended->status != QStringLiteral("live"));
 }
 
 } // namespace
