@@ -162,7 +162,11 @@ TEST_F(RoomRemoteMedia, AnEngineFailureRebuildsAndRepublishesAsBefore)
         EXPECT_TRUE(room->remote().isEmpty());
         EXPECT_EQ(room->localCamera(), nullptr);
 
-        ASSERT_TRUE(spinUntil([&] { return host.made.size() == 2 && room->remote().size() == 2; }));
+        // The retry timer may make the new engine and pull before the rebuild publishes on it.
+        ASSERT_TRUE(spinUntil([&] {
+            return host.made.size() == 2 && room->remote().size() == 2
+                && callsOf(*host.made[1], QStringLiteral("publish")).size() == c.republished.size();
+        }));
         FakeRoomMedia& second = *host.made[1];
         EXPECT_EQ(callsOf(second, QStringLiteral("publish")), c.republished);
         EXPECT_EQ(room->micOn(), c.micOn);

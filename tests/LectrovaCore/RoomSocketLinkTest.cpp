@@ -157,7 +157,11 @@ TEST_F(RoomSocketLink, EveryCloseCodeEndsInItsClosureAndOnlyFullAndLostReconnect
 
 TEST_F(RoomSocketLink, ADropWithoutACloseFrameIsALostLinkAndAnOpenResetsTheBackOff)
 {
-    Client client(url(), grant(QStringLiteral("p1"), QStringLiteral("Ada")));
+    // A first back-off step long enough to be seen pending on a loaded machine, short enough to wait for.
+    RoomSocketTimings timings = quickTimings();
+    timings.backoffUnit = 250ms;
+    timings.backoffCap = 1s;
+    Client client(url(), grant(QStringLiteral("p1"), QStringLiteral("Ada")), std::nullopt, timings);
     client.socket->connect();
     ASSERT_TRUE(spinUntil([&] { return joined(client); }));
 
@@ -167,7 +171,7 @@ TEST_F(RoomSocketLink, ADropWithoutACloseFrameIsALostLinkAndAnOpenResetsTheBackO
         control(QStringLiteral("drop"));
         ASSERT_TRUE(spinUntil([&] { return client.closures.size() == round; }));
         EXPECT_EQ(client.closures.last(), RoomClosure(RoomClosure::lost));
-        EXPECT_EQ(client.socket->pendingReconnect(), std::optional(quickTimings().backoffUnit));
+        EXPECT_EQ(client.socket->pendingReconnect(), std::optional(timings.backoffUnit));
         ASSERT_TRUE(spinUntil([&] { return joined(client, round + 1); }));
     }
     EXPECT_EQ(members().size(), 1);
