@@ -5,6 +5,7 @@
 #include "LectrovaMedia/Video/FrameCounter.h"
 #include "LectrovaMedia/Video/TestPattern.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "SoundServerSupport.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,12 +119,18 @@ protected:
 
 TEST_F(MediaEngineEndToEnd, PatternAndToneTravelFromPublisherToPuller)
 {
+    // A's microphone records a sink of this test's own, so sound that tests running beside it play into the
+    // shared sink cannot mix into the tone.
+    test::SoundServerDevice micSink(
+        test::SoundServerDevice::Kind::sink, QStringLiteral("e2e-mic"), QStringLiteral("Lv End To End Mic"));
+    ASSERT_TRUE(micSink.isReady());
     auto a = engine(hostToken);
     auto b = engine(panelistToken);
     test::await(a->connect());
     test::await(a->connect()); // a second connect sends nothing and succeeds
     test::await(b->connect());
     ASSERT_TRUE(a->sessionId());
+    ASSERT_TRUE(a->chooseMicrophone(micSink.monitor()));
 
     auto pattern = std::make_shared<TestPattern>();
     const PublishedTrack mic = test::await(a->publishMicrophone(true));
@@ -159,11 +166,12 @@ TEST_F(MediaEngineEndToEnd, PatternAndToneTravelFromPublisherToPuller)
     // Pulling the same tracks again sends nothing and returns nothing.
     EXPECT_TRUE(test::await(b->pull({ mic, camera })).isEmpty());
 
-    // A tone played into the sound server's sink is what A's microphone records; B must hear it.
-    gst::GstRef<GstElement> tone = gst::GstRef<GstElement>::sink(gst_parse_launch(
-        "audiotestsrc is-live=true wave=sine freq=1000 volume=0.4 ! audio/x-raw,rate=48000,channels=1 ! "
-        "pulsesink device=lvnull",
-        nullptr));
+    // A tone played into the microphone's sink is what A's microphone records; B must hear it.
+    const QByteArray toneLine = QStringLiteral("audiotestsrc is-live=true wave=sine freq=1000 volume=0.4 ! "
+                                               "audio/x-raw,rate=48000,channels=1 ! pulsesink device=%1")
+                                    .arg(micSink.name())
+                                    .toUtf8();
+    gst::GstRef<GstElement> tone = gst::GstRef<GstElement>::sink(gst_parse_launch(toneLine.constData(), nullptr));
     ASSERT_TRUE(tone);
     gst_element_set_state(tone.get(), GST_STATE_PLAYING);
     std::vector<float> heard;
