@@ -453,7 +453,8 @@ TEST_F(AppModelRoom, RecordingUploadFailures)
         EXPECT_EQ(f.model->uploadStatus(), std::nullopt);
         EXPECT_EQ(f.model->notice(),
             QStringLiteral("The recording could not be uploaded: ") + c.reason
-                + QStringLiteral(" The file is still on this Mac: Movies, Lectrova, ") + QFileInfo(c.file).fileName()
+                + QStringLiteral(" The file is still on this computer: ") + LocalRecorder::folderForPeople()
+                + QStringLiteral(", ") + QFileInfo(c.file).fileName()
                 + QLatin1Char('.'));
         EXPECT_TRUE(QFile::exists(c.file));
     }
@@ -466,7 +467,8 @@ TEST_F(AppModelRoom, RecordingUploadFailures)
     ASSERT_TRUE(test::spinUntil([&] { return f.model->notice().has_value(); }));
     EXPECT_TRUE(f.model->notice()->startsWith(QStringLiteral("The recording could not be uploaded: ")));
     EXPECT_TRUE(
-        f.model->notice()->endsWith(QStringLiteral(" The file is still on this Mac: Movies, Lectrova, gone.mp4.")));
+        f.model->notice()->endsWith(QStringLiteral(" The file is still on this computer: ")
+            + LocalRecorder::folderForPeople() + QStringLiteral(", gone.mp4.")));
 }
 
 // A guest has no upload hook: what is recorded stays on this computer.

@@ -1,3 +1,4 @@
+#include "Lectrova/LocalRecorder/LocalRecorder.h"
 #include "Lectrova/Prefs/Preferences.h"
 #include "LectrovaCore/Room/RoomSocket.h"
 #include "LectrovaCore/Text/DateTimeText.h"
@@ -132,7 +133,7 @@ TEST_F(RoomModelRecordingTest, AStopHandsTheFileOnOrSaysWhereItIs)
         if (c.savedNotice) {
             EXPECT_EQ(room.model->mediaNotice(),
                 QStringLiteral("Recording saved: ") + QFileInfo(file).fileName()
-                    + QStringLiteral(" in Movies, Lectrova."));
+                    + QStringLiteral(" in ") + LocalRecorder::folderForPeople() + QLatin1Char('.'));
         } else if (!c.completes) {
             // Never reported as saved: the user learns the file could not be finished.
             EXPECT_EQ(room.model->mediaNotice(), LocalRecorder::notCompletedText);

@@ -1,6 +1,7 @@
 #include "Lectrova/AppModel/AppModel.h"
 
 #include "Lectrova/AppModel/AppTimings.h"
+#include "Lectrova/LocalRecorder/LocalRecorder.h"
 #include "Lectrova/Prefs/Preferences.h"
 #include "LectrovaCore/MessageError.h"
 #include "LectrovaCore/Room/RoomSocket.h"
@@ -243,7 +244,8 @@ QCoro::Task<void> AppModel::runUpload(QString file, QString webinarId, quint64 u
     if (failure) {
         setUploadStatusFrom(upload, std::nullopt);
         setNotice(QStringLiteral("The recording could not be uploaded: ") + describe(failure)
-            + QStringLiteral(" The file is still on this Mac: Movies, Lectrova, ") + fileName + QLatin1Char('.'));
+            + QStringLiteral(" The file is still on this computer: ")
+            + LocalRecorder::folderForPeople() + QStringLiteral(", ") + fileName + QLatin1Char('.'));
         co_return;
     }
     setUploadStatusFrom(upload, QStringLiteral("Recording saved \u2014 it will appear in Recordings shortly"));

@@ -82,6 +82,13 @@ QString LocalRecorder::folder()
     return QDir(movies).filePath(QStringLiteral("Lectrova"));
 }
 
+QString LocalRecorder::folderForPeople()
+{
+    const QString movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    const QString name = movies.isEmpty() ? QString() : QDir(movies).dirName();
+    return (name.isEmpty() ? QStringLiteral("Videos") : name) + QStringLiteral(", Lectrova");
+}
+
 QString LocalRecorder::fileName(const QString& title, const QDateTime& when)
 {
     QString safe = title;

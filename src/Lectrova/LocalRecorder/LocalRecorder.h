@@ -56,6 +56,8 @@ public:
     [[nodiscard]] static QString freeName(const QString& folder, const QString& name);
     // The user's Movies folder with "Lectrova" appended (not created here).
     [[nodiscard]] static QString folder();
+    // The folder as people find it: the Movies folder's own name, then "Lectrova" ("Videos, Lectrova").
+    [[nodiscard]] static QString folderForPeople();
 
     static inline const QString savedSuffix = QStringLiteral(" What was recorded so far is saved.");
     static inline const QString notSavedSuffix = QStringLiteral(" The recording could not be saved.");

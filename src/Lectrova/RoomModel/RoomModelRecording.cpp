@@ -133,7 +133,8 @@ QCoro::Task<void> RoomModel::stopRecording()
         co_return;
     }
     setMediaNotice(
-        QStringLiteral("Recording saved: ") + QFileInfo(file).fileName() + QStringLiteral(" in Movies, Lectrova."));
+        QStringLiteral("Recording saved: ") + QFileInfo(file).fileName() + QStringLiteral(" in ")
+        + LocalRecorder::folderForPeople() + QLatin1Char('.'));
 }
 
 void RoomModel::finishRecordingOnLeave()
