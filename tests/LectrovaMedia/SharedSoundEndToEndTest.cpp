@@ -154,6 +154,7 @@ TEST_F(SharedSoundEndToEnd, ComputersSoundTravelsInTheMicrophoneTrackUntilTheSha
 
     auto capture = std::make_shared<SoundCapture>(shareSink.monitor());
     test::await(a->startSoundOnly(capture));
+    EXPECT_TRUE(capture->isRunning());
     EXPECT_TRUE(a->soundShared());
     EXPECT_TRUE(a->mixer()->isActive());
     ASSERT_TRUE(untilHeard(*incoming, sharedTone)) << "B never hears the computer's sound";
@@ -259,7 +260,12 @@ TEST_F(SharedSoundEndToEnd, StoppingTheSoundOnlyShareKeepsAVideoFilesSoundOn)
     test::await(a->stopScreen());
     EXPECT_FALSE(a->soundShared());
     qunsetenv("PULSE_SINK");
+    // Shutting the engine down ends a sound-only share that still runs.
+    auto again = std::make_shared<SoundCapture>(shareSink.monitor());
+    test::await(a->startSoundOnly(again));
+    ASSERT_TRUE(again->isRunning());
     a->shutdown();
+    EXPECT_FALSE(again->isRunning());
     b->shutdown();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
 }

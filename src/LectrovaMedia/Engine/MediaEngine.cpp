@@ -1,5 +1,6 @@
 #include "LectrovaMedia/Engine/MediaEngine.h"
 
+#include "LectrovaMedia/Capture/SoundCapture.h"
 #include "LectrovaMedia/Engine/IceServer.h"
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
@@ -171,6 +172,11 @@ void MediaEngine::shutdown()
     m_closed = true;
     stopCameraCaptures();
     stopScreenSources();
+    if (m_soundOnly) {
+        const std::shared_ptr<SoundCapture> capture = std::move(m_soundOnly);
+        m_soundOnly.reset();
+        capture->stop();
+    }
     std::unique_ptr<PeerConnection> pc;
     {
         std::lock_guard guard(m_stateLock);
