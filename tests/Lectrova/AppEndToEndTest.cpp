@@ -350,6 +350,21 @@ protected:
         EXPECT_EQ(panelist.room().ownRole(), ParticipantRole::panelist);
     }
 
+    // The other side's own entry as the viewer's room lists it.
+    static std::optional<RoomParticipant> rosterEntry(const Side& viewer, const Side& other)
+    {
+        const std::optional<QString> theirId = other.ownId();
+        if (!theirId) {
+            return std::nullopt;
+        }
+        for (const RoomParticipant& entry : viewer.room().state().staff()) {
+            if (entry.id == *theirId) {
+                return entry;
+            }
+        }
+        return std::nullopt;
+    }
+
     // Waits until this side's room pulls the other's camera and microphone, shows the other's camera picture
     // and has received the other's sound.
     static void expectSeesAndHears(Side& viewer, const Side& other, const Quarters& theirPicture, const char* who)
@@ -366,14 +381,7 @@ protected:
         // The retry timer stops at its next tick that finds nothing missing.
         EXPECT_TRUE(spinUntil([&] { return !viewer.room().retryingPulls(); }));
 
-        const std::optional<QString> theirId = other.ownId();
-        ASSERT_TRUE(theirId);
-        std::optional<RoomParticipant> participant;
-        for (const RoomParticipant& entry : viewer.room().state().staff()) {
-            if (entry.id == *theirId) {
-                participant = entry;
-            }
-        }
+        const std::optional<RoomParticipant> participant = rosterEntry(viewer, other);
         ASSERT_TRUE(participant) << "not on the viewer's roster";
         const std::shared_ptr<VideoTrack> picture = viewer.room().videoTrack(*participant, QStringLiteral("video"));
         ASSERT_TRUE(picture);
@@ -480,10 +488,13 @@ TEST_F(AppEndToEnd, HostAndPanelistMeetRecordUploadAndTheEndClosesThePanelistsRo
 }
 
 // The media server tears the host's session down: the host meets it on its next request (the pull of the
-// panelist's new camera), rebuilds its engine, publishes microphone and camera again, and each side sees and
-// hears the other once more.
-TEST_F(AppEndToEnd, AMediaSessionTheServerEndedIsRebuiltAndBothSidesMeetAgain)
+// panelist's new camera), rebuilds its engine, publishes the microphone (live or muted, as it was) and the camera
+// again, and each side sees and hears the other once more.
+class AppEndToEndRebuild : public AppEndToEnd, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(AppEndToEndRebuild, AMediaSessionTheServerEndedIsRebuiltAsItWasAndBothSidesMeetAgain)
 {
+    const bool muted = GetParam();
     Side host(server, effects, ScriptedCameraBackend::quarters());
     hostEntersTheLiveWebinar(host);
     ASSERT_FALSE(HasFatalFailure());
@@ -492,6 +503,15 @@ TEST_F(AppEndToEnd, AMediaSessionTheServerEndedIsRebuiltAndBothSidesMeetAgain)
     ASSERT_FALSE(HasFatalFailure());
     expectSeesAndHears(host, panelist, panelistColours, "the host, before");
     ASSERT_FALSE(HasFatalFailure());
+
+    if (muted) {
+        host.room().setMic(false);
+        EXPECT_FALSE(host.room().micOn());
+    }
+    EXPECT_TRUE(spinUntil([&] {
+        const auto entry = rosterEntry(panelist, host);
+        return entry && entry->isMuted == muted;
+    })) << "the room never heard of the host's microphone";
 
     const std::shared_ptr<RoomMedia> firstEngine = host.room().engine();
     const std::optional<QString> firstSession = firstEngine->sessionId();
@@ -505,7 +525,8 @@ TEST_F(AppEndToEnd, AMediaSessionTheServerEndedIsRebuiltAndBothSidesMeetAgain)
         [&] {
             const RoomModel& room = host.room();
             const std::shared_ptr<RoomMedia> engine = room.engine();
-            return engine && engine != firstEngine && room.micOn() && room.cameraOn() && room.published().size() == 2
+            return engine && engine != firstEngine && room.micOn() == !muted && room.cameraOn()
+                && room.published().size() == 2
                 && room.published().value(QStringLiteral("audio")).sessionId != *firstSession
                 && room.published().value(QStringLiteral("video")).sessionId != *firstSession;
         },
@@ -515,10 +536,70 @@ TEST_F(AppEndToEnd, AMediaSessionTheServerEndedIsRebuiltAndBothSidesMeetAgain)
 
     expectSeesAndHears(panelist, host, hostColours, "the panelist, after");
     expectSeesAndHears(host, panelist, panelistColours, "the host, after");
-    // The old session's tracks are gone from the panelist's room.
+    // The old session's tracks are gone from the panelist's room, and the room still hears the microphone as it was.
     for (const QString& key : panelist.room().remote().keys()) {
         EXPECT_FALSE(key.startsWith(*firstSession + QLatin1Char('/'))) << key.toStdString();
     }
+    const auto entry = rosterEntry(panelist, host);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->isMuted, muted);
+    EXPECT_TRUE(entry->isVideoOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Microphone, AppEndToEndRebuild, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "muted" : "live"; });
+
+// Leaving the room while recording: the file is finished after the room is gone and still goes to the service,
+// with the upload chip's texts in the main window; the room hears that the host left.
+TEST_F(AppEndToEnd, LeavingWhileRecordingFinishesTheFileAndUploadsItAfterTheRoomIsGone)
+{
+    Side host(server, effects, ScriptedCameraBackend::quarters());
+    hostEntersTheLiveWebinar(host);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<LocalRecorder> recorder = host.room().recorder();
+    ASSERT_TRUE(recorder);
+    await(host.room().startRecording(true));
+    ASSERT_TRUE(host.room().recordingHere()) << host.room().mediaNoticeText().toStdString();
+    const QString writing = recorder->stage().file();
+    ASSERT_FALSE(writing.isEmpty());
+    // The recording runs while a panelist joins and the host sees them.
+    Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false));
+    panelistJoinsByLink(panelist);
+    ASSERT_FALSE(HasFatalFailure());
+    expectSeesAndHears(host, panelist, panelistColours, "the host");
+    ASSERT_FALSE(HasFatalFailure());
+
+    host.model->leaveRoom();
+    EXPECT_FALSE(host.model->room());
+    EXPECT_FALSE(host.roomWindow->open);
+    EXPECT_EQ(host.desktop->liveActivities, 0);
+    EXPECT_TRUE(spinUntil([&] {
+        for (const RoomParticipant& entry : panelist.room().state().staff()) {
+            if (entry.role == ParticipantRole::host) {
+                return false;
+            }
+        }
+        return true;
+    })) << "the host is still on the panelist's roster";
+    ASSERT_TRUE(spinUntil([&] { return host.uploadTexts.contains(savedText); }, mediaLimit))
+        << host.uploadTexts.join(QStringLiteral(" | ")).toStdString() << " / "
+        << host.model->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(host.uploadTexts.first(), savingPrefix + QStringLiteral("0%"));
+    EXPECT_EQ(recorder->lastFile(), writing);
+
+    QFile recorded(writing);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QByteArray bytes = recorded.readAll();
+    const QJsonArray uploads
+        = server.control(QStringLiteral("rest/uploads")).value(QStringLiteral("uploads")).toArray();
+    ASSERT_EQ(uploads.size(), 1);
+    const QJsonObject upload = uploads.at(0).toObject();
+    EXPECT_TRUE(upload.value(QStringLiteral("completed")).toBool());
+    EXPECT_EQ(upload.value(QStringLiteral("md5")).toString(),
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+    const QString report = discover(writing);
+    EXPECT_TRUE(report.contains(QStringLiteral("H.264"))) << report.toStdString();
+    EXPECT_GT(durationSeconds(report), 0.0) << report.toStdString();
 }
 
 // Starting a second webinar while one is live is refused until the host agrees to end the live one; then the
