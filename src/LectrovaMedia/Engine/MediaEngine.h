@@ -35,6 +35,8 @@ class SoundMixer;
 class StageRecorder;
 class TestPattern;
 class VideoFileShare;
+struct CameraDevice;
+struct CameraFormat;
 struct SendEncoding;
 
 // The one media object of a joined room: a peer connection to the media server, the tracks it publishes and
@@ -135,6 +137,14 @@ private:
     QCoro::Task<PublishedTrack> publishCameraStep(const std::optional<QString>& deviceIdRef, bool hd);
     QCoro::Task<void> stopCameraStep();
     QCoro::Task<PublishedTrack> publishSecondCameraStep(const QString& deviceIdRef);
+    // Stops the capture held in `running` (a camera published again), then starts `capturer` in its place.
+    QCoro::Task<void> replaceCapture(std::shared_ptr<CameraCapturer>& running,
+        const std::shared_ptr<CameraCapturer>& capturerRef, const CameraDevice& deviceRef,
+        const CameraFormat& formatRef);
+    // Publishes a started camera's track; when that fails the capture stops again, so it never runs unowned.
+    QCoro::Task<Sender> pushCameraTrack(const std::shared_ptr<CameraCapturer>& capturerRef,
+        const std::shared_ptr<LocalTrack>& trackRef, const QString& nameRef);
+    [[nodiscard]] PublishedTrack publishedAs(const QString& kind, const QString& name) const;
     [[nodiscard]] std::shared_ptr<CameraBackend> cameras();
     // Shutdown's part for the cameras: both captures stop, nothing is told to the server.
     void stopCameraCaptures();

@@ -81,6 +81,57 @@ std::optional<VideoFrame> MediaEngine::latestCameraFrame() const
     return tap ? tap->latest() : std::nullopt;
 }
 
+QCoro::Task<void> MediaEngine::replaceCapture(std::shared_ptr<CameraCapturer>& running,
+    const std::shared_ptr<CameraCapturer>& capturerRef, const CameraDevice& deviceRef, const CameraFormat& formatRef)
+{
+    const std::shared_ptr<CameraCapturer> capturer = capturerRef;
+    const CameraDevice device = deviceRef;
+    const CameraFormat format = formatRef;
+    // A camera published again without stopping first: its capture ends before the new one starts, so two
+    // captures never run at once (a camera device is not opened twice) and none is left running unowned.
+    if (std::shared_ptr<CameraCapturer> previous = std::exchange(running, nullptr)) {
+        co_await previous->stop();
+    }
+    co_await capturer->start(device, format, cameraCaptureRate);
+}
+
+QCoro::Task<MediaEngine::Sender> MediaEngine::pushCameraTrack(const std::shared_ptr<CameraCapturer>& capturerRef,
+    const std::shared_ptr<LocalTrack>& trackRef, const QString& nameRef)
+{
+    const std::shared_ptr<CameraCapturer> capturer = capturerRef;
+    const std::shared_ptr<LocalTrack> track = trackRef;
+    const QString name = nameRef;
+    std::exception_ptr failure;
+    Sender sender;
+    try {
+        if (!track) {
+            throw MediaError(0, MediaError::couldNotAddStream());
+        }
+        sender = co_await push(track, name);
+        // Shut down while the track was being published: shutdown has already stopped the captures it knew
+        // of, and this one must not run on unowned.
+        if (m_closed) {
+            throw MediaError(0, MediaError::notOpen());
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await capturer->stop();
+        std::rethrow_exception(failure);
+    }
+    co_return sender;
+}
+
+PublishedTrack MediaEngine::publishedAs(const QString& kind, const QString& name) const
+{
+    const std::optional<QString> session = sessionId();
+    if (!session) {
+        throw MediaError(0, MediaError::noSession());
+    }
+    return PublishedTrack(kind, *session, name);
+}
+
 QCoro::Task<PublishedTrack> MediaEngine::publishCamera(std::optional<QString> deviceId, bool hd)
 {
     return serial<PublishedTrack>(
@@ -117,37 +168,13 @@ QCoro::Task<PublishedTrack> MediaEngine::publishCameraStep(const std::optional<Q
         throw MediaError(0, noUsableSize());
     }
 
-    // A camera published again without stopCamera first: its capture ends before the new one starts, so two
-    // captures never run at once (a camera device is not opened twice) and none is left running unowned.
-    if (std::shared_ptr<CameraCapturer> running = std::exchange(m_cameraCapturer, nullptr)) {
-        co_await running->stop();
-    }
-
     const CameraFormat chosen = *format;
-    co_await capturer->start(device, chosen, cameraCaptureRate);
+    co_await replaceCapture(m_cameraCapturer, capturer, device, chosen);
 
     const QList<SendEncoding> layers = cameraLayers(hd);
     std::shared_ptr<LocalTrack> track = LocalTrack::video(QStringLiteral("camera"), source, layers.first());
     const QString name = newCameraTrackName();
-    std::exception_ptr failure;
-    Sender sender;
-    try {
-        if (!track) {
-            throw MediaError(0, MediaError::couldNotAddStream());
-        }
-        sender = co_await push(track, name);
-        // Shut down while the track was being published: shutdown has already stopped the captures it knew
-        // of, and this one must not run on unowned.
-        if (m_closed) {
-            throw MediaError(0, MediaError::notOpen());
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await capturer->stop();
-        std::rethrow_exception(failure);
-    }
+    const Sender sender = co_await pushCameraTrack(capturer, track, name);
     {
         std::lock_guard guard(m_stateLock);
         m_cameraCapturer = capturer;
@@ -155,11 +182,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishCameraStep(const std::optional<Q
         m_cameraSender = sender;
         m_localCamera = track;
     }
-    const std::optional<QString> session = sessionId();
-    if (!session) {
-        throw MediaError(0, MediaError::noSession());
-    }
-    co_return PublishedTrack(QStringLiteral("video"), *session, name);
+    const QString kind = QStringLiteral("video");
+    co_return publishedAs(kind, name);
 }
 
 QCoro::Task<void> MediaEngine::stopCamera()
@@ -212,47 +236,21 @@ QCoro::Task<PublishedTrack> MediaEngine::publishSecondCameraStep(const QString& 
         throw MediaError(0, noUsableSize());
     }
 
-    // As for the main camera: a second camera published again never leaves the first one capturing.
-    if (std::shared_ptr<CameraCapturer> running = std::exchange(m_secondCamera, nullptr)) {
-        co_await running->stop();
-    }
-
     const CameraFormat chosen = *format;
-    co_await capturer->start(device, chosen, cameraCaptureRate);
+    co_await replaceCapture(m_secondCamera, capturer, device, chosen);
 
     std::shared_ptr<LocalTrack> track
         = LocalTrack::video(QStringLiteral("camera2"), source, SendEncoding { 2500000, 24.0 });
     const QString name = newCameraTrackName();
-    std::exception_ptr failure;
-    Sender sender;
-    try {
-        if (!track) {
-            throw MediaError(0, MediaError::couldNotAddStream());
-        }
-        sender = co_await push(track, name);
-        // Shut down while the track was being published: shutdown has already stopped the captures it knew
-        // of, and this one must not run on unowned.
-        if (m_closed) {
-            throw MediaError(0, MediaError::notOpen());
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await capturer->stop();
-        std::rethrow_exception(failure);
-    }
+    const Sender sender = co_await pushCameraTrack(capturer, track, name);
     {
         std::lock_guard guard(m_stateLock);
         m_screenSender = sender;
         m_secondCamera = capturer;
         m_localScreen = track;
     }
-    const std::optional<QString> session = sessionId();
-    if (!session) {
-        throw MediaError(0, MediaError::noSession());
-    }
-    co_return PublishedTrack(QStringLiteral("screen-video"), *session, name);
+    const QString kind = QStringLiteral("screen-video");
+    co_return publishedAs(kind, name);
 }
 
 QCoro::Task<void> MediaEngine::closeTrack(const Sender& senderRef)
