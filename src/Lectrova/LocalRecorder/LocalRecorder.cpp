@@ -1,6 +1,7 @@
 #include "Lectrova/LocalRecorder/LocalRecorder.h"
 
 #include "Lectrova/LocalRecorder/StageWriter.h"
+#include "LectrovaCore/Text/FirstCharacters.h"
 #include "LectrovaMedia/Recorder/RecordingError.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QTextBoundaryFinder>
 
 namespace lectrova {
 
@@ -35,21 +35,6 @@ public:
 private:
     StageRecorder& m_stage;
 };
-
-// The first `count` user-perceived characters: a letter with its combining marks, or an emoji, counts once.
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) {
-            return text;
-        }
-        end = next;
-    }
-    return text.left(end);
-}
 
 } // namespace
 

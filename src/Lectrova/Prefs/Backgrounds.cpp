@@ -1,5 +1,7 @@
 #include "Lectrova/Prefs/Backgrounds.h"
 
+#include "LectrovaCore/Text/FirstCharacters.h"
+
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -73,21 +74,6 @@ QImage readUpright(const QString& path)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.read();
-}
-
-// The first `count` user-perceived characters.
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) {
-            return text;
-        }
-        end = next;
-    }
-    return text.left(end);
 }
 
 } // namespace
