@@ -602,6 +602,51 @@ TEST_F(AppEndToEnd, LeavingWhileRecordingFinishesTheFileAndUploadsItAfterTheRoom
     EXPECT_GT(durationSeconds(report), 0.0) << report.toStdString();
 }
 
+// An attendee who joins by link publishes and announces nothing; the first remote track the attendee's room
+// misses makes its media engine, and the host's picture and sound arrive.
+TEST_F(AppEndToEnd, AnAttendeeWatchesAndHearsTheHostWithoutPublishing)
+{
+    Side host(server, effects, ScriptedCameraBackend::quarters());
+    hostEntersTheLiveWebinar(host);
+    ASSERT_FALSE(HasFatalFailure());
+
+    Side attendee(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false));
+    await(attendee.model->boot());
+    attendee.model->open(QUrl(QStringLiteral("lectrova://join/jt-attendee-live")));
+    ASSERT_TRUE(spinUntil([&] { return attendee.model->ticket().has_value(); }))
+        << attendee.model->notice().value_or(QString()).toStdString();
+    const JoinTicket ticket = *attendee.model->ticket();
+    attendee.model->enter(ticket, QStringLiteral("Vikram Shah"), MediaStart { true, true, std::nullopt });
+    ASSERT_TRUE(attendee.model->room());
+    ASSERT_TRUE(spinUntil([&] { return attendee.room().joined(); }, mediaLimit));
+    EXPECT_EQ(attendee.room().ownRole(), ParticipantRole::attendee);
+
+    expectSeesAndHears(attendee, host, hostColours, "the attendee");
+    EXPECT_TRUE(attendee.room().published().isEmpty());
+    EXPECT_FALSE(attendee.room().micOn());
+    EXPECT_FALSE(attendee.room().cameraOn());
+    EXPECT_TRUE(attendee.cameras->starts().isEmpty()) << "an attendee's camera was started";
+    // The room server's roster carries no media of the attendee's.
+    const QJsonArray roster = server
+                                  .control(QStringLiteral("rooms/state"),
+                                      QJsonObject { { QStringLiteral("webinarId"), QStringLiteral("w-live") } })
+                                  .value(QStringLiteral("members"))
+                                  .toArray();
+    bool listed = false;
+    for (const QJsonValue& entry : roster) {
+        const QJsonObject participant = entry.toObject();
+        if (participant.value(QStringLiteral("id")).toString() == attendee.ownId().value_or(QString())) {
+            listed = true;
+            EXPECT_TRUE(participant.value(QStringLiteral("sessionId")).isNull()
+                || participant.value(QStringLiteral("sessionId")).isUndefined())
+                << QJsonDocument(participant).toJson().toStdString();
+            EXPECT_TRUE(participant.value(QStringLiteral("tracks")).toArray().isEmpty())
+                << QJsonDocument(participant).toJson().toStdString();
+        }
+    }
+    EXPECT_TRUE(listed) << QJsonDocument(roster).toJson().toStdString();
+}
+
 // Starting a second webinar while one is live is refused until the host agrees to end the live one; then the
 // host's ticket for the new webinar is ready and the list shows it live.
 TEST_F(AppEndToEnd, StartingASecondWebinarWaitsForTheHostsConsentToEndTheLiveOne)
