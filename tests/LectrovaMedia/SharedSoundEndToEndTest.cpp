@@ -266,6 +266,16 @@ TEST_F(SharedSoundEndToEnd, StoppingTheSoundOnlyShareKeepsAVideoFilesSoundOn)
     ASSERT_TRUE(again->isRunning());
     a->shutdown();
     EXPECT_FALSE(again->isRunning());
+
+    // A sound-only share whose start the shutdown overtakes is stopped and fails, never left running.
+    auto c = engine(hostToken);
+    test::await(c->connect());
+    auto late = std::make_shared<SoundCapture>(shareSink.monitor());
+    QCoro::Task<void> starting = c->startSoundOnly(late);
+    c->shutdown();
+    EXPECT_THROW(test::await(std::move(starting)), MediaError);
+    EXPECT_FALSE(late->isRunning());
+    EXPECT_FALSE(c->soundShared());
     b->shutdown();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "LectrovaMedia/Capture/ScreenCapture.h"
 #include "LectrovaMedia/Capture/SoundCapture.h"
+#include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Recorder/StageRecorder.h"
 #include "LectrovaMedia/Sound/IncomingSoundTap.h"
 #include "LectrovaMedia/Sound/SoundMixer.h"
@@ -33,6 +34,11 @@ QCoro::Task<void> MediaEngine::startSoundOnly(std::shared_ptr<SoundCapture> capt
     const std::shared_ptr<MediaEngine> self = shared_from_this();
     capture->setMixer(m_mixer);
     co_await capture->start();
+    if (m_closed) {
+        // Shut down while the capture was starting: nothing may go on feeding a closed engine.
+        capture->stop();
+        throw MediaError(0, MediaError::notOpen());
+    }
     m_soundOnly = capture;
     setSoundShared(true);
 }
