@@ -170,6 +170,55 @@ TEST_F(RoomMediaEngine, LeavingWhileConnectingNeverPublishesAfterwards)
     EXPECT_EQ(host.made.size(), 1u);
 }
 
+// A room closed for good while its engine connects or while a failed engine waits to be rebuilt: the media stay
+// stopped. Neither the late engine nor a rebuilt one publishes the microphone or the camera into the closed room.
+TEST_F(RoomMediaEngine, MediaStoppedByAClosedRoomStayStopped)
+{
+    struct Case {
+        const char* name;
+        bool duringRebuild; // else while the first engine connects
+    };
+    const Case cases[] = { { "while connecting", false }, { "while waiting to rebuild", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.made.clear();
+        auto gate = std::make_shared<Gate>();
+        if (!c.duringRebuild) {
+            host.prepare = [gate](FakeRoomMedia& m) { m.connectGate = gate; };
+        }
+        auto room = makeRoom(ParticipantRole::host, MediaStart { true, true, std::nullopt });
+        join(*room, snapshotAs(QStringLiteral("host")));
+        if (c.duringRebuild) {
+            ASSERT_TRUE(spinUntil([&] { return room->micOn() && room->cameraOn(); }));
+            host.last().fail();
+            settle(1ms);
+        } else {
+            ASSERT_TRUE(spinUntil([&] { return !host.made.empty(); }));
+            EXPECT_TRUE(room->engineStarting());
+        }
+
+        RoomModelProbe::closed(*room, RoomClosure::ended);
+        gate->open();
+        settle(80ms);
+
+        for (const auto& made : host.made) {
+            EXPECT_TRUE(made->shut);
+        }
+        if (!c.duringRebuild) {
+            EXPECT_TRUE(callsOf(host.last(), QStringLiteral("publish")).isEmpty())
+                << host.last().calls.join(u' ').toStdString();
+        }
+        EXPECT_EQ(host.made.size(), 1u); // no new engine for a closed room
+        EXPECT_EQ(room->engine(), nullptr);
+        EXPECT_TRUE(room->published().isEmpty());
+        EXPECT_FALSE(room->micOn());
+        EXPECT_FALSE(room->cameraOn());
+        EXPECT_EQ(room->localCamera(), nullptr);
+        host.prepare = {};
+        room->leave();
+    }
+}
+
 TEST_F(RoomMediaEngine, FirstSyncPublishesWhatWasChosenBeforeJoining)
 {
     struct Case {

@@ -132,7 +132,7 @@ void RoomModel::stateChangedFrom(const RoomState& previous)
     const RoomState& now = m_state;
 
     if (!previous.snapshot && now.snapshot) {
-        later([](RoomModel& room) { detach(room.firstSync()); });
+        later([stops = m_mediaStops](RoomModel& room) { detach(room.firstSync(stops)); });
     }
 
     if (now.forceMuteCount != previous.forceMuteCount && m_micOn) {

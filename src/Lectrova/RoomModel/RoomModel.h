@@ -253,7 +253,8 @@ private:
 
     // Media.
     QCoro::Task<std::shared_ptr<RoomMedia>> ensureEngine();
-    QCoro::Task<void> firstSync();
+    // `stops`: the count of media stops when the first snapshot came; a stop after it ends the first sync.
+    QCoro::Task<void> firstSync(quint64 stops);
     QCoro::Task<void> publishMic(bool muted);
     void announce();
     void reconcile();
@@ -282,6 +283,7 @@ private:
     void updateRecordingScene();
     void playAnnouncement(bool started);
     [[nodiscard]] bool recorderRunning() const;
+    [[nodiscard]] bool mediaStoppedSince(quint64 stops) const { return m_left || m_mediaStops != stops; }
     // A new engine also takes the sound of a running recording.
     void attachRecorder(RoomMedia& engine);
     // Leaving while recording: the file is finished after the room is gone, and uploaded when asked.
@@ -338,6 +340,9 @@ private:
     std::unique_ptr<RoomSocket> m_socket;
     std::shared_ptr<RoomMedia> m_engine;
     bool m_engineStarting = false;
+    // Counts the stops of all media: media work begun before a stop ends at it rather than bring the media back into
+    // a room that was closed.
+    quint64 m_mediaStops = 0;
     QHash<QString, PublishedTrack> m_published;
     std::unique_ptr<QTimer> m_pullTimer;
     const std::shared_ptr<LocalRecorder> m_recorder;

@@ -68,6 +68,7 @@ QCoro::Task<std::shared_ptr<RoomMedia>> RoomModel::ensureEngine()
     }
 
     m_engineStarting = true;
+    const quint64 stops = m_mediaStops;
     const auto pending = std::make_shared<EngineConnect>();
     m_engineConnect = pending;
     const std::shared_ptr<RoomMedia> media = m_services.media.make(m_info.roomsUrl, *token);
@@ -92,8 +93,8 @@ QCoro::Task<std::shared_ptr<RoomMedia>> RoomModel::ensureEngine()
     }
 
     std::shared_ptr<RoomMedia> result;
-    if (m_left) {
-        // The room was left while connecting: nothing may start on this engine.
+    if (mediaStoppedSince(stops)) {
+        // The room was left or closed while connecting: nothing may start on this engine.
         media->shutdown();
     } else if (failure) {
         setMediaNotice(QStringLiteral("Could not connect video and sound: ") + errorText(failure));
@@ -117,16 +118,20 @@ QCoro::Task<std::shared_ptr<RoomMedia>> RoomModel::ensureEngine()
     co_return result;
 }
 
-QCoro::Task<void> RoomModel::firstSync()
+QCoro::Task<void> RoomModel::firstSync(quint64 stops)
 {
     const auto self = shared_from_this();
+    const quint64 since = stops;
+    if (mediaStoppedSince(since)) {
+        co_return;
+    }
     if (ownRole() == ParticipantRole::attendee) {
         reconcile();
         co_return;
     }
     // Named: GCC 12 destroys a discarded awaited result twice.
     const std::shared_ptr<RoomMedia> engine = co_await ensureEngine();
-    if (m_left) {
+    if (mediaStoppedSince(since)) {
         co_return;
     }
     if (m_start.micOn) {
@@ -134,13 +139,13 @@ QCoro::Task<void> RoomModel::firstSync()
     } else if (m_engine) {
         co_await publishMic(true);
     }
-    if (m_left) {
+    if (mediaStoppedSince(since)) {
         co_return;
     }
     if (m_start.cameraOn) {
         co_await setCamera(true);
     }
-    if (m_left) {
+    if (mediaStoppedSince(since)) {
         co_return;
     }
     reconcile();
@@ -355,7 +360,11 @@ void RoomModel::reconcile()
         m_pullTimer.reset();
         return;
     }
-    later([missing](RoomModel& room) { detach(room.pullMissing(missing)); });
+    later([missing, stops = m_mediaStops](RoomModel& room) {
+        if (!room.mediaStoppedSince(stops)) {
+            detach(room.pullMissing(missing));
+        }
+    });
     if (!m_pullTimer) {
         m_pullTimer = std::make_unique<QTimer>();
         m_pullTimer->setInterval(AppTimings::current().reconcile);
@@ -439,22 +448,23 @@ QCoro::Task<void> RoomModel::rebuildLater(bool wasMic, bool wasCamera)
     const auto self = shared_from_this();
     const bool mic = wasMic;
     const bool camera = wasCamera;
+    const quint64 stops = m_mediaStops;
     co_await QCoro::sleepFor(AppTimings::current().rebuild);
-    if (m_left) {
+    if (mediaStoppedSince(stops)) {
         co_return;
     }
     if (ownRole() != ParticipantRole::attendee) {
         const std::shared_ptr<RoomMedia> engine = co_await ensureEngine();
-        if (m_left) {
+        if (mediaStoppedSince(stops)) {
             co_return;
         }
         co_await publishMic(!mic);
-        if (m_left) {
+        if (mediaStoppedSince(stops)) {
             co_return;
         }
         if (camera) {
             co_await setCamera(true);
-            if (m_left) {
+            if (mediaStoppedSince(stops)) {
                 co_return;
             }
         }
@@ -465,6 +475,7 @@ QCoro::Task<void> RoomModel::rebuildLater(bool wasMic, bool wasCamera)
 
 void RoomModel::stopMedia()
 {
+    ++m_mediaStops;
     if (m_shareWindow) {
         m_shareWindow->close();
         m_shareWindow.reset();
