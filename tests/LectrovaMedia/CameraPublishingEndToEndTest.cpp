@@ -1,3 +1,4 @@
+#include "EndToEndSupport.h"
 #include "LectrovaMedia/Camera/ScriptedCameraBackend.h"
 #include "LectrovaMedia/Effects/CameraEffects.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
@@ -19,8 +20,8 @@ using namespace lectrova;
 
 namespace {
 
-const QString hostToken = QStringLiteral("rt-host-live");
-const QString panelistToken = QStringLiteral("rt-panelist-live");
+using test::hostToken;
+using test::panelistToken;
 
 // Colour differences VP8 and the two colour conversions on the way may leave.
 constexpr int tolerance = 40;
@@ -35,15 +36,6 @@ Colour brightened(const Colour& colour)
 {
     return { CameraEffects::brightened(quint8(colour[0])), CameraEffects::brightened(quint8(colour[1])),
         CameraEffects::brightened(quint8(colour[2])) };
-}
-
-MediaConfig loopbackConfig()
-{
-    MediaConfig config;
-    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
-    config.connectTimeout = std::chrono::seconds(8);
-    return config;
 }
 
 // Remembers the colours at the centres of the four quarters of the latest decoded frame.
@@ -119,17 +111,16 @@ CameraFormat format(int width, int height)
     return CameraFormat { width, height, { { 1, 30 } } };
 }
 
-class CameraPublishingEndToEnd : public ::testing::Test {
+class CameraPublishingEndToEnd : public test::EnginesThroughServer {
 protected:
     void SetUp() override { ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString(); }
 
     std::shared_ptr<MediaEngine> engine(const QString& token, std::shared_ptr<CameraBackend> cameras = {})
     {
-        MediaConfig config = loopbackConfig();
+        MediaConfig config = test::loopbackMediaConfig();
         config.cameras = std::move(cameras);
         config.cameraEffects = &effects;
-        auto made = MediaEngine::create(server.baseUrl().toString(), token, config);
-        made->setOnFailure([this](const QString& text) { failures.append(text); });
+        auto made = createEngine(token, config);
         test::await(made->connect());
         return made;
     }
@@ -160,9 +151,7 @@ protected:
         EXPECT_EQ(probe->size, size);
     }
 
-    test::DevServer server;
     CameraEffects effects { noMasks() };
-    QStringList failures;
 };
 
 TEST_F(CameraPublishingEndToEnd, CameraPictureReachesThePullerThroughTheEffectsAndStopClosesIt)

@@ -1,3 +1,4 @@
+#include "EndToEndSupport.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
 #include "LectrovaMedia/Gst/GstRef.h"
 #include "LectrovaMedia/Sound/IncomingSoundTap.h"
@@ -16,24 +17,15 @@ using namespace lectrova;
 
 namespace {
 
-// The room tokens the stand-in service seeds for the live webinar.
-const QString hostToken = QStringLiteral("rt-host-live");
-const QString panelistToken = QStringLiteral("rt-panelist-live");
+using test::hostToken;
+using test::panelistToken;
 
 MediaConfig loopbackConfig()
 {
-    MediaConfig config;
-    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
-    config.connectTimeout = std::chrono::seconds(8);
+    MediaConfig config = test::loopbackMediaConfig();
     // The tone below is a steady sine, which noise suppression removes by design.
     config.noiseSuppression = false;
     return config;
-}
-
-bool soundServerRunning()
-{
-    return QProcess::execute(QStringLiteral("pactl"), { QStringLiteral("info") }) == 0;
 }
 
 // Remembers the grey level of the centre of the latest decoded frame.
@@ -97,24 +89,16 @@ double toneShareInBlocks(const std::vector<float>& samples, double frequency)
     return blocks > 0 ? sum / blocks : 0.0;
 }
 
-class MediaEngineEndToEnd : public ::testing::Test {
+class MediaEngineEndToEnd : public test::EnginesThroughServer {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
-        if (!soundServerRunning()) {
+        if (!test::soundServerRunning()) {
             GTEST_SKIP() << "needs the sound server of scripts/with-desktop";
         }
     }
-    std::shared_ptr<MediaEngine> engine(const QString& token)
-    {
-        auto made = MediaEngine::create(server.baseUrl().toString(), token, loopbackConfig());
-        made->setOnFailure([this](const QString& text) { failures.append(text); });
-        return made;
-    }
-
-    test::DevServer server;
-    QStringList failures;
+    std::shared_ptr<MediaEngine> engine(const QString& token) { return createEngine(token, loopbackConfig()); }
 };
 
 TEST_F(MediaEngineEndToEnd, PatternAndToneTravelFromPublisherToPuller)

@@ -1,5 +1,6 @@
 #include "CaptureTestSupport.h"
 
+#include "EndToEndSupport.h"
 #include "LectrovaMedia/Camera/ScriptedCameraBackend.h"
 #include "LectrovaMedia/Capture/ScreenCapture.h"
 #include "LectrovaMedia/Capture/SoundCapture.h"
@@ -13,6 +14,7 @@
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 #include "MediaTestFiles.h"
+#include "SoundServerSupport.h"
 #include "common/TestSupport.h"
 
 #include <QJsonArray>
@@ -30,8 +32,8 @@ using lectrova::test::pixelAt;
 
 namespace {
 
-const QString hostToken = QStringLiteral("rt-host-live");
-const QString panelistToken = QStringLiteral("rt-panelist-live");
+using test::hostToken;
+using test::panelistToken;
 
 const Colour blue { 255, 0, 0 };
 const Colour red { 0, 0, 255 };
@@ -43,20 +45,9 @@ constexpr int codecTolerance = 40;
 
 MediaConfig loopbackConfig()
 {
-    MediaConfig config;
-    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
-    config.connectTimeout = std::chrono::seconds(8);
+    MediaConfig config = test::loopbackMediaConfig();
     config.noiseSuppression = false;
     return config;
-}
-
-bool soundServerRunning()
-{
-    QProcess pactl;
-    pactl.setStandardOutputFile(QProcess::nullDevice());
-    pactl.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
 }
 
 // Keeps the latest decoded picture of a remote track.
@@ -129,11 +120,11 @@ int encoderBitrate(const LocalTrack& track)
     return bitrate;
 }
 
-class SharePublishing : public ::testing::Test {
+class SharePublishing : public test::EnginesThroughServer {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || !x.isOpen() || !soundServerRunning()) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || !x.isOpen() || !test::soundServerRunning()) {
             GTEST_SKIP() << "needs the X display and sound server of scripts/with-desktop";
         }
         ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
@@ -167,8 +158,7 @@ protected:
         MediaConfig config = loopbackConfig();
         config.cameras = cameras;
         config.cameraEffects = &effects;
-        auto made = MediaEngine::create(server.baseUrl().toString(), token, config);
-        made->setOnFailure([this](const QString& text) { failures.append(text); });
+        auto made = createEngine(token, config);
         return made;
     }
 
@@ -210,7 +200,8 @@ protected:
     }
 
 public:
-    test::DevServer server;
+    // The failure cases reach the service through the fixture.
+    using test::EnginesThroughServer::server;
     bool exchangeRefused = false;
 
 protected:
@@ -231,7 +222,6 @@ protected:
     // No effect chosen: the camera's pictures reach the compositor as they are.
     CameraEffects effects { [](const QImage&) -> std::optional<cv::Mat> { return std::nullopt; } };
     test::XDisplay x;
-    QStringList failures;
     std::shared_ptr<MediaEngine> a;
     std::shared_ptr<MediaEngine> b;
 };

@@ -1,6 +1,7 @@
 #include "CaptureTestSupport.h"
 #include "SoundServerSupport.h"
 
+#include "EndToEndSupport.h"
 #include "LectrovaMedia/Capture/SoundCapture.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
 #include "LectrovaMedia/Gst/GstSetup.h"
@@ -22,8 +23,8 @@ using Kind = test::SoundServerDevice::Kind;
 
 namespace {
 
-const QString hostToken = QStringLiteral("rt-host-live");
-const QString panelistToken = QStringLiteral("rt-panelist-live");
+using test::hostToken;
+using test::panelistToken;
 
 // Frequencies far apart, none a multiple of another within the blocks measured.
 constexpr double sharedTone = 1000.0;
@@ -32,10 +33,7 @@ constexpr double otherMicrophoneTone = 1300.0;
 
 MediaConfig loopbackConfig()
 {
-    MediaConfig config;
-    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
-    config.connectTimeout = std::chrono::seconds(8);
+    MediaConfig config = test::loopbackMediaConfig();
     // The microphone tones are steady sines, which noise suppression removes by design.
     config.noiseSuppression = false;
     return config;
@@ -74,42 +72,7 @@ bool untilHeard(SoundQueue& queue, double frequency)
         std::chrono::seconds(20));
 }
 
-// The file's sound track between two times, as mono floats at 48 kHz.
-std::vector<float> recordedSound(const QString& file, double from, double to)
-{
-    gst::ensureInitialised();
-    GstElement* pipeline
-        = gst_parse_launch("filesrc name=in ! decodebin ! audioconvert ! audioresample ! "
-                           "audio/x-raw,format=F32LE,rate=48000,channels=1 ! appsink name=out sync=false",
-            nullptr);
-    GstElement* in = gst_bin_get_by_name(GST_BIN(pipeline), "in");
-    g_object_set(in, "location", QFile::encodeName(file).constData(), nullptr);
-    gst_object_unref(in);
-    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    std::vector<float> samples;
-    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(out), 10 * GST_SECOND)) {
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        const double start = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
-        GstMapInfo map;
-        gst_buffer_map(buffer, &map, GST_MAP_READ);
-        const auto* data = reinterpret_cast<const float*>(map.data);
-        for (gsize i = 0; i < map.size / sizeof(float); ++i) {
-            const double t = start + static_cast<double>(i) / 48000;
-            if (t >= from && t < to) {
-                samples.push_back(data[i]);
-            }
-        }
-        gst_buffer_unmap(buffer, &map);
-        gst_sample_unref(sample);
-    }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(out);
-    gst_object_unref(pipeline);
-    return samples;
-}
-
-class SharedSoundEndToEnd : public ::testing::Test {
+class SharedSoundEndToEnd : public test::EnginesThroughServer {
 protected:
     void SetUp() override
     {
@@ -118,15 +81,7 @@ protected:
         }
         ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     }
-    std::shared_ptr<MediaEngine> engine(const QString& token)
-    {
-        auto made = MediaEngine::create(server.baseUrl().toString(), token, loopbackConfig());
-        made->setOnFailure([this](const QString& text) { failures.append(text); });
-        return made;
-    }
-
-    test::DevServer server;
-    QStringList failures;
+    std::shared_ptr<MediaEngine> engine(const QString& token) { return createEngine(token, loopbackConfig()); }
 };
 
 TEST_F(SharedSoundEndToEnd, ComputersSoundTravelsInTheMicrophoneTrackUntilTheShareStops)
@@ -334,7 +289,7 @@ TEST_F(SharedSoundEndToEnd, AttachedRecorderRecordsSentAndReceivedSoundUntilDeta
 
     // The first chunks wait for the queues to prime; a machine loaded by parallel tests may also leave the last
     // second or so of sound out of the file.
-    const std::vector<float> recorded = recordedSound(path, 0.5, 2.5);
+    const std::vector<float> recorded = test::soundBetween(path, 0.5, 2.5);
     ASSERT_GT(recorded.size(), 24000U);
     EXPECT_GT(test::toneShare(recorded, microphoneTone), 0.1) << "the sound sent is not in the recording";
     EXPECT_GT(test::toneShare(recorded, otherMicrophoneTone), 0.1) << "the sound received is not in the recording";

@@ -1,4 +1,5 @@
 #include "CaptureTestSupport.h"
+#include "EndToEndSupport.h"
 
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Recorder/RecordingError.h"
@@ -9,10 +10,10 @@
 #include "common/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gst/app/gstappsink.h>
@@ -86,24 +87,6 @@ private:
     std::thread m_thread;
 };
 
-QString discover(const QString& file)
-{
-    QProcess process;
-    process.start(QStringLiteral("gst-discoverer-1.0"), { QStringLiteral("-v"), file });
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-double durationSeconds(const QString& report)
-{
-    const QRegularExpressionMatch match
-        = QRegularExpression(QStringLiteral("Duration: (\\d+):(\\d+):(\\d+\\.\\d+)")).match(report);
-    if (!match.hasMatch()) {
-        return -1;
-    }
-    return match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 + match.captured(3).toDouble();
-}
-
 // The first decoded picture at or after the time, as packed RGB rows.
 struct Picture {
     int width = 0;
@@ -156,37 +139,6 @@ Picture pictureAt(const QString& file, double seconds)
     return picture;
 }
 
-// The recorded sound between two times, as mono floats.
-std::vector<float> soundBetween(const QString& file, double from, double to)
-{
-    const QString line = QStringLiteral("filesrc location=%1 ! decodebin ! audioconvert ! audioresample ! "
-                                        "audio/x-raw,format=F32LE,rate=48000,channels=1 ! appsink name=out sync=false")
-                             .arg(file);
-    GstElement* pipeline = gst_parse_launch(line.toUtf8().constData(), nullptr);
-    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    std::vector<float> samples;
-    while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(out), 10 * GST_SECOND)) {
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        const double start = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
-        GstMapInfo map;
-        gst_buffer_map(buffer, &map, GST_MAP_READ);
-        const auto* data = reinterpret_cast<const float*>(map.data);
-        for (gsize i = 0; i < map.size / sizeof(float); ++i) {
-            const double t = start + static_cast<double>(i) / 48000;
-            if (t >= from && t < to) {
-                samples.push_back(data[i]);
-            }
-        }
-        gst_buffer_unmap(buffer, &map);
-        gst_sample_unref(sample);
-    }
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(out);
-    gst_object_unref(pipeline);
-    return samples;
-}
-
 TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
 {
     QTemporaryDir dir;
@@ -224,7 +176,7 @@ TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
     EXPECT_GE(painter->painted, 12);
     EXPECT_LE(painter->painted, 74);
 
-    const QString report = discover(path);
+    const QString report = test::discover(path);
     EXPECT_TRUE(report.contains(QStringLiteral("H.264"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("profile=(string)high"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Width: 1280"))) << report.toStdString();
@@ -232,7 +184,7 @@ TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
     EXPECT_TRUE(report.contains(QStringLiteral("MPEG-4 AAC"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Sample rate: 48000"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Channels: 1"))) << report.toStdString();
-    const double duration = durationSeconds(report);
+    const double duration = test::durationSeconds(report);
     // Pictures and sound that a machine overloaded by parallel tests could not take near the end are left out.
     EXPECT_GT(duration, 2.4) << report.toStdString();
     EXPECT_LT(duration, recordedSeconds + 0.3) << report.toStdString();
@@ -246,7 +198,7 @@ TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
 
     // The tone sent (amplitude 16000 of 32768, 440 Hz) is in the file, steady once the queue has primed. (Sound
     // that an overloaded machine could not encode before the stop is left out, so only the early part is sure.)
-    const std::vector<float> middle = soundBetween(path, 0.3, 0.8);
+    const std::vector<float> middle = test::soundBetween(path, 0.3, 0.8);
     ASSERT_GT(middle.size(), 20000u);
     EXPECT_NEAR(test::rms(middle), 16000.0 / 32768 / std::sqrt(2.0), 0.06);
     EXPECT_NEAR(test::zeroCrossings(middle) / (middle.size() / 48000.0), 880, 30);
