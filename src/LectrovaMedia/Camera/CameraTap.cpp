@@ -1,6 +1,7 @@
 #include "LectrovaMedia/Camera/CameraTap.h"
 
 #include "LectrovaMedia/Effects/CameraEffects.h"
+#include "LectrovaMedia/Video/MappedFrame.h"
 #include "LectrovaMedia/Video/VideoSource.h"
 
 #include <QImage>
@@ -8,42 +9,6 @@
 namespace lectrova {
 
 namespace {
-
-// A frame's pixels seen as a picture while it is mapped (no copy).
-class MappedFrame {
-public:
-    explicit MappedFrame(const VideoFrame& frame)
-        : m_buffer(frame.buffer.get())
-    {
-        if (!m_buffer || frame.width <= 0 || frame.height <= 0 || frame.stride < frame.width * 4) {
-            return;
-        }
-        if (!gst_buffer_map(m_buffer, &m_map, GST_MAP_READ)) {
-            return;
-        }
-        m_mapped = true;
-        if (m_map.size >= static_cast<gsize>(frame.stride) * static_cast<gsize>(frame.height)) {
-            m_image = QImage(m_map.data, frame.width, frame.height, frame.stride, QImage::Format_RGB32);
-        }
-    }
-    ~MappedFrame()
-    {
-        m_image = QImage();
-        if (m_mapped) {
-            gst_buffer_unmap(m_buffer, &m_map);
-        }
-    }
-    MappedFrame(const MappedFrame&) = delete;
-    MappedFrame& operator=(const MappedFrame&) = delete;
-
-    [[nodiscard]] const QImage& image() const { return m_image; }
-
-private:
-    GstBuffer* m_buffer;
-    GstMapInfo m_map {};
-    bool m_mapped = false;
-    QImage m_image;
-};
 
 // A processed picture as a frame; the buffer keeps the picture (and so its pooled pixels) alive.
 VideoFrame frameOf(const QImage& image, qint64 timestampNs)

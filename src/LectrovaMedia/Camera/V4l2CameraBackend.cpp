@@ -3,6 +3,7 @@
 #include "LectrovaMedia/Capture/PipelineWatch.h"
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Video/SampleFrame.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -88,19 +89,11 @@ GstFlowReturn onSample(GstAppSink* appsink, gpointer data)
 {
     const auto& delivery = *static_cast<std::shared_ptr<Delivery>*>(data);
     gst::GstRef<GstSample> sample = gst::GstRef<GstSample>::adopt(gst_app_sink_pull_sample(appsink));
-    if (!sample) {
+    std::optional<VideoFrame> picture = frameOfSample(sample.get());
+    if (!picture) {
         return GST_FLOW_OK;
     }
-    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
-    GstVideoInfo info;
-    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()))) {
-        return GST_FLOW_OK;
-    }
-    VideoFrame frame;
-    frame.buffer = gst::GstRef<GstBuffer>::retain(buffer);
-    frame.width = GST_VIDEO_INFO_WIDTH(&info);
-    frame.height = GST_VIDEO_INFO_HEIGHT(&info);
-    frame.stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    VideoFrame& frame = *picture;
     frame.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
     delivery->delegate(frame);
     return GST_FLOW_OK;

@@ -7,6 +7,8 @@
 #include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Share/PresenterCompositor.h"
 #include "LectrovaMedia/Sound/SoundMixer.h"
+#include "LectrovaMedia/Video/MappedFrame.h"
+#include "LectrovaMedia/Video/SampleFrame.h"
 #include "LectrovaMedia/Video/VideoSource.h"
 
 #include <gst/app/gstappsink.h>
@@ -54,32 +56,6 @@ private:
 } // namespace
 
 namespace {
-
-// A frame's pixels seen as an image while it lives (no copy).
-struct MappedPicture {
-    explicit MappedPicture(const VideoFrame& frame)
-        : buffer(frame.buffer.get())
-    {
-        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            mapped = true;
-            image = QImage(map.data, frame.width, frame.height, frame.stride, QImage::Format_RGB32);
-        }
-    }
-    ~MappedPicture()
-    {
-        image = QImage();
-        if (mapped) {
-            gst_buffer_unmap(buffer, &map);
-        }
-    }
-    MappedPicture(const MappedPicture&) = delete;
-    MappedPicture& operator=(const MappedPicture&) = delete;
-
-    GstBuffer* buffer;
-    GstMapInfo map {};
-    bool mapped = false;
-    QImage image;
-};
 
 // A composed image as a frame; the buffer keeps the image (and so its pooled pixels) alive.
 VideoFrame frameOf(const QImage& image)
@@ -191,13 +167,13 @@ struct ScreenCapture::Shared {
     // The presenter's layout drawn over the content; nothing when the content goes out as it is.
     std::optional<VideoFrame> compose(const VideoFrame& content, const VideoFrame& cameraFrame)
     {
-        MappedPicture screen(content);
-        MappedPicture presenter(cameraFrame);
-        if (screen.image.isNull() || presenter.image.isNull()) {
+        const MappedFrame screen(content);
+        const MappedFrame presenter(cameraFrame);
+        if (screen.image().isNull() || presenter.image().isNull()) {
             return std::nullopt;
         }
-        const QImage out = compositor.compose(screen.image, presenter.image, options.layout);
-        if (out.isNull() || out.constBits() == screen.image.constBits()) {
+        const QImage out = compositor.compose(screen.image(), presenter.image(), options.layout);
+        if (out.isNull() || out.constBits() == screen.image().constBits()) {
             return std::nullopt;
         }
         return frameOf(out);
@@ -257,19 +233,14 @@ GstFlowReturn onPicture(GstAppSink* appsink, gpointer data)
     auto weak = *static_cast<std::weak_ptr<ScreenCapture::Shared>*>(data);
     gst::GstRef<GstSample> sample = gst::GstRef<GstSample>::adopt(gst_app_sink_pull_sample(appsink));
     auto shared = weak.lock();
-    if (!shared || !sample) {
+    if (!shared) {
         return GST_FLOW_OK;
     }
-    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
-    GstVideoInfo info;
-    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()))) {
+    const std::optional<VideoFrame> picture = frameOfSample(sample.get());
+    if (!picture) {
         return GST_FLOW_OK;
     }
-    VideoFrame frame;
-    frame.buffer = gst::GstRef<GstBuffer>::retain(buffer);
-    frame.width = GST_VIDEO_INFO_WIDTH(&info);
-    frame.height = GST_VIDEO_INFO_HEIGHT(&info);
-    frame.stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    const VideoFrame frame = *picture;
     std::lock_guard guard(shared->lock);
     if (shared->paused || !shared->queue) {
         return GST_FLOW_OK;

@@ -5,6 +5,7 @@
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Sound/SoundMixer.h"
+#include "LectrovaMedia/Video/SampleFrame.h"
 #include "LectrovaMedia/Video/VideoSource.h"
 
 #include <gst/app/gstappsink.h>
@@ -83,16 +84,11 @@ GstFlowReturn onPicture(GstAppSink* appsink, gpointer data)
 {
     gst::GstRef<GstSample> sample = gst::GstRef<GstSample>::adopt(gst_app_sink_pull_sample(appsink));
     SharedPtr shared = weakOf(data).lock();
-    GstVideoInfo info;
-    if (!shared || !sample || !gst_sample_get_buffer(sample.get())
-        || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()))) {
+    std::optional<VideoFrame> picture = shared ? frameOfSample(sample.get()) : std::nullopt;
+    if (!picture) {
         return GST_FLOW_OK;
     }
-    VideoFrame frame;
-    frame.buffer = gst::GstRef<GstBuffer>::retain(gst_sample_get_buffer(sample.get()));
-    frame.width = GST_VIDEO_INFO_WIDTH(&info);
-    frame.height = GST_VIDEO_INFO_HEIGHT(&info);
-    frame.stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    VideoFrame& frame = *picture;
     frame.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
     VideoFileShare::FrameSink view;
     {
