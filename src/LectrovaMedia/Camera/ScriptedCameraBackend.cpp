@@ -2,14 +2,14 @@
 
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
+#include "LectrovaMedia/Video/PacedThread.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <thread>
+#include <mutex>
 
 namespace lectrova {
 
@@ -65,10 +65,9 @@ public:
             ++m_state->running;
             m_state->mostRunning = std::max(m_state->mostRunning, m_state->running);
         }
+        gst::ensureInitialised();
         const auto interval = std::chrono::microseconds(1'000'000 / std::max(1, framesPerSecond));
-        std::lock_guard guard(m_lock);
-        m_stopping = false;
-        m_thread = std::thread([this, picture, interval] { run(picture, interval); });
+        m_pacer.start(interval, [this, picture] { deliver(picture); });
         co_return;
     }
 
@@ -78,50 +77,29 @@ public:
         co_return;
     }
 
-    [[nodiscard]] bool isRunning() const override
-    {
-        std::lock_guard guard(m_lock);
-        return m_thread.joinable();
-    }
+    [[nodiscard]] bool isRunning() const override { return m_pacer.isRunning(); }
 
 private:
-    void run(const QImage& picture, std::chrono::microseconds interval)
+    void deliver(const QImage& picture)
     {
-        gst::ensureInitialised();
-        auto due = std::chrono::steady_clock::now();
-        std::unique_lock guard(m_lock);
-        while (!m_stopping) {
-            guard.unlock();
-            const auto size = static_cast<gsize>(picture.sizeInBytes());
-            VideoFrame frame;
-            frame.buffer = gst::GstRef<GstBuffer>::adopt(gst_buffer_new_allocate(nullptr, size, nullptr));
-            GstMapInfo map;
-            if (frame.buffer && gst_buffer_map(frame.buffer.get(), &map, GST_MAP_WRITE)) {
-                std::memcpy(map.data, picture.constBits(), size);
-                gst_buffer_unmap(frame.buffer.get(), &map);
-                frame.width = picture.width();
-                frame.height = picture.height();
-                frame.stride = static_cast<int>(picture.bytesPerLine());
-                frame.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
-                m_delegate(frame);
-            }
-            guard.lock();
-            due += interval;
-            m_wake.wait_until(guard, due, [this] { return m_stopping; });
+        const auto size = static_cast<gsize>(picture.sizeInBytes());
+        VideoFrame frame;
+        frame.buffer = gst::GstRef<GstBuffer>::adopt(gst_buffer_new_allocate(nullptr, size, nullptr));
+        GstMapInfo map;
+        if (frame.buffer && gst_buffer_map(frame.buffer.get(), &map, GST_MAP_WRITE)) {
+            std::memcpy(map.data, picture.constBits(), size);
+            gst_buffer_unmap(frame.buffer.get(), &map);
+            frame.width = picture.width();
+            frame.height = picture.height();
+            frame.stride = static_cast<int>(picture.bytesPerLine());
+            frame.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
+            m_delegate(frame);
         }
     }
 
     void halt()
     {
-        std::thread thread;
-        {
-            std::lock_guard guard(m_lock);
-            m_stopping = true;
-            thread = std::move(m_thread);
-        }
-        m_wake.notify_all();
-        if (thread.joinable()) {
-            thread.join();
+        if (m_pacer.stop()) {
             std::lock_guard guard(m_state->lock);
             --m_state->running;
         }
@@ -129,10 +107,7 @@ private:
 
     std::shared_ptr<ScriptedCameraBackend::State> m_state;
     Delegate m_delegate;
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    std::thread m_thread;
+    PacedThread m_pacer;
 };
 
 } // namespace

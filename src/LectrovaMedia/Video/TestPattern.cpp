@@ -15,8 +15,7 @@ TestPattern::~TestPattern()
 
 bool TestPattern::isRunning() const
 {
-    std::lock_guard guard(m_lock);
-    return m_thread.joinable() && !m_stopping;
+    return m_pacer.isRunning();
 }
 
 VideoFrame TestPattern::nextFrame()
@@ -48,40 +47,17 @@ void TestPattern::start(std::shared_ptr<VideoSource> source)
 
 void TestPattern::start(std::function<void(const VideoFrame&)> sink)
 {
-    stop();
-    std::lock_guard guard(m_lock);
-    m_stopping = false;
-    m_thread = std::thread([this, sink = std::move(sink)] { run(sink); });
-}
-
-void TestPattern::run(std::function<void(const VideoFrame&)> sink)
-{
-    auto due = std::chrono::steady_clock::now();
-    std::unique_lock guard(m_lock);
-    while (!m_stopping) {
-        guard.unlock();
+    m_pacer.start(interval, [this, sink = std::move(sink)] {
         const VideoFrame frame = nextFrame();
         if (frame.buffer) {
             sink(frame);
         }
-        guard.lock();
-        due += interval;
-        m_wake.wait_until(guard, due, [this] { return m_stopping; });
-    }
+    });
 }
 
 void TestPattern::stop()
 {
-    std::thread thread;
-    {
-        std::lock_guard guard(m_lock);
-        m_stopping = true;
-        thread = std::move(m_thread);
-    }
-    m_wake.notify_all();
-    if (thread.joinable()) {
-        thread.join();
-    }
+    m_pacer.stop();
 }
 
 } // namespace lectrova

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "LectrovaMedia/Video/PacedThread.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace lectrova {
 
@@ -37,13 +36,8 @@ public:
     [[nodiscard]] std::uint8_t level() const { return m_n; }
 
 private:
-    void run(std::function<void(const VideoFrame&)> sink);
-
     std::uint8_t m_n = 0;
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    std::thread m_thread;
+    PacedThread m_pacer;
 };
 
 } // namespace lectrova
