@@ -1,32 +1,13 @@
 #include "LectrovaMedia/Camera/CameraTap.h"
 
 #include "LectrovaMedia/Effects/CameraEffects.h"
+#include "LectrovaMedia/Video/ImageFrame.h"
 #include "LectrovaMedia/Video/MappedFrame.h"
 #include "LectrovaMedia/Video/VideoSource.h"
 
 #include <QImage>
 
 namespace lectrova {
-
-namespace {
-
-// A processed picture as a frame; the buffer keeps the picture (and so its pooled pixels) alive.
-VideoFrame frameOf(const QImage& image, qint64 timestampNs)
-{
-    auto* kept = new QImage(image);
-    const auto size = static_cast<gsize>(kept->sizeInBytes());
-    VideoFrame frame;
-    frame.buffer = gst::GstRef<GstBuffer>::adopt(
-        gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(kept->constBits()), size, 0, size,
-            kept, [](gpointer data) { delete static_cast<QImage*>(data); }));
-    frame.width = kept->width();
-    frame.height = kept->height();
-    frame.stride = static_cast<int>(kept->bytesPerLine());
-    frame.timestampNs = timestampNs;
-    return frame;
-}
-
-} // namespace
 
 CameraTap::CameraTap(std::shared_ptr<VideoSource> source, CameraEffects* effects)
     : m_source(std::move(source))
@@ -43,7 +24,7 @@ void CameraTap::capturer(const VideoFrame& frame)
             const QImage out = m_effects.process(mapped.image());
             // The effects hand back the very picture they were given when nothing applies: the incoming frame
             // then goes on as it is, without a copy.
-            processed = out.constBits() == mapped.image().constBits() ? frame : frameOf(out, frame.timestampNs);
+            processed = out.constBits() == mapped.image().constBits() ? frame : frameOfImage(out, frame.timestampNs);
         }
     }
     if (!processed) {

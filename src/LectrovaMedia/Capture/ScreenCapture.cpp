@@ -7,6 +7,7 @@
 #include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Share/PresenterCompositor.h"
 #include "LectrovaMedia/Sound/SoundMixer.h"
+#include "LectrovaMedia/Video/ImageFrame.h"
 #include "LectrovaMedia/Video/MappedFrame.h"
 #include "LectrovaMedia/Video/SampleFrame.h"
 #include "LectrovaMedia/Video/VideoSource.h"
@@ -52,25 +53,6 @@ private:
     Display* m_display;
     Window m_window;
 };
-
-} // namespace
-
-namespace {
-
-// A composed image as a frame; the buffer keeps the image (and so its pooled pixels) alive.
-VideoFrame frameOf(const QImage& image)
-{
-    auto* kept = new QImage(image);
-    const auto size = static_cast<gsize>(kept->sizeInBytes());
-    VideoFrame frame;
-    frame.buffer = gst::GstRef<GstBuffer>::adopt(
-        gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(kept->constBits()), size, 0, size,
-            kept, [](gpointer data) { delete static_cast<QImage*>(data); }));
-    frame.width = kept->width();
-    frame.height = kept->height();
-    frame.stride = static_cast<int>(kept->bytesPerLine());
-    return frame;
-}
 
 } // namespace
 
@@ -176,7 +158,7 @@ struct ScreenCapture::Shared {
         if (out.isNull() || out.constBits() == screen.image().constBits()) {
             return std::nullopt;
         }
-        return frameOf(out);
+        return frameOfImage(out);
     }
 
     void sound(const SampleBufferView& block)
