@@ -11,17 +11,6 @@ namespace {
 
 using RoomMediaEngine = RoomModelTest;
 
-QStringList callsOf(const FakeRoomMedia& media, const QString& prefix)
-{
-    QStringList found;
-    for (const QString& call : media.calls) {
-        if (call.startsWith(prefix)) {
-            found << call;
-        }
-    }
-    return found;
-}
-
 TEST_F(RoomMediaEngine, IsMadeOnlyWithATokenAndMediaAndNotAfterLeaving)
 {
     struct Case {
@@ -113,7 +102,7 @@ TEST_F(RoomMediaEngine, ChoosesTheStoredDevicesOnANewEngine)
         }
         auto room = makeRoom(ParticipantRole::panelist);
         ASSERT_NE(await(RoomModelProbe::ensureEngine(*room)), nullptr);
-        EXPECT_EQ(callsOf(host.last(), QStringLiteral("chooseDevices")), QStringList { c.expected });
+        EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("chooseDevices")), QStringList { c.expected });
         room->leave();
     }
 }
@@ -162,7 +151,7 @@ TEST_F(RoomMediaEngine, LeavingWhileConnectingNeverPublishesAfterwards)
 
     FakeRoomMedia& late = host.last();
     EXPECT_TRUE(late.shut);
-    EXPECT_TRUE(callsOf(late, QStringLiteral("publish")).isEmpty()) << late.calls.join(u' ').toStdString();
+    EXPECT_TRUE(late.callsStartingWith(QStringLiteral("publish")).isEmpty()) << late.calls.join(u' ').toStdString();
     EXPECT_EQ(room->engine(), nullptr);
     EXPECT_TRUE(room->published().isEmpty());
     EXPECT_FALSE(room->micOn());
@@ -205,7 +194,7 @@ TEST_F(RoomMediaEngine, MediaStoppedByAClosedRoomStayStopped)
             EXPECT_TRUE(made->shut);
         }
         if (!c.duringRebuild) {
-            EXPECT_TRUE(callsOf(host.last(), QStringLiteral("publish")).isEmpty())
+            EXPECT_TRUE(host.last().callsStartingWith(QStringLiteral("publish")).isEmpty())
                 << host.last().calls.join(u' ').toStdString();
         }
         EXPECT_EQ(host.made.size(), 1u); // no new engine for a closed room
@@ -248,7 +237,7 @@ TEST_F(RoomMediaEngine, FirstSyncPublishesWhatWasChosenBeforeJoining)
             EXPECT_TRUE(host.made.empty()); // an attendee gets an engine only for a pull
         } else {
             ASSERT_EQ(host.made.size(), 1u);
-            EXPECT_EQ(callsOf(host.last(), QStringLiteral("publish")), c.publishes);
+            EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("publish")), c.publishes);
         }
         EXPECT_EQ(room->micOn(), c.micOn);
         EXPECT_EQ(room->cameraOn(), c.cameraOn);
@@ -282,7 +271,7 @@ TEST_F(RoomMediaEngine, TheCameraComesFromTheStartOrTheStoredChoiceInTheStoredQu
         QSettings().setValue(QStringLiteral("video.hd"), c.hd);
         auto room = makeRoom(ParticipantRole::host, MediaStart { false, false, c.startId });
         await(room->setCamera(true));
-        EXPECT_EQ(callsOf(host.last(), QStringLiteral("publishCamera")), QStringList { c.expected });
+        EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("publishCamera")), QStringList { c.expected });
         room->leave();
     }
 }
@@ -300,7 +289,7 @@ TEST_F(RoomMediaEngine, MicrophoneMutesInPlaceOncePublished)
     ASSERT_TRUE(spinUntil([&] { return room->published().contains(QStringLiteral("audio")); }));
     EXPECT_FALSE(room->busy());
     EXPECT_FALSE(room->micOn());
-    EXPECT_EQ(callsOf(host.last(), QStringLiteral("publishMicrophone")),
+    EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("publishMicrophone")),
         QStringList { QStringLiteral("publishMicrophone:off") });
 
     room->setMic(true);
@@ -308,9 +297,9 @@ TEST_F(RoomMediaEngine, MicrophoneMutesInPlaceOncePublished)
     EXPECT_FALSE(room->busy());
     room->setMic(false);
     EXPECT_FALSE(room->micOn());
-    EXPECT_EQ(callsOf(host.last(), QStringLiteral("setMicrophone")),
+    EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("setMicrophone")),
         (QStringList { QStringLiteral("setMicrophone:on"), QStringLiteral("setMicrophone:off") }));
-    EXPECT_EQ(callsOf(host.last(), QStringLiteral("publishMicrophone")).size(), 1);
+    EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("publishMicrophone")).size(), 1);
     room->leave();
 }
 
@@ -341,14 +330,14 @@ TEST_F(RoomMediaEngine, CameraOnTwiceChangesNothingAndOffStopsIt)
     ASSERT_TRUE(room->cameraOn());
     ASSERT_NE(room->localCamera(), nullptr);
     await(room->setCamera(true));
-    EXPECT_EQ(callsOf(host.last(), QStringLiteral("publishCamera")).size(), 1);
+    EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("publishCamera")).size(), 1);
     EXPECT_FALSE(room->busy());
 
     await(room->setCamera(false));
     EXPECT_FALSE(room->cameraOn());
     EXPECT_EQ(room->localCamera(), nullptr);
     EXPECT_FALSE(room->published().contains(QStringLiteral("video")));
-    EXPECT_EQ(callsOf(host.last(), QStringLiteral("stopCamera")).size(), 1);
+    EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("stopCamera")).size(), 1);
     room->leave();
 }
 
@@ -375,9 +364,9 @@ TEST_F(RoomMediaEngine, ChoosingACamera)
     // On: the old track stops and the new camera is published.
     await(room->setCamera(true));
     await(room->chooseCamera(QStringLiteral("cam-y")));
-    EXPECT_EQ(callsOf(host.last(), QStringLiteral("publishCamera")),
+    EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("publishCamera")),
         (QStringList { QStringLiteral("publishCamera:cam-x:sd"), QStringLiteral("publishCamera:cam-y:sd") }));
-    EXPECT_EQ(callsOf(host.last(), QStringLiteral("stopCamera")).size(), 1);
+    EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("stopCamera")).size(), 1);
     EXPECT_TRUE(room->cameraOn());
 
     // On, and the new camera fails: the camera stays off with the notice.

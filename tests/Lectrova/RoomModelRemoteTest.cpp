@@ -10,17 +10,6 @@ namespace {
 
 using RoomRemoteMedia = RoomModelTest;
 
-QStringList callsOf(const FakeRoomMedia& media, const QString& prefix)
-{
-    QStringList found;
-    for (const QString& call : media.calls) {
-        if (call.startsWith(prefix)) {
-            found << call;
-        }
-    }
-    return found;
-}
-
 // The state of a room whose roster holds the given publishers.
 RoomState stateWith(const QJsonArray& roster, const QString& role = QStringLiteral("attendee"))
 {
@@ -41,7 +30,8 @@ TEST_F(RoomRemoteMedia, PullsWhatIsMissingDropsWhatLeftAndStopsRetryingWhenCompl
     ASSERT_TRUE(spinUntil([&] { return room->remote().size() == 2; }));
     ASSERT_EQ(host.made.size(), 1u);
     // The first snapshot's sync and the track change both reconcile; the engine skips what it already pulled.
-    EXPECT_EQ(callsOf(host.last(), QStringLiteral("pull")).first(), QStringLiteral("pull:s-a/cam-a,s-a/mic-a"));
+    EXPECT_EQ(
+        host.last().callsStartingWith(QStringLiteral("pull")).first(), QStringLiteral("pull:s-a/cam-a,s-a/mic-a"));
     ASSERT_TRUE(spinUntil([&] { return !room->retryingPulls(); }));
 
     // b joins, a leaves: a's keys go at once, b's are pulled.
@@ -49,8 +39,8 @@ TEST_F(RoomRemoteMedia, PullsWhatIsMissingDropsWhatLeftAndStopsRetryingWhenCompl
     EXPECT_FALSE(room->remote().contains(QStringLiteral("s-a/cam-a")));
     ASSERT_TRUE(spinUntil([&] { return room->remote().contains(QStringLiteral("s-b/cam-b")); }));
     EXPECT_EQ(room->remote().size(), 2);
-    ASSERT_TRUE(spinUntil([&] { return !callsOf(host.last(), QStringLiteral("drop")).isEmpty(); }));
-    const QString dropped = callsOf(host.last(), QStringLiteral("drop")).first();
+    ASSERT_TRUE(spinUntil([&] { return !host.last().callsStartingWith(QStringLiteral("drop")).isEmpty(); }));
+    const QString dropped = host.last().callsStartingWith(QStringLiteral("drop")).first();
     EXPECT_TRUE(dropped.contains(QStringLiteral("s-a/cam-a")) && dropped.contains(QStringLiteral("s-a/mic-a")))
         << dropped.toStdString();
     room->leave();
@@ -61,17 +51,17 @@ TEST_F(RoomRemoteMedia, TracksStillMissingArePulledAgainOnTheTimer)
     host.prepare = [](FakeRoomMedia& m) { m.pullError = QStringLiteral("The media connection is not open."); };
     auto room = makeRoom(ParticipantRole::attendee);
     room->setState(stateWith({ publisher(QStringLiteral("a"), cameraOf(QStringLiteral("a"))) }));
-    ASSERT_TRUE(
-        spinUntil([&] { return !host.made.empty() && callsOf(host.last(), QStringLiteral("pull")).size() >= 3; }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return !host.made.empty() && host.last().callsStartingWith(QStringLiteral("pull")).size() >= 3; }));
     EXPECT_TRUE(room->retryingPulls());
     EXPECT_FALSE(room->mediaNotice().has_value()); // a failed pull shows nothing
 
     host.last().pullError.reset();
     ASSERT_TRUE(spinUntil([&] { return room->remote().size() == 2; }));
     ASSERT_TRUE(spinUntil([&] { return !room->retryingPulls(); }));
-    const qsizetype pulls = callsOf(host.last(), QStringLiteral("pull")).size();
+    const qsizetype pulls = host.last().callsStartingWith(QStringLiteral("pull")).size();
     settle(120ms);
-    EXPECT_EQ(callsOf(host.last(), QStringLiteral("pull")).size(), pulls);
+    EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("pull")).size(), pulls);
     room->leave();
 }
 
@@ -165,13 +155,13 @@ TEST_F(RoomRemoteMedia, AnEngineFailureRebuildsAndRepublishesAsBefore)
         // The retry timer may make the new engine and pull before the rebuild publishes on it.
         ASSERT_TRUE(spinUntil([&] {
             return host.made.size() == 2 && room->remote().size() == 2
-                && callsOf(*host.made[1], QStringLiteral("publish")).size() == c.republished.size();
+                && host.made[1]->callsStartingWith(QStringLiteral("publish")).size() == c.republished.size();
         }));
         FakeRoomMedia& second = *host.made[1];
-        EXPECT_EQ(callsOf(second, QStringLiteral("publish")), c.republished);
+        EXPECT_EQ(second.callsStartingWith(QStringLiteral("publish")), c.republished);
         EXPECT_EQ(room->micOn(), c.micOn);
         EXPECT_EQ(room->cameraOn(), c.cameraOn);
-        EXPECT_EQ(callsOf(second, QStringLiteral("pull")).size(), 1);
+        EXPECT_EQ(second.callsStartingWith(QStringLiteral("pull")).size(), 1);
         room->leave();
     }
 }

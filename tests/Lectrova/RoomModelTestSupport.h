@@ -123,6 +123,18 @@ public:
         return gate;
     }
 
+    // The calls written down so far that start with `prefix`, in order.
+    [[nodiscard]] QStringList callsStartingWith(const QString& prefix) const
+    {
+        QStringList found;
+        for (const QString& call : calls) {
+            if (call.startsWith(prefix)) {
+                found << call;
+            }
+        }
+        return found;
+    }
+
     void fail(const QString& text = MediaError::connectionFailed())
     {
         if (onFailure && !shut) {
