@@ -259,6 +259,8 @@ private:
     void announce();
     void reconcile();
     QCoro::Task<void> pullMissing(QList<PublishedTrack> missing);
+    // Closes the share's window, video file and annotation layer and ends sound-only sharing.
+    void closeShareSurfaces();
     void rebuild();
     QCoro::Task<void> rebuildLater(bool wasMic, bool wasCamera);
     void stopMedia();

@@ -410,6 +410,20 @@ QCoro::Task<void> RoomModel::pullMissing(QList<PublishedTrack> missing)
     }
 }
 
+void RoomModel::closeShareSurfaces()
+{
+    if (m_shareWindow) {
+        m_shareWindow->close();
+        m_shareWindow.reset();
+    }
+    m_videoShare.reset();
+    setSoundOnly(false);
+    if (m_annotation) {
+        m_annotation->orderOut();
+        setAnnotation(nullptr);
+    }
+}
+
 void RoomModel::rebuild()
 {
     if (m_left || !m_engine) {
@@ -425,16 +439,7 @@ void RoomModel::rebuild()
     setLocalScreen(nullptr);
     setSharing(false);
     // The share is over with the engine: nothing of it may stay on screen or keep the computer's sound shared.
-    if (m_shareWindow) {
-        m_shareWindow->close();
-        m_shareWindow.reset();
-    }
-    m_videoShare.reset();
-    setSoundOnly(false);
-    if (m_annotation) {
-        m_annotation->orderOut();
-        setAnnotation(nullptr);
-    }
+    closeShareSurfaces();
     setAnnotating(false);
     setSharePaused(false);
     m_overlay->end(true);
@@ -476,16 +481,7 @@ QCoro::Task<void> RoomModel::rebuildLater(bool wasMic, bool wasCamera)
 void RoomModel::stopMedia()
 {
     ++m_mediaStops;
-    if (m_shareWindow) {
-        m_shareWindow->close();
-        m_shareWindow.reset();
-    }
-    m_videoShare.reset();
-    setSoundOnly(false);
-    if (m_annotation) {
-        m_annotation->orderOut();
-        setAnnotation(nullptr);
-    }
+    closeShareSurfaces();
     if (m_reprisa) {
         m_reprisa->stop();
     }
