@@ -1,3 +1,4 @@
+#include "EndToEndSupport.h"
 #include "SoundServerSupport.h"
 
 #include "LectrovaMedia/Devices/AudioDeviceModule.h"
@@ -182,10 +183,7 @@ TEST_F(AudioDevices, ChoicesMoveTheLiveMicrophoneAndSpeaker)
 {
     test::DevServer server;
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
-    MediaConfig config;
-    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
-    auto engine = MediaEngine::create(server.baseUrl().toString(), QStringLiteral("rt-host-live"), config);
+    auto engine = MediaEngine::create(server.baseUrl().toString(), test::hostToken, test::loopbackMediaConfig());
     const auto on = [](Kind kind, const QString& device) {
         const bool there = test::spinUntil(
             [&] { return test::streamDevicesOfThisProcess(kind) == QStringList { device }; }, std::chrono::seconds(5));
@@ -217,10 +215,7 @@ TEST_F(AudioDevices, MicrophoneChosenWhileTheTrackIsBeingPublishedIsTheOneItUses
 {
     test::DevServer server;
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
-    MediaConfig config;
-    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
-    auto engine = MediaEngine::create(server.baseUrl().toString(), QStringLiteral("rt-host-live"), config);
+    auto engine = MediaEngine::create(server.baseUrl().toString(), test::hostToken, test::loopbackMediaConfig());
     test::await(engine->connect());
     // The publishing runs up to its exchange with the media server; the choice comes before it has finished.
     QCoro::Task<PublishedTrack> publishing = engine->publishMicrophone(true);

@@ -13,7 +13,8 @@ using lectrova::test::FakeMediaTransport;
 
 namespace {
 
-TEST(MediaEngineChain, ConnectKeepsTheEngineOwnedByItsHolder)
+// A media server that opens session "s1" and answers every other request with an empty object.
+std::shared_ptr<FakeMediaTransport> sessionOnlyServer()
 {
     auto transport = std::make_shared<FakeMediaTransport>();
     transport->handler = [](const MediaRequest& request) {
@@ -22,6 +23,12 @@ TEST(MediaEngineChain, ConnectKeepsTheEngineOwnedByItsHolder)
         }
         return FakeMediaTransport::json(200, QJsonObject {});
     };
+    return transport;
+}
+
+TEST(MediaEngineChain, ConnectKeepsTheEngineOwnedByItsHolder)
+{
+    const auto transport = sessionOnlyServer();
     MediaConfig config;
     config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
     auto engine = MediaEngine::create(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("t"), config, transport);
@@ -53,13 +60,7 @@ int webrtcThreads()
 
 TEST(MediaEngineChain, AnEngineLetGoLeavesNoConnectionRunning)
 {
-    auto transport = std::make_shared<FakeMediaTransport>();
-    transport->handler = [](const MediaRequest& request) {
-        if (request.url.path().endsWith(QStringLiteral("/sessions/new"))) {
-            return FakeMediaTransport::json(200, QJsonObject { { QStringLiteral("sessionId"), QStringLiteral("s1") } });
-        }
-        return FakeMediaTransport::json(200, QJsonObject {});
-    };
+    const auto transport = sessionOnlyServer();
     MediaConfig config;
     config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
     const int before = webrtcThreads();
