@@ -84,6 +84,15 @@ std::optional<QString> MediaEngine::sessionId() const
     return m_sessionId;
 }
 
+PublishedTrack MediaEngine::publishedAs(const QString& kind, const QString& name) const
+{
+    const std::optional<QString> session = sessionId();
+    if (!session) {
+        throw MediaError(0, MediaError::noSession());
+    }
+    return PublishedTrack(kind, *session, name);
+}
+
 QMap<QString, QString> MediaEngine::pulled() const
 {
     std::lock_guard guard(m_stateLock);
@@ -288,11 +297,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishMicrophone(bool enabled)
         self->m_micMid = sender.mid;
         // The device and the mute switches act at once, so they may have changed while the track was on its way.
         self->reapplyMicrophoneChoice(device);
-        const std::optional<QString> session = self->sessionId();
-        if (!session) {
-            throw MediaError(0, MediaError::noSession());
-        }
-        co_return PublishedTrack(QStringLiteral("audio"), *session, name);
+        const QString kind = QStringLiteral("audio");
+        co_return self->publishedAs(kind, name);
     });
 }
 
@@ -326,11 +332,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishTestPattern(std::shared_ptr<Test
                 self->m_cameraSender = sender;
                 self->m_localCamera = track;
             }
-            const std::optional<QString> session = self->sessionId();
-            if (!session) {
-                throw MediaError(0, MediaError::noSession());
-            }
-            co_return PublishedTrack(QStringLiteral("video"), *session, name);
+            const QString kind = QStringLiteral("video");
+            co_return self->publishedAs(kind, name);
         });
 }
 

@@ -144,6 +144,7 @@ private:
     // Publishes a started camera's track; when that fails the capture stops again, so it never runs unowned.
     QCoro::Task<Sender> pushCameraTrack(const std::shared_ptr<CameraCapturer>& capturerRef,
         const std::shared_ptr<LocalTrack>& trackRef, const QString& nameRef);
+    // The published track of this session; throws when the session is gone.
     [[nodiscard]] PublishedTrack publishedAs(const QString& kind, const QString& name) const;
     [[nodiscard]] std::shared_ptr<CameraBackend> cameras();
     // Shutdown's part for the cameras: both captures stop, nothing is told to the server.

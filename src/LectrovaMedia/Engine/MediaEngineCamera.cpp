@@ -123,15 +123,6 @@ QCoro::Task<MediaEngine::Sender> MediaEngine::pushCameraTrack(const std::shared_
     co_return sender;
 }
 
-PublishedTrack MediaEngine::publishedAs(const QString& kind, const QString& name) const
-{
-    const std::optional<QString> session = sessionId();
-    if (!session) {
-        throw MediaError(0, MediaError::noSession());
-    }
-    return PublishedTrack(kind, *session, name);
-}
-
 QCoro::Task<PublishedTrack> MediaEngine::publishCamera(std::optional<QString> deviceId, bool hd)
 {
     return serial<PublishedTrack>(

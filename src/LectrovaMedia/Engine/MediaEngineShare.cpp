@@ -106,11 +106,7 @@ QCoro::Task<PublishedTrack> MediaEngine::publishScreen(std::shared_ptr<ScreenCap
             std::lock_guard guard(self->m_stateLock);
             self->m_localScreen = track;
         }
-        const std::optional<QString> session = self->sessionId();
-        if (!session) {
-            throw MediaError(0, MediaError::noSession());
-        }
-        co_return PublishedTrack(screenKind, *session, name);
+        co_return self->publishedAs(screenKind, name);
     });
 }
 
