@@ -4,6 +4,7 @@
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/RoomModel/RoomMedia.h"
 #include "Lectrova/RoomModel/RoomModel.h"
+#include "LectrovaCore/Async/Gate.h"
 #include "LectrovaCore/RoomReducerFixtures.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Stage/StageTrack.h"
@@ -58,33 +59,6 @@ struct RoomModelProbe {
 namespace test {
 
 using namespace std::chrono_literals;
-
-// Holds coroutines until the test opens it.
-class Gate {
-public:
-    void open()
-    {
-        m_open = true;
-        for (const std::coroutine_handle<> waiter : std::exchange(m_waiters, {})) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-        }
-    }
-    [[nodiscard]] bool isOpen() const { return m_open; }
-    [[nodiscard]] qsizetype waiting() const { return static_cast<qsizetype>(m_waiters.size()); }
-
-    struct Awaiter {
-        Gate& gate;
-        [[nodiscard]] bool await_ready() const noexcept { return gate.m_open; }
-        void await_suspend(std::coroutine_handle<> handle) { gate.m_waiters.push_back(handle); }
-        void await_resume() const noexcept { }
-    };
-    Awaiter operator co_await() { return Awaiter { *this }; }
-
-private:
-    bool m_open = false;
-    std::vector<std::coroutine_handle<>> m_waiters;
-};
 
 class FakeVideo final : public StageTrack {
 public:

@@ -32,6 +32,7 @@
 namespace lectrova {
 
 class Desktop;
+class Gate;
 class LocalRecorder;
 class ReprisaPlayerModel;
 class RoomSocket;
@@ -238,7 +239,6 @@ Q_SIGNALS:
 
 private:
     friend struct RoomModelProbe; // tests reach the socket handlers through it
-    struct EngineConnect;
 
     RoomModel(JoinInfo info, QString displayName, DeepLink source, MediaStart start, Services services);
 
@@ -370,8 +370,9 @@ private:
     bool m_awaitingSync = false;
     bool m_joined = false;
     std::unique_ptr<QTimer> m_sceneTimer;
-    // The engine connect under way; callers that need the engine meanwhile wait for it.
-    std::shared_ptr<EngineConnect> m_engineConnect;
+    // The engine connect under way, opened when it ends; whoever needs the engine meanwhile waits here for the
+    // same connect instead of going on without an engine.
+    std::shared_ptr<Gate> m_engineConnect;
 };
 
 } // namespace lectrova

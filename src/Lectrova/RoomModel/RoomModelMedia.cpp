@@ -3,6 +3,7 @@
 #include "Lectrova/RoomModel/ReprisaPlayerModel.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
+#include "LectrovaCore/Async/Gate.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 
 #include <QCoreApplication>
@@ -22,30 +23,6 @@ const QString audioSlot = QStringLiteral("audio");
 const QString videoSlot = QStringLiteral("video");
 
 } // namespace
-
-// One engine connect under way. Whoever needs the engine meanwhile waits here for the same connect instead of
-// going on without an engine.
-struct RoomModel::EngineConnect {
-    bool done = false;
-    std::vector<std::coroutine_handle<>> waiters;
-
-    void finish()
-    {
-        done = true;
-        for (const std::coroutine_handle<> waiter : std::exchange(waiters, {})) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
-        }
-    }
-
-    struct Awaiter {
-        EngineConnect& connect;
-        [[nodiscard]] bool await_ready() const noexcept { return connect.done; }
-        void await_suspend(std::coroutine_handle<> handle) { connect.waiters.push_back(handle); }
-        void await_resume() const noexcept { }
-    };
-    Awaiter operator co_await() { return Awaiter { *this }; }
-};
 
 QCoro::Task<std::shared_ptr<RoomMedia>> RoomModel::ensureEngine()
 {
@@ -69,7 +46,7 @@ QCoro::Task<std::shared_ptr<RoomMedia>> RoomModel::ensureEngine()
 
     m_engineStarting = true;
     const quint64 stops = m_mediaStops;
-    const auto pending = std::make_shared<EngineConnect>();
+    const auto pending = std::make_shared<Gate>();
     m_engineConnect = pending;
     const std::shared_ptr<RoomMedia> media = m_services.media.make(m_info.roomsUrl, *token);
     std::weak_ptr<RoomModel> weak = weak_from_this();
@@ -114,7 +91,7 @@ QCoro::Task<std::shared_ptr<RoomMedia>> RoomModel::ensureEngine()
     if (m_engineConnect == pending) {
         m_engineConnect.reset();
     }
-    pending->finish();
+    pending->open();
     co_return result;
 }
 
