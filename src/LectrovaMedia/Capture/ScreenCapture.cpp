@@ -350,7 +350,7 @@ void ScreenCapture::startPipeline(FrameSink sink)
         throw MediaError(0, text.isEmpty() ? fallback : text);
     };
 
-    m_pipeline = gst::GstRef<GstElement>::adopt(gst_pipeline_new("screen-capture"));
+    m_pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new("screen-capture"));
     gst::GstRef<GstElement> source = gst::makeElement("ximagesrc");
     gst::GstRef<GstElement> rate = gst::makeElement("capsfilter");
     gst::GstRef<GstElement> scale = gst::makeElement("videoscale");

@@ -52,7 +52,7 @@ QCoro::Task<void> SoundCapture::start()
 {
     gst::ensureInitialised();
     std::weak_ptr<Shared> weak = m_shared;
-    gst::GstRef<GstElement> pipeline = gst::GstRef<GstElement>::adopt(gst_pipeline_new("system-sound"));
+    gst::GstRef<GstElement> pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new("system-sound"));
     auto watch = std::make_unique<PipelineWatch>(pipeline.get(), [weak](const QString&) {
         std::function<void()> onEnded;
         if (auto shared = weak.lock()) {

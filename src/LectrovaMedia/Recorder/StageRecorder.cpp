@@ -201,7 +201,7 @@ void StageRecorder::start(const QString& file)
     gst::ensureInitialised();
     QFile::remove(file);
 
-    gst::GstRef<GstElement> pipeline = gst::GstRef<GstElement>::adopt(gst_pipeline_new("stage-recorder"));
+    gst::GstRef<GstElement> pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new("stage-recorder"));
     const char* const factories[] = { "appsrc", "videoconvert", "capsfilter", "x264enc", "capsfilter", "appsrc",
         "audioconvert", "avenc_aac", "mp4mux", "filesink" };
     std::vector<gst::GstRef<GstElement>> elements;

@@ -364,7 +364,7 @@ QCoro::Task<void> VideoFileShare::start(std::shared_ptr<VideoSource> source)
 QCoro::Task<void> VideoFileShare::start(FrameSink sink)
 {
     gst::ensureInitialised();
-    gst::GstRef<GstElement> pipeline = gst::GstRef<GstElement>::adopt(gst_pipeline_new("video-file"));
+    gst::GstRef<GstElement> pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new("video-file"));
     gst::GstRef<GstElement> decoder = gst::makeElement("uridecodebin");
     if (!pipeline || !decoder) {
         throw MediaError(0, QStringLiteral("Video files cannot be played on this system."));
