@@ -2,6 +2,8 @@
 // a signed-in host and a panelist who joins by link meet in one room, see and hear each other, and the host's
 // stage recording reaches the service before the host ends the webinar.
 #include "AppModelTestSupport.h"
+#include "EndToEndSupport.h"
+#include "SoundServerSupport.h"
 
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/AppTimings.h"
@@ -23,7 +25,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -44,14 +45,6 @@ constexpr qint64 partSize = 4 * 1024;
 
 const QString savedText = QStringLiteral("Recording saved \u2014 it will appear in Recordings shortly");
 const QString savingPrefix = QStringLiteral("Saving the recording \u2014 please keep Lectrova open\u2026 ");
-
-bool soundServerRunning()
-{
-    QProcess pactl;
-    pactl.setProcessChannelMode(QProcess::MergedChannels);
-    pactl.start(QStringLiteral("pactl"), { QStringLiteral("info") });
-    return pactl.waitForFinished() && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
-}
 
 // The model takes only https addresses, while the stand-in speaks plain http on loopback: the transport puts the
 // stand-in's scheme back on every request.
@@ -79,25 +72,6 @@ public:
     }
     QStringList played;
 };
-
-// What GStreamer's own discoverer says of a media file.
-QString discover(const QString& file)
-{
-    QProcess process;
-    process.start(QStringLiteral("gst-discoverer-1.0"), { file });
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-double durationSeconds(const QString& report)
-{
-    const QRegularExpressionMatch match
-        = QRegularExpression(QStringLiteral("Duration: (\\d+):(\\d+):(\\d+\\.\\d+)")).match(report);
-    if (!match.hasMatch()) {
-        return -1;
-    }
-    return match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 + match.captured(3).toDouble();
-}
 
 // A middle picture of a recording, decoded by GStreamer's own tools.
 QImage middlePicture(const QString& file)
