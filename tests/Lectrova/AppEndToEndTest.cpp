@@ -159,9 +159,7 @@ struct Side {
 
         RoomMediaFactory media;
         media.make = [cameras = cameras, effects = &effects](const QString& roomsUrl, const QString& token) {
-            MediaConfig config;
-            config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-            config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
+            MediaConfig config = loopbackMediaConfig();
             config.connectTimeout = 20s;
             config.cameras = cameras;
             config.cameraEffects = effects;
@@ -189,6 +187,20 @@ struct Side {
     }
 
     [[nodiscard]] RoomModel& room() const { return *model->room(); }
+
+    // Enters the ticket's room with microphone and camera on and waits until both are published.
+    void enterWithMedia(const JoinTicket& ticket, const QString& name)
+    {
+        model->enter(ticket, name, MediaStart { true, true, std::nullopt });
+        ASSERT_TRUE(model->room());
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const RoomModel& r = room();
+                return r.joined() && r.micOn() && r.cameraOn() && r.published().size() == 2;
+            },
+            mediaLimit))
+            << room().mediaNoticeText().toStdString();
+    }
 
     // The media engine under the room's seam.
     [[nodiscard]] std::shared_ptr<MediaEngine> engine() const
@@ -286,16 +298,8 @@ protected:
         ASSERT_TRUE(host.model->ticket()) << host.model->notice().value_or(QString()).toStdString();
         EXPECT_EQ(host.model->ticket()->info.webinar.id, QStringLiteral("w-live"));
         const JoinTicket hostTicket = *host.model->ticket();
-        host.model->enter(hostTicket, QStringLiteral("Asha Rao"), MediaStart { true, true, std::nullopt });
-        ASSERT_TRUE(host.model->room());
+        ASSERT_NO_FATAL_FAILURE(host.enterWithMedia(hostTicket, QStringLiteral("Asha Rao")));
         EXPECT_FALSE(host.model->ticket());
-        ASSERT_TRUE(spinUntil(
-            [&] {
-                const RoomModel& room = host.room();
-                return room.joined() && room.micOn() && room.cameraOn() && room.published().size() == 2;
-            },
-            mediaLimit))
-            << host.room().mediaNoticeText().toStdString();
         EXPECT_EQ(host.room().ownRole(), ParticipantRole::host);
         EXPECT_TRUE(host.room().localCamera());
         EXPECT_EQ(host.desktop->liveActivities, 1);
@@ -312,15 +316,7 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return panelist.model->ticket().has_value(); }))
             << panelist.model->notice().value_or(QString()).toStdString();
         const JoinTicket panelistTicket = *panelist.model->ticket();
-        panelist.model->enter(panelistTicket, QStringLiteral("Neha Singh"), MediaStart { true, true, std::nullopt });
-        ASSERT_TRUE(panelist.model->room());
-        ASSERT_TRUE(spinUntil(
-            [&] {
-                const RoomModel& room = panelist.room();
-                return room.joined() && room.micOn() && room.cameraOn() && room.published().size() == 2;
-            },
-            mediaLimit))
-            << panelist.room().mediaNoticeText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(panelist.enterWithMedia(panelistTicket, QStringLiteral("Neha Singh")));
         EXPECT_EQ(panelist.room().ownRole(), ParticipantRole::panelist);
     }
 

@@ -13,6 +13,22 @@ using namespace lectrova;
 using namespace lectrova::test;
 using namespace std::chrono_literals;
 
+namespace {
+
+// Keeps, after each close, the reconnect delay the socket scheduled (it schedules it right after telling its owner).
+void recordReconnectDelays(Client& client, QList<std::chrono::milliseconds>& delays)
+{
+    RoomSocket* socket = client.socket.get();
+    client.socket->onClose = [&client, &delays, socket](RoomClosure closure) {
+        client.closures.append(closure);
+        QMetaObject::invokeMethod(
+            socket, [&delays, socket] { delays.append(socket->pendingReconnect().value_or(0ms)); },
+            Qt::QueuedConnection);
+    };
+}
+
+} // namespace
+
 TEST_F(RoomSocketLink, JoinMessageCarriesTheTokenAndTheNameOnlyWhenOneIsSet)
 {
     struct Case {
@@ -189,13 +205,7 @@ TEST_F(RoomSocketLink, BackOffDoublesUpToTheCapWhileNoConnectionOpens)
     const RoomSocketTimings timings = quickTimings();
     Client client(*roomSocketURL(QStringLiteral("http://127.0.0.1:%1").arg(port), m_webinar), QStringLiteral("t"));
     QList<std::chrono::milliseconds> delays;
-    RoomSocket* socket = client.socket.get();
-    client.socket->onClose = [&](RoomClosure closure) {
-        client.closures.append(closure);
-        // The reconnect is scheduled right after the owner has been told.
-        QMetaObject::invokeMethod(
-            socket, [&, socket] { delays.append(socket->pendingReconnect().value_or(0ms)); }, Qt::QueuedConnection);
-    };
+    recordReconnectDelays(client, delays);
     client.socket->connect();
     ASSERT_TRUE(spinUntil([&] { return delays.size() >= 7; }));
     client.socket->leave();
@@ -397,12 +407,7 @@ TEST_F(RoomSocketLink, AnOpenAfterFailedAttemptsStartsTheBackOffAgain)
     const QUrl gated = *roomSocketURL(QStringLiteral("http://127.0.0.1:%1").arg(gate.port()), m_webinar);
     Client client(gated, grant(QStringLiteral("p1"), QStringLiteral("Ada")));
     QList<std::chrono::milliseconds> delays;
-    RoomSocket* socket = client.socket.get();
-    client.socket->onClose = [&](RoomClosure closure) {
-        client.closures.append(closure);
-        QMetaObject::invokeMethod(
-            socket, [&, socket] { delays.append(socket->pendingReconnect().value_or(0ms)); }, Qt::QueuedConnection);
-    };
+    recordReconnectDelays(client, delays);
     client.socket->connect();
     ASSERT_TRUE(spinUntil([&] { return delays.size() >= 3; }));
     gate.open = true;
