@@ -64,6 +64,7 @@ struct WindowFixture {
     {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 
@@ -71,15 +72,20 @@ struct WindowFixture {
     [[nodiscard]] QList<QQuickItem*> screens() const
     {
         QList<QQuickItem*> found;
-        if (!roomWindow->window()) {
-            return found;
-        }
-        for (QQuickItem* item : roomWindow->window()->contentItem()->findChildren<QQuickItem*>()) {
-            if (item->property("ticketKey").isValid() && !item->property("ticketKey").toString().isEmpty()) {
-                found.append(item);
-            }
+        if (roomWindow->window()) {
+            collect(roomWindow->window()->contentItem(), found);
         }
         return found;
+    }
+
+    static void collect(QQuickItem* item, QList<QQuickItem*>& found)
+    {
+        if (!item->property("ticketKey").toString().isEmpty()) {
+            found.append(item);
+        }
+        for (QQuickItem* child : item->childItems()) {
+            collect(child, found);
+        }
     }
 
     QQmlEngine engine;
