@@ -6,6 +6,8 @@
 
 #include <QTimeZone>
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace lectrova {
@@ -98,7 +100,8 @@ TEST_P(Soon, AnnouncesAStartWithinTheHourOrJustPassed)
 INSTANTIATE_TEST_SUITE_P(Cases, Soon,
     ::testing::Values(SoonCase { 3600, "Starts in 60 min" }, SoonCase { 3601, std::nullopt },
         SoonCase { 30, "Starts in 1 min" }, SoonCase { 721, "Starts in 13 min" }, SoonCase { 0, "Starting now" },
-        SoonCase { -(30 * 60 + 59), "Starting now" }, SoonCase { -31 * 60, std::nullopt }));
+        SoonCase { -(30 * 60 + 59), "Starting now" }, SoonCase { -31 * 60, std::nullopt }),
+    test::ByIndex());
 
 TEST(WebinarCard, LiveWebinarsRejoinAndNeverSaySoon)
 {

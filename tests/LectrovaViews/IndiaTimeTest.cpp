@@ -1,5 +1,7 @@
 #include "Lectrova/Presenters/Look/IndiaTime.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace lectrova {
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndiaDayAndTime,
         DayCase { "2027-01-01T18:45:00Z", "2027-01-01T18:40:00Z", "Today, 12:15 am IST" },
         DayCase { "2027-01-01T18:45:00Z", "2027-01-01T18:00:00Z", "Tomorrow, 12:15 am IST" },
         // Earlier than today is neither today nor tomorrow.
-        DayCase { "2026-12-31T10:00:00Z", "2027-01-01T05:00:00Z", "Thu 31 Dec, 3:30 pm IST" }));
+        DayCase { "2026-12-31T10:00:00Z", "2027-01-01T05:00:00Z", "Thu 31 Dec, 3:30 pm IST" }),
+    test::ByIndex());
 
 TEST(IndiaTime, HeaderTextsAreIndias)
 {

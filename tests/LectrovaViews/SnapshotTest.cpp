@@ -72,8 +72,8 @@ const QList<Expected> expected {
     { "0-splash", { 1120, 720 }, { { { 3, 3 }, navy }, { { 1116, 716 }, action } }, {} },
     // The white rail beside the page background; the welcome panel's dark corner; the white form panel with
     // "Sign in" disabled on empty fields.
-    { "1-sign-in", { 1120, 720 }, { { { 38, 300 }, white }, { { 110, 40 }, pageBg }, { { 165, 95 }, navy },
-        { { 800, 150 }, white } },
+    { "1-sign-in", { 1120, 720 },
+        { { { 38, 300 }, white }, { { 110, 40 }, pageBg }, { { 165, 95 }, navy }, { { 800, 150 }, white } },
         { { { 660, 405, 330, 55 }, border, 8000 } } },
     // The header's dark corner; the live card's red (pill, stripe and Rejoin button); the orange stripe of the
     // webinar that starts in 25 minutes.

@@ -35,13 +35,21 @@ Item {
                 Layout.fillWidth: true
                 spacing: 5
 
-                RowLayout {
-                    spacing: 8
+                // The title on one line, cut only when the pills after it leave too little room.
+                Item {
                     Layout.fillWidth: true
+                    implicitHeight: Math.max(titleText.implicitHeight, pillRow.implicitHeight)
 
+                    TextMetrics {
+                        id: fullTitle
+                        font: titleText.font
+                        text: card.title
+                    }
                     Text {
-                        Layout.maximumWidth: implicitWidth
-                        Layout.fillWidth: true
+                        id: titleText
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(Math.ceil(fullTitle.advanceWidth) + 1,
+                                        parent.width - (pillRow.width > 0 ? pillRow.width + 8 : 0))
                         text: card.title
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
@@ -49,16 +57,22 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    Repeater {
-                        model: card.pills
-                        delegate: Pill {
-                            required property var modelData
-                            text: modelData.text
-                            fg: modelData.fg
-                            bg: modelData.bg
+                    Row {
+                        id: pillRow
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: titleText.width + 8
+                        spacing: 8
+
+                        Repeater {
+                            model: card.pills
+                            delegate: Pill {
+                                required property var modelData
+                                text: modelData.text
+                                fg: modelData.fg
+                                bg: modelData.bg
+                            }
                         }
                     }
-                    Item { Layout.fillWidth: true }
                 }
                 Row {
                     spacing: 10
