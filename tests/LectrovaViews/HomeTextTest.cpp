@@ -157,3 +157,17 @@ TEST(WebinarCard, FactsShowWhatTheRecordHolds)
 
 } // namespace
 } // namespace lectrova
+
+namespace lectrova {
+namespace {
+
+TEST(WebinarCard, AnotherLiveWebinarIsToldByCodeOrReason)
+{
+    EXPECT_TRUE(WebinarCard::anotherIsLive(APIError(409, QStringLiteral("HOST_BUSY"), QStringLiteral("Busy."))));
+    EXPECT_TRUE(WebinarCard::anotherIsLive(
+        APIError(409, QStringLiteral("ERROR"), QStringLiteral("Busy."), QStringLiteral("HOST_BUSY"))));
+    EXPECT_FALSE(WebinarCard::anotherIsLive(APIError(409, QStringLiteral("CONFLICT"), QStringLiteral("host_busy"))));
+}
+
+} // namespace
+} // namespace lectrova

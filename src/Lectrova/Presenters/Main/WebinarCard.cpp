@@ -82,4 +82,9 @@ QColor startTone(const WebinarListItem& item)
     return item.isLive() ? Brand::live() : Brand::action();
 }
 
+bool anotherIsLive(const APIError& refusal)
+{
+    return refusal.code() == QLatin1String("HOST_BUSY") || refusal.reason() == QLatin1String("HOST_BUSY");
+}
+
 } // namespace lectrova::WebinarCard

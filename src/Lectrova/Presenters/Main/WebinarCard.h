@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LectrovaCore/Api/APIError.h"
 #include "LectrovaCore/Records/WebinarListItem.h"
 
 #include <QColor>
@@ -34,6 +35,9 @@ struct Pill {
 // "Rejoin" for a live webinar, "Start" otherwise, and the button's tone.
 [[nodiscard]] QString startTitle(const WebinarListItem& item);
 [[nodiscard]] QColor startTone(const WebinarListItem& item);
+// Whether a refused start means another webinar of the host is live ("HOST_BUSY" as code or reason): the page
+// then asks whether to end that one.
+[[nodiscard]] bool anotherIsLive(const APIError& refusal);
 
 } // namespace WebinarCard
 

@@ -4,6 +4,7 @@
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/Presenters/Look/IndiaTime.h"
 #include "Lectrova/Presenters/Main/HomeText.h"
+#include "Lectrova/Presenters/Main/WebinarCard.h"
 
 namespace lectrova {
 
@@ -214,7 +215,7 @@ void HomePage::finish(const WebinarListItem& item, const std::optional<APIError>
     m_starting.clear();
     m_cards.setStarting(m_starting);
     if (failure) {
-        if (failure->code() == QLatin1String("HOST_BUSY") || failure->reason() == QLatin1String("HOST_BUSY")) {
+        if (WebinarCard::anotherIsLive(*failure)) {
             m_busyWith = item;
             Q_EMIT askChanged();
         } else {

@@ -33,6 +33,10 @@ QmlRoomWindow::~QmlRoomWindow()
 
 void QmlRoomWindow::setEngine(QQmlEngine* engine)
 {
+    if (!engine) {
+        // The views go before the engine they were made in.
+        delete m_window.data();
+    }
     m_engine = engine;
 }
 
