@@ -121,6 +121,39 @@ TEST(RowListModel, KeepsInStepByKey)
     }
 }
 
+// Replacing a stretch of rows changes only that stretch, as a whole new list would; a key the rest of the list
+// already uses is refused, and the whole list has to be given.
+TEST(RowListModel, ReplacesAStretchOfRows)
+{
+    struct Case {
+        const char* name;
+        qsizetype first;
+        qsizetype replaced;
+        QList<Item> rows;
+        bool taken;
+        QString after;
+        QStringList signalsSent;
+    };
+    const Case cases[] = {
+        { "one row changed", 2, 1, { { "c", 7 } }, true, "abcde", { "c2:1,2" } },
+        { "one row removed", 1, 1, {}, true, "acde", { "-1..1" } },
+        { "rows appended", 5, 0, items("xy"), true, "abcdexy", { "+5..6" } },
+        { "a stretch reordered", 1, 3, items("dbc"), true, "adbce", { "m3>1" } },
+        { "a key used before the stretch", 3, 1, items("a"), false, "abcde", {} },
+        { "a key twice in the stretch", 3, 1, items("xx"), false, "abcde", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = itemModel();
+        QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model->setRows(items("abcde"));
+        Signals sent(*model);
+        EXPECT_EQ(model->replaceRows(c.first, c.replaced, c.rows), c.taken);
+        EXPECT_EQ(shown(*model), c.after);
+        EXPECT_EQ(sent.take(), c.signalsSent);
+    }
+}
+
 TEST(RowListModel, ReadsRowsByRoleNameAndKey)
 {
     auto model = itemModel();

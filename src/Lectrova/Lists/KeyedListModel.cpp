@@ -44,7 +44,7 @@ QList<QString> KeyedListModel::uniqueKeys(QList<QString> keys)
     for (QString& key : keys) {
         const int n = ++seen[key];
         if (n > 1) {
-            key += QChar(0x1F) + QString::number(n);
+            key += uniqueMark + QString::number(n);
         }
     }
     return keys;

@@ -40,6 +40,8 @@ protected:
     // Keys made unique: a repeated key gets a unit separator and its occurrence number after it, so a record that the
     // server listed twice still shows twice.
     [[nodiscard]] static QList<QString> uniqueKeys(QList<QString> keys);
+    // What uniqueKeys puts between a repeated key and its number.
+    static constexpr QChar uniqueMark { 0x1F };
 
     QList<QString> m_keys;
 

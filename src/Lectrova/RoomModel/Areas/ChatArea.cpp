@@ -1,5 +1,6 @@
 #include "Lectrova/RoomModel/Areas/ChatArea.h"
 
+#include "Lectrova/Lists/RecordRows.h"
 #include "Lectrova/Lists/RoomLists.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "LectrovaCore/Room/RoomCommand.h"
@@ -25,12 +26,18 @@ void ChatArea::syncLists()
     const RecordList<RoomChatMessage> chat = snapshot ? snapshot->chat : RecordList<RoomChatMessage>();
     const QString ownId = snapshot ? snapshot->me.id : QString();
     if (chat != m_shownChat || ownId != m_shownOwnId) {
-        QList<ChatRow> rows;
-        rows.reserve(chat.size());
-        for (const RoomChatMessage& message : chat) {
-            rows.append({ message, snapshot && message.senderId == ownId });
+        const bool synced = snapshot.has_value();
+        const auto row = [&](const RoomChatMessage& message) {
+            return ChatRow { message, synced && message.senderId == ownId };
+        };
+        if (ownId == m_shownOwnId) {
+            followRecords(
+                *m_messages, m_shownChat, chat, [](const RoomChatMessage&) { return true; }, row);
+        } else {
+            // Another viewer id changes the "own" of rows anywhere in the list.
+            m_messages->setRows(rowsOf(
+                chat, [](const RoomChatMessage&) { return true; }, row));
         }
-        m_messages->setRows(std::move(rows));
         m_shownChat = chat;
         m_shownOwnId = ownId;
     }
@@ -88,10 +95,10 @@ QString ChatArea::chatMode() const
     return snapshot ? snapshot->chatMode : QString();
 }
 
-int ChatArea::cooldownSeconds() const
+QVariant ChatArea::cooldownSeconds() const
 {
     const auto& snapshot = m_room.state().snapshot;
-    return snapshot ? static_cast<int>(snapshot->chatCooldownSeconds.value_or(0)) : 0;
+    return snapshot && snapshot->chatCooldownSeconds ? QVariant(*snapshot->chatCooldownSeconds) : QVariant();
 }
 
 QString ChatArea::aiMode() const

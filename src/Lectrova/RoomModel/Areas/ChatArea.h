@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -30,8 +31,8 @@ class ChatArea : public RoomArea {
     Q_PROPERTY(int messageCount READ messageCount NOTIFY messageCountChanged)
     // "everyone", "hosts_only" or "disabled"; empty before the first snapshot.
     Q_PROPERTY(QString chatMode READ chatMode NOTIFY chatModeChanged)
-    // The slow mode's seconds between messages; 0 when off.
-    Q_PROPERTY(int cooldownSeconds READ cooldownSeconds NOTIFY cooldownSecondsChanged)
+    // The slow mode's seconds between messages, 0 when off; null while the room says nothing of it.
+    Q_PROPERTY(QVariant cooldownSeconds READ cooldownSeconds NOTIFY cooldownSecondsChanged)
     // The AI assistant's setting: mode "off", "draft" or "auto"; audience "private" (also when unset) or "public".
     Q_PROPERTY(QString aiMode READ aiMode NOTIFY aiModeChanged)
     Q_PROPERTY(QString aiAudience READ aiAudience NOTIFY aiAudienceChanged)
@@ -55,7 +56,7 @@ public:
     [[nodiscard]] int unreadChat() const;
     [[nodiscard]] int messageCount() const;
     [[nodiscard]] QString chatMode() const;
-    [[nodiscard]] int cooldownSeconds() const;
+    [[nodiscard]] QVariant cooldownSeconds() const;
     [[nodiscard]] QString aiMode() const;
     [[nodiscard]] QString aiAudience() const;
     [[nodiscard]] QString pinnedId() const;

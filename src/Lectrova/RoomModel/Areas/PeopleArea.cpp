@@ -1,5 +1,6 @@
 #include "Lectrova/RoomModel/Areas/PeopleArea.h"
 
+#include "Lectrova/Lists/RecordRows.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "LectrovaCore/Room/RoomCommand.h"
 
@@ -26,18 +27,23 @@ void PeopleArea::syncLists()
     if (roster == m_shownRoster && ownId == m_shownOwnId) {
         return;
     }
-    const auto rows = [&](const QList<RoomParticipant>& people) {
-        QList<ParticipantRow> out;
-        out.reserve(people.size());
-        for (const RoomParticipant& participant : people) {
-            out.append({ participant, state.snapshot && participant.id == ownId });
-        }
-        return out;
+    const bool synced = state.snapshot.has_value();
+    const auto row = [&](const RoomParticipant& participant) {
+        return ParticipantRow { participant, synced && participant.id == ownId };
     };
-    m_participants->setRows(rows(roster.toList()));
-    m_waiting->setRows(rows(state.waiting()));
-    m_staff->setRows(rows(state.staff()));
-    m_attendees->setRows(rows(state.attendees()));
+    const auto everyone = [](const RoomParticipant&) { return true; };
+    const auto follow = [&](RowListModel<ParticipantRow>& list, auto keep) {
+        if (ownId == m_shownOwnId) {
+            followRecords(list, m_shownRoster, roster, keep, row);
+        } else {
+            // Another viewer id changes the "self" of rows anywhere in the list.
+            list.setRows(rowsOf(roster, keep, row));
+        }
+    };
+    follow(*m_participants, everyone);
+    follow(*m_waiting, &RoomState::isWaiting);
+    follow(*m_staff, &RoomState::isStaffEntry);
+    follow(*m_attendees, &RoomState::isAttendeeEntry);
     m_shownRoster = roster;
     m_shownOwnId = ownId;
 }
