@@ -5,8 +5,6 @@
 
 #include "LectrovaCore/Room/RoomState.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 using namespace lectrova;
@@ -72,15 +70,3 @@ BENCHMARK_CAPTURE(applyStream, polls, pollUpdates)->Name("poll:state");
 BENCHMARK_CAPTURE(applyStream, flags, roomFlags)->Name("settings, flags, playback, counts");
 BENCHMARK_CAPTURE(applyStream, mixed, mixed)->Name("mixed stream");
 BENCHMARK(stateSync)->Name("state:sync (whole room)")->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -83,15 +83,3 @@ BENCHMARK_CAPTURE(takeStream, reactions, reactionsAndCaptions)->Name("reaction +
 BENCHMARK_CAPTURE(takeStream, polls, pollUpdates)->Name("poll:state");
 BENCHMARK_CAPTURE(takeStream, mixed, mixed)->Name("mixed stream");
 BENCHMARK(firstSnapshot)->Name("first snapshot (whole room into every list)")->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
