@@ -30,6 +30,8 @@ struct RoomFacts {
     bool hasLastRecording = false; // a recording finished on this computer and can be shown
     bool hasReplayPlayer = false; // the room plays a replayed webinar's video
     qint64 unreadChat = 0;
+    QString chatTo; // whom the viewer's own chat messages go to; empty: everyone
+    bool hostKey = false; // the room was joined from a host link that carries a key
     // Who shares a screen: the viewer while sharing, else the first presenter with a published screen.
     std::optional<RoomParticipant> sharer;
     bool sharerScreenShown = false; // the sharer's screen track is at hand to draw
