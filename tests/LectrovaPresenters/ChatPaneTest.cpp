@@ -230,11 +230,8 @@ TEST(ChatOptions, ValuesAndChoices)
 
     ChatOptions options = ChatOptions::of(room);
     EXPECT_EQ(options.whoCanChat.selected, std::nullopt) << "an unknown mode marks nothing";
-    QStringList slow;
-    for (const Picker::Choice& choice : options.slowMode.choices) {
-        slow.append(choice.title);
-    }
-    EXPECT_EQ(slow, QStringList({ "Off", "3s", "5s", "10s", "30s", "60s", "120s" }));
+    EXPECT_EQ(pluck(options.slowMode.choices, &Picker::Choice::title),
+        QStringList({ "Off", "3s", "5s", "10s", "30s", "60s", "120s" }));
     EXPECT_EQ(options.slowMode.selectedTitle(), QStringLiteral("Off"));
     ASSERT_EQ(options.sendTo.choices.size(), 3) << "not the viewer, not the waiting room";
     EXPECT_EQ(options.sendTo.choices[1], (Picker::Choice { QStringLiteral("Sam"), QStringLiteral("a1") }));

@@ -7,13 +7,9 @@ using Slot = ControlBar::Slot;
 
 namespace {
 
-QList<Slot> slotsOf(const RoomFacts& room, const RoomViewState& view = {})
+QList<Slot> slotsOf(const RoomFacts& room)
 {
-    QList<Slot> out;
-    for (const ControlBar::Control& control : ControlBar::of(room, view).controls) {
-        out.append(control.slot);
-    }
-    return out;
+    return pluck(ControlBar::of(room, {}).controls, &ControlBar::Control::slot);
 }
 
 ControlBar::Control find(const RoomFacts& room, Slot slot, const RoomViewState& view = {})

@@ -6,26 +6,13 @@ using namespace lectrova;
 using namespace lectrova::test;
 using Role = ParticipantRole;
 
-namespace {
-
-QStringList texts(const QList<HostControls::Action>& actions)
-{
-    QStringList out;
-    for (const auto& action : actions) {
-        out.append(action.text);
-    }
-    return out;
-}
-
-} // namespace
-
 TEST(HostControls, BeforeTheFirstSnapshot)
 {
     const HostControls pane = HostControls::of(joining(Role::host));
     ASSERT_TRUE(pane.broadcast);
     EXPECT_EQ(pane.broadcast->lines.first(),
         QStringLiteral("Practice session — attendees are waiting. Nothing reaches them yet."));
-    EXPECT_EQ(texts(pane.broadcast->actions), QStringList({ "Go live to attendees" }));
+    EXPECT_EQ(pluck(pane.broadcast->actions, &HostControls::Action::text), QStringList({ "Go live to attendees" }));
     EXPECT_FALSE(pane.broadcast->actions.first().enabled);
     ASSERT_TRUE(pane.recording);
     EXPECT_EQ(pane.recording->lines, QList<QString>({ QStringLiteral("Not recording.") }));
@@ -76,8 +63,8 @@ TEST(HostControls, ReplayedWebinar)
     EXPECT_FALSE(pane.broadcast);
     EXPECT_FALSE(pane.recording);
     ASSERT_TRUE(pane.replay);
-    EXPECT_EQ(
-        texts(pane.replay->actions), QStringList({ "Go live (pause the video)", "Voice-over: speak over the video" }));
+    EXPECT_EQ(pluck(pane.replay->actions, &HostControls::Action::text),
+        QStringList({ "Go live (pause the video)", "Voice-over: speak over the video" }));
     EXPECT_FALSE(pane.replay->actions[0].enabled);
     EXPECT_FALSE(pane.replay->actions[1].enabled);
 

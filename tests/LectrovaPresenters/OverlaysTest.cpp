@@ -17,15 +17,6 @@ QList<RoomState::Reaction> reactions(qint64 from, qint64 to, const char* kind = 
     return out;
 }
 
-QList<qint64> ids(const QList<ReactionsOverlay::Bubble>& bubbles)
-{
-    QList<qint64> out;
-    for (const auto& bubble : bubbles) {
-        out.append(bubble.id);
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(ReactionsOverlay, ReactionsHeldBeforeItAppearsDoNotFloat)
@@ -34,7 +25,8 @@ TEST(ReactionsOverlay, ReactionsHeldBeforeItAppearsDoNotFloat)
     overlay.take(reactions(1, 5), base());
     EXPECT_TRUE(overlay.bubbles(base()).isEmpty());
     overlay.take(reactions(1, 6), base());
-    EXPECT_EQ(ids(overlay.bubbles(base())), QList<qint64>({ 6 })) << "only the one that arrived since";
+    EXPECT_EQ(pluck(overlay.bubbles(base()), &ReactionsOverlay::Bubble::id), QList<qint64>({ 6 }))
+        << "only the one that arrived since";
 }
 
 TEST(ReactionsOverlay, BatchesFloatForTheirLifetimeEach)
@@ -43,12 +35,14 @@ TEST(ReactionsOverlay, BatchesFloatForTheirLifetimeEach)
     overlay.take(reactions(1, 3), base());
     const QDateTime later = base().addMSecs(1000);
     overlay.take(reactions(1, 4, "unknown"), later);
-    EXPECT_EQ(ids(overlay.bubbles(later)), QList<qint64>({ 1, 2, 3, 4 }));
+    EXPECT_EQ(pluck(overlay.bubbles(later), &ReactionsOverlay::Bubble::id), QList<qint64>({ 1, 2, 3, 4 }));
     EXPECT_EQ(overlay.bubbles(later).first().emoji, QStringLiteral("\u2764\uFE0F"));
     EXPECT_EQ(overlay.bubbles(later).last().emoji, QStringLiteral("\U0001F44F"));
 
-    EXPECT_EQ(ids(overlay.bubbles(base().addMSecs(ReactionsOverlay::lifeMs - 1))), QList<qint64>({ 1, 2, 3, 4 }));
-    EXPECT_EQ(ids(overlay.bubbles(base().addMSecs(ReactionsOverlay::lifeMs))), QList<qint64>({ 4 }))
+    EXPECT_EQ(pluck(overlay.bubbles(base().addMSecs(ReactionsOverlay::lifeMs - 1)), &ReactionsOverlay::Bubble::id),
+        QList<qint64>({ 1, 2, 3, 4 }));
+    EXPECT_EQ(pluck(overlay.bubbles(base().addMSecs(ReactionsOverlay::lifeMs)), &ReactionsOverlay::Bubble::id),
+        QList<qint64>({ 4 }))
         << "the first batch goes, the later one stays";
     EXPECT_TRUE(overlay.bubbles(later.addMSecs(ReactionsOverlay::lifeMs)).isEmpty());
 }
@@ -59,7 +53,7 @@ TEST(ReactionsOverlay, OldReactionsDroppedByTheRoomStateNeverComeBack)
     overlay.take(reactions(1, 40), base());
     const QDateTime later = base().addSecs(10);
     overlay.take(reactions(2, 41), later);
-    EXPECT_EQ(ids(overlay.bubbles(later)), QList<qint64>({ 41 }));
+    EXPECT_EQ(pluck(overlay.bubbles(later), &ReactionsOverlay::Bubble::id), QList<qint64>({ 41 }));
 }
 
 TEST(ReactionsOverlay, HorizontalPlaceSpreadsByTheId)

@@ -9,24 +9,6 @@ using Item = ManageMenu::Item;
 
 namespace {
 
-QStringList ids(const QList<RoomParticipant>& people)
-{
-    QStringList out;
-    for (const RoomParticipant& p : people) {
-        out.append(p.id);
-    }
-    return out;
-}
-
-QStringList rowIds(const QList<PeoplePane::Row>& rows)
-{
-    QStringList out;
-    for (const PeoplePane::Row& row : rows) {
-        out.append(row.participant.id);
-    }
-    return out;
-}
-
 RoomParticipant named(const char* id, const char* name, Role role = Role::attendee, bool hand = false)
 {
     RoomParticipant p = person(QString::fromLatin1(id), role, QString::fromUtf8(name));
@@ -39,8 +21,10 @@ RoomParticipant named(const char* id, const char* name, Role role = Role::attend
 TEST(PeoplePane, SearchIgnoresBlanksAroundAndCase)
 {
     const QList<RoomParticipant> people { named("1", "Guest One"), named("2", "GUEST TWO"), named("3", "Panel Host") };
-    EXPECT_EQ(ids(PeoplePane::match(people, QStringLiteral(" \tguest\u00a0 "))), QStringList({ "1", "2" }));
-    EXPECT_EQ(ids(PeoplePane::match(people, QStringLiteral("   "))), QStringList({ "1", "2", "3" }));
+    EXPECT_EQ(pluck(PeoplePane::match(people, QStringLiteral(" \tguest\u00a0 ")), &RoomParticipant::id),
+        QStringList({ "1", "2" }));
+    EXPECT_EQ(
+        pluck(PeoplePane::match(people, QStringLiteral("   ")), &RoomParticipant::id), QStringList({ "1", "2", "3" }));
     EXPECT_TRUE(PeoplePane::match(people, QStringLiteral("guest\n")).isEmpty()) << "line breaks are not blanks";
 }
 
@@ -48,7 +32,7 @@ TEST(PeoplePane, RaisedHandsFirstOtherwiseRosterOrder)
 {
     const QList<RoomParticipant> people { named("A", "a"), named("B", "b", Role::attendee, true), named("C", "c"),
         named("D", "d", Role::attendee, true) };
-    EXPECT_EQ(ids(PeoplePane::match(people, {})), QStringList({ "B", "D", "A", "C" }));
+    EXPECT_EQ(pluck(PeoplePane::match(people, {}), &RoomParticipant::id), QStringList({ "B", "D", "A", "C" }));
 }
 
 TEST(PeoplePane, SectionsBeforeTheFirstSnapshot)
@@ -78,14 +62,16 @@ TEST(PeoplePane, Sections)
     snap(room).raiseHandEnabled = true;
     PeoplePane pane = PeoplePane::of(room, QStringLiteral("zzz"));
     EXPECT_EQ(pane.waitingTitle, QStringLiteral("Waiting room (1)"));
-    EXPECT_EQ(ids(pane.waiting), QStringList({ "w" })) << "the search leaves the waiting room alone";
+    EXPECT_EQ(pluck(pane.waiting, &RoomParticipant::id), QStringList({ "w" }))
+        << "the search leaves the waiting room alone";
     EXPECT_EQ(pane.staffTitle, QStringLiteral("Host, co-hosts & panelists (3)"));
     EXPECT_TRUE(pane.staff.isEmpty());
     EXPECT_EQ(pane.attendeesTitle, QStringLiteral("Attendees (1)"));
     EXPECT_TRUE(pane.settings[0].on);
 
     pane = PeoplePane::of(room, {});
-    EXPECT_EQ(rowIds(pane.staff), QStringList({ "h", "me", "p" }));
+    EXPECT_EQ(
+        pluck(pane.staff, [](const PeoplePane::Row& r) { return r.participant.id; }), QStringList({ "h", "me", "p" }));
     const PeoplePane::Row& host = pane.staff[0];
     EXPECT_EQ(host.badge, QStringLiteral("Host"));
     EXPECT_EQ(host.messageTooltip, QStringLiteral("Message Host Hema privately"));

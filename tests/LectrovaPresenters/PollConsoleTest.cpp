@@ -7,37 +7,18 @@
 using namespace lectrova;
 using namespace lectrova::test;
 
-namespace {
-
-QStringList optionIds(const PollRow& row)
-{
-    QStringList out;
-    for (const PollRow::Option& option : row.options) {
-        out.append(option.id);
-    }
-    return out;
-}
-
-QStringList buttonTexts(const QList<PollButton>& buttons)
-{
-    QStringList out;
-    for (const PollButton& button : buttons) {
-        out.append(button.text);
-    }
-    return out;
-}
-
-} // namespace
-
 TEST(PollRow, OptionsByVotesTiesInServerOrder)
 {
     EXPECT_EQ(
-        optionIds(PollRow::of(poll("p", 3, "live", { { "a", 2 }, { "b", 5 }, { "c", 2 } }), true, {}, false, false)),
+        pluck(PollRow::of(poll("p", 3, "live", { { "a", 2 }, { "b", 5 }, { "c", 2 } }), true, {}, false, false).options,
+            &PollRow::Option::id),
         QStringList({ "b", "a", "c" }));
-    EXPECT_EQ(optionIds(PollRow::of(poll("p", 3, "live", { { "c", 1 } }), true, {}, false, false)),
+    EXPECT_EQ(
+        pluck(PollRow::of(poll("p", 3, "live", { { "c", 1 } }), true, {}, false, false).options, &PollRow::Option::id),
         QStringList({ "c", "a", "b" }))
         << "a missing tally counts as 0";
-    EXPECT_EQ(optionIds(PollRow::of(poll("p", 3), true, {}, false, false)), QStringList({ "a", "b", "c" }));
+    EXPECT_EQ(pluck(PollRow::of(poll("p", 3), true, {}, false, false).options, &PollRow::Option::id),
+        QStringList({ "a", "b", "c" }));
 }
 
 TEST(PollRow, VotersWhileLive)
@@ -51,7 +32,7 @@ TEST(PollRow, VotersWhileLive)
     EXPECT_EQ(row.options[2].voters, std::nullopt);
     EXPECT_EQ(row.pill, QStringLiteral("LIVE"));
     EXPECT_EQ(row.total, QStringLiteral("3 votes"));
-    EXPECT_EQ(buttonTexts(row.buttons), QStringList({ "End" }));
+    EXPECT_EQ(pluck(row.buttons, &PollButton::text), QStringList({ "End" }));
     EXPECT_EQ(compact(row.buttons[0].command), compact(json(R"({"type":"host:poll:end"})")));
 
     row = PollRow::of(p, false, voters, false, false);
@@ -64,10 +45,10 @@ TEST(PollRow, EndedButtons)
     RoomPoll p = poll("p", 2, "ended", { { "a", 1 } });
     PollRow row = PollRow::of(p, false, {}, true, false);
     EXPECT_EQ(row.total, QStringLiteral("1 vote"));
-    EXPECT_EQ(buttonTexts(row.buttons), QStringList({ "Share results", "Run again" }));
+    EXPECT_EQ(pluck(row.buttons, &PollButton::text), QStringList({ "Share results", "Run again" }));
     EXPECT_EQ(compact(row.buttons[0].command), compact(json(R"({"type":"host:poll:reveal"})")));
     row = PollRow::of(p, false, {}, false, true);
-    EXPECT_EQ(buttonTexts(row.buttons), QStringList({ "Run again" }));
+    EXPECT_EQ(pluck(row.buttons, &PollButton::text), QStringList({ "Run again" }));
     EXPECT_FALSE(row.buttons[0].enabled) << "busy";
 }
 
@@ -121,15 +102,15 @@ TEST(PollManager, SharingResultsIsOfferedForTheCurrentEndedPollOnly)
     };
     PollManager console = withCurrent();
     ASSERT_EQ(console.polls.size(), 2);
-    EXPECT_EQ(buttonTexts(console.polls[0].buttons), QStringList({ "Run again" }));
-    EXPECT_EQ(buttonTexts(console.polls[1].buttons), QStringList({ "Share results", "Run again" }));
+    EXPECT_EQ(pluck(console.polls[0].buttons, &PollButton::text), QStringList({ "Run again" }));
+    EXPECT_EQ(pluck(console.polls[1].buttons, &PollButton::text), QStringList({ "Share results", "Run again" }));
 
     current.correctOptionIds = QList<QString> { QStringLiteral("a") };
-    EXPECT_EQ(buttonTexts(withCurrent().polls[1].buttons), QStringList({ "Run again" }))
+    EXPECT_EQ(pluck(withCurrent().polls[1].buttons, &PollButton::text), QStringList({ "Run again" }))
         << "a quiz is never revealed from here";
     current.correctOptionIds.reset();
     current.resultsPublic = true;
-    EXPECT_EQ(buttonTexts(withCurrent().polls[1].buttons), QStringList({ "Run again" }));
+    EXPECT_EQ(pluck(withCurrent().polls[1].buttons, &PollButton::text), QStringList({ "Run again" }));
 }
 
 TEST(PollManager, SetGroups)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lectrova/Presenters/Room/RoomFacts.h"
+#include "LectrovaCore/RoomReducerFixtures.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,8 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <functional>
 #include <string>
+#include <type_traits>
 
 namespace lectrova::test {
 
@@ -64,14 +66,14 @@ inline QDateTime base()
     return QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
 }
 
-inline QJsonObject json(const char* text)
+// One field (or a value computed from each element), in the list's order: pluck(people, &RoomParticipant::id).
+template <typename T, typename Field> auto pluck(const QList<T>& items, Field field)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        throw std::invalid_argument(std::string("bad fixture: ") + text);
+    QList<std::remove_cvref_t<std::invoke_result_t<Field, const T&>>> out;
+    for (const T& item : items) {
+        out.append(std::invoke(field, item));
     }
-    return document.object();
+    return out;
 }
 
 inline std::string compact(const QJsonObject& object)

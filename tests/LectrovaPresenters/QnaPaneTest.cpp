@@ -19,15 +19,6 @@ RoomQuestion question(const char* id, const char* status, qint64 upvotes = 0, do
     return q;
 }
 
-QStringList ids(const QnaPane& pane)
-{
-    QStringList out;
-    for (const QnaPane::Card& card : pane.cards) {
-        out.append(card.question.id);
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(QnaPane, BeforeTheFirstSnapshot)
@@ -63,7 +54,8 @@ TEST(QnaPane, TabsCardsAndControls)
 
     QnaPane open = QnaPane::of(room, false);
     EXPECT_EQ(open.openTab, QStringLiteral("Open (2)")) << "only status open counts";
-    EXPECT_EQ(ids(open), QStringList({ "b", "a", "f" })) << "upvotes, then the earlier question";
+    EXPECT_EQ(pluck(open.cards, [](const QnaPane::Card& c) { return c.question.id; }), QStringList({ "b", "a", "f" }))
+        << "upvotes, then the earlier question";
     EXPECT_EQ(open.cards[0].asker, QStringLiteral("Anonymous"));
     EXPECT_EQ(open.cards[0].upvotes, QStringLiteral("3"));
     EXPECT_TRUE(open.cards[0].controls);
@@ -71,7 +63,7 @@ TEST(QnaPane, TabsCardsAndControls)
     EXPECT_FALSE(open.askBox);
 
     QnaPane answered = QnaPane::of(room, true);
-    EXPECT_EQ(ids(answered), QStringList({ "d", "e" }));
+    EXPECT_EQ(pluck(answered.cards, [](const QnaPane::Card& c) { return c.question.id; }), QStringList({ "d", "e" }));
     EXPECT_EQ(answered.cards[0].answer, std::nullopt) << "answered live";
     EXPECT_EQ(answered.cards[1].answer, QStringLiteral("Answer: Yes."));
     EXPECT_FALSE(answered.cards[1].controls);

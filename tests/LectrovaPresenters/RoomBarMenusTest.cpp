@@ -43,11 +43,8 @@ TEST(MoreMenu, ChoosingOpensPanesAndSwitchesCaptions)
 
 TEST(RoomShortcuts, TableAndReminder)
 {
-    QStringList sequences;
-    for (const RoomShortcuts::Shortcut& shortcut : RoomShortcuts::table()) {
-        sequences.append(shortcut.sequence);
-    }
-    EXPECT_EQ(sequences, QStringList({ "Alt+A", "Alt+V", "Alt+S", "Alt+H", "Alt+Y" }));
+    EXPECT_EQ(pluck(RoomShortcuts::table(), &RoomShortcuts::Shortcut::sequence),
+        QStringList({ "Alt+A", "Alt+V", "Alt+S", "Alt+H", "Alt+Y" }));
     EXPECT_EQ(RoomShortcuts::reminder(),
         QStringLiteral("Alt+A microphone   Alt+V video   Alt+S share\nAlt+H chat   Alt+Y raise hand"));
 }
@@ -87,11 +84,8 @@ TEST(RoomShortcuts, WhoTheKeysActFor)
 
 TEST(Reactions, TableEmojiAndCommand)
 {
-    QStringList kinds;
-    for (const Reactions::Kind& row : Reactions::table()) {
-        kinds.append(row.kind);
-    }
-    EXPECT_EQ(kinds, QStringList({ "clap", "heart", "thumbs_up", "smile", "question" }));
+    EXPECT_EQ(pluck(Reactions::table(), &Reactions::Kind::kind),
+        QStringList({ "clap", "heart", "thumbs_up", "smile", "question" }));
     EXPECT_EQ(Reactions::emoji(QStringLiteral("heart")), QStringLiteral("\u2764\uFE0F"));
     EXPECT_EQ(Reactions::emoji(QStringLiteral("question")), QStringLiteral("\u2753"));
     EXPECT_EQ(Reactions::emoji(QStringLiteral("fireworks")), QStringLiteral("\U0001F44F"));

@@ -28,15 +28,6 @@ QList<RoomParticipant> panelists(int count)
     return people;
 }
 
-QStringList ids(const QList<RoomParticipant>& people)
-{
-    QStringList out;
-    for (const RoomParticipant& p : people) {
-        out.append(p.id);
-    }
-    return out;
-}
-
 RoomViewState layoutView(const char* layout, std::optional<QString> pinned = std::nullopt)
 {
     RoomViewState view;
@@ -53,7 +44,7 @@ TEST(StageLayout, HostsComeFirstOthersKeepTheRosterOrder)
     snap(room).roster = { person(QStringLiteral("A"), Role::panelist), person(QStringLiteral("B"), Role::host),
         person(QStringLiteral("x"), Role::attendee), person(QStringLiteral("C"), Role::cohost),
         person(QStringLiteral("D"), Role::host) };
-    EXPECT_EQ(ids(StageLayout::presentersOf(room.state)), QStringList({ "B", "D", "A", "C" }));
+    EXPECT_EQ(pluck(StageLayout::presentersOf(room.state), &RoomParticipant::id), QStringList({ "B", "D", "A", "C" }));
 }
 
 TEST(StageLayout, Arrangements)
@@ -97,7 +88,8 @@ TEST(StageLayout, TheMainTileIsThePinnedPresenterElseTheSharerElseTheFirst)
     room.sharer = person(QStringLiteral("p2"), Role::panelist); // sharing, but the screen is not at hand yet
     EXPECT_EQ(StageLayout::of(room, layoutView("speaker")).main->id, QStringLiteral("p2"));
     EXPECT_EQ(StageLayout::of(room, layoutView("speaker", QStringLiteral("p3"))).main->id, QStringLiteral("p3"));
-    EXPECT_EQ(ids(StageLayout::of(room, layoutView("speaker")).strip), QStringList({ "p1", "p3" }));
+    EXPECT_EQ(
+        pluck(StageLayout::of(room, layoutView("speaker")).strip, &RoomParticipant::id), QStringList({ "p1", "p3" }));
 }
 
 TEST(StageLayout, SpeakerStripOfEightShowsSixAndOneMore)
@@ -106,7 +98,7 @@ TEST(StageLayout, SpeakerStripOfEightShowsSixAndOneMore)
     const StageLayout layout = StageLayout::of(room, layoutView("speaker"));
     EXPECT_EQ(layout.stripWidth, 160);
     const StageLayout::Strip strip = StageLayout::cut(layout.strip, layout.stripWidth);
-    EXPECT_EQ(ids(strip.tiles), QStringList({ "p2", "p3", "p4", "p5", "p6", "p7" }));
+    EXPECT_EQ(pluck(strip.tiles, &RoomParticipant::id), QStringList({ "p2", "p3", "p4", "p5", "p6", "p7" }));
     EXPECT_EQ(strip.more, QStringLiteral("+1"));
     EXPECT_EQ(strip.tile, QSizeF(160, 90));
     EXPECT_EQ(StageLayout::cut(panelists(6), 192).more, std::nullopt);
@@ -121,7 +113,8 @@ TEST(StageLayout, SharedScreen)
     StageLayout layout = StageLayout::of(room, layoutView("gallery", QStringLiteral("p3")));
     EXPECT_EQ(layout.arrangement, Arrangement::sharedScreen) << "the screen wins over the gallery and the pin";
     EXPECT_EQ(layout.stripWidth, 192);
-    EXPECT_EQ(ids(layout.strip), QStringList({ "me", "p1", "p2", "p3" })) << "the first four presenters";
+    EXPECT_EQ(pluck(layout.strip, &RoomParticipant::id), QStringList({ "me", "p1", "p2", "p3" }))
+        << "the first four presenters";
     ASSERT_TRUE(layout.sharingLabel);
     EXPECT_EQ(layout.sharingLabel->text, QStringLiteral("Ravi is sharing"));
     EXPECT_FALSE(layout.sharingLabel->ownShare);
@@ -143,7 +136,9 @@ TEST(StageLayout, OwnShareLeavesTheViewerOutOnlyWhenThePictureAlreadyCarriesTheC
     for (const Case c : { Case { true, true, false }, Case { true, false, true }, Case { false, true, true } }) {
         room.shareComposesCamera = c.composes;
         room.cameraOn = c.cameraOn;
-        EXPECT_EQ(ids(StageLayout::of(room, layoutView("speaker")).strip).contains(QStringLiteral("me")), c.listed)
+        EXPECT_EQ(pluck(StageLayout::of(room, layoutView("speaker")).strip, &RoomParticipant::id)
+                      .contains(QStringLiteral("me")),
+            c.listed)
             << c.composes << c.cameraOn;
     }
 

@@ -9,24 +9,6 @@ using Kind = TopBar::Pill::Kind;
 
 namespace {
 
-QList<Kind> kinds(const TopBar& bar)
-{
-    QList<Kind> out;
-    for (const TopBar::Pill& pill : bar.pills) {
-        out.append(pill.kind);
-    }
-    return out;
-}
-
-QStringList buttonTexts(const TopBar& bar)
-{
-    QStringList out;
-    for (const TopBar::Button& button : bar.buttons) {
-        out.append(button.text);
-    }
-    return out;
-}
-
 TopBar barOf(const RoomFacts& room, bool showTimer = true)
 {
     return TopBar::of(room, {}, base(), showTimer);
@@ -87,7 +69,7 @@ TEST(TopBar, StatusPills)
         { "ended", joined(ParticipantRole::host, QStringLiteral("ended")), true, {} },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(kinds(barOf(c.room, c.showTimer)), c.pills) << c.label;
+        EXPECT_EQ(pluck(barOf(c.room, c.showTimer).pills, &TopBar::Pill::kind), c.pills) << c.label;
     }
 
     RoomFacts onAir = replayedHost;
@@ -123,31 +105,31 @@ TEST(TopBar, CommandButtonsSendTheOppositeOfWhatWasShown)
 {
     RoomFacts host = joined(ParticipantRole::host);
     TopBar bar = barOf(host);
-    ASSERT_EQ(buttonTexts(bar), QStringList({ "Broadcast" }));
+    ASSERT_EQ(pluck(bar.buttons, &TopBar::Button::text), QStringList({ "Broadcast" }));
     EXPECT_EQ(
         bar.buttons[0].tooltip, QStringLiteral("Practice session — attendees are waiting. Nothing reaches them yet."));
     EXPECT_EQ(compact(bar.buttons[0].command), compact(json(R"({"type":"host:broadcast","enabled":true})")));
 
     snap(host).broadcasting = true;
     bar = barOf(host);
-    ASSERT_EQ(buttonTexts(bar), QStringList({ "Pause broadcast" }));
+    ASSERT_EQ(pluck(bar.buttons, &TopBar::Button::text), QStringList({ "Pause broadcast" }));
     EXPECT_EQ(bar.buttons[0].tooltip, QStringLiteral("Attendees can see and hear the stage."));
     EXPECT_EQ(compact(bar.buttons[0].command), compact(json(R"({"type":"host:broadcast","enabled":false})")));
 
     RoomFacts replayed = joined(ParticipantRole::cohost, QStringLiteral("live"), QStringLiteral("simulive"));
     bar = barOf(replayed);
-    ASSERT_EQ(buttonTexts(bar), QStringList({ "Voice-over", "Go live" }));
+    ASSERT_EQ(pluck(bar.buttons, &TopBar::Button::text), QStringList({ "Voice-over", "Go live" }));
     EXPECT_EQ(compact(bar.buttons[0].command), compact(json(R"({"type":"host:voice-over","enabled":true})")));
     EXPECT_EQ(compact(bar.buttons[1].command), compact(json(R"({"type":"host:go-live","pauseVideo":true})")));
     snap(replayed).voiceOver = true;
     bar = barOf(replayed);
-    EXPECT_EQ(buttonTexts(bar), QStringList({ "Stop voice-over", "Go live" }));
+    EXPECT_EQ(pluck(bar.buttons, &TopBar::Button::text), QStringList({ "Stop voice-over", "Go live" }));
     EXPECT_EQ(bar.buttons[0].icon, QStringLiteral("mic.slash.fill"));
     EXPECT_EQ(compact(bar.buttons[0].command), compact(json(R"({"type":"host:voice-over","enabled":false})")));
 
     snap(replayed).playback = PlaybackView { QStringLiteral("live"), 0, false, 0 };
     bar = barOf(replayed);
-    ASSERT_EQ(buttonTexts(bar), QStringList({ "Return to video" }));
+    ASSERT_EQ(pluck(bar.buttons, &TopBar::Button::text), QStringList({ "Return to video" }));
     EXPECT_EQ(compact(bar.buttons[0].command), compact(json(R"({"type":"host:return","mode":"resume"})")));
 
     EXPECT_TRUE(barOf(joined(ParticipantRole::panelist)).buttons.isEmpty());
