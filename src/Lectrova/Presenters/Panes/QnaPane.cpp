@@ -3,8 +3,6 @@
 #include "LectrovaCore/Room/RoomCommand.h"
 #include "LectrovaCore/Text/TextRules.h"
 
-#include <algorithm>
-
 namespace lectrova {
 
 namespace {
@@ -26,9 +24,7 @@ QnaPane QnaPane::of(const RoomFacts& room, bool showAnswered)
         return pane;
     }
     const QList<RoomQuestion> questions = room.state.questions();
-    const qsizetype open = std::count_if(
-        questions.cbegin(), questions.cend(), [](const RoomQuestion& q) { return q.status == QLatin1String("open"); });
-    pane.openTab = QStringLiteral("Open (") + QString::number(open) + QLatin1Char(')');
+    pane.openTab = QStringLiteral("Open (") + QString::number(RoomFacts::openQuestions(room.state)) + QLatin1Char(')');
     pane.answeredTab = QStringLiteral("Answered");
     for (const RoomQuestion& q : questions) {
         if (answered(q) != showAnswered) {

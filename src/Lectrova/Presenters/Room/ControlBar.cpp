@@ -1,5 +1,6 @@
 #include "Lectrova/Presenters/Room/ControlBar.h"
 
+#include "Lectrova/Presenters/Room/RecordPopover.h"
 #include "Lectrova/Presenters/Room/RoomShortcuts.h"
 #include "LectrovaCore/Room/RoomCommand.h"
 
@@ -36,13 +37,6 @@ qint64 ControlBar::peopleCount(const RoomState& state)
     return state.staff().size() + counted + state.waiting().size();
 }
 
-qint64 ControlBar::openQuestions(const RoomState& state)
-{
-    const QList<RoomQuestion> questions = state.questions();
-    return std::count_if(
-        questions.cbegin(), questions.cend(), [](const RoomQuestion& q) { return q.status == QLatin1String("open"); });
-}
-
 ControlBar ControlBar::of(const RoomFacts& room, const RoomViewState& view)
 {
     using Action = RoomShortcuts::Action;
@@ -77,7 +71,7 @@ ControlBar ControlBar::of(const RoomFacts& room, const RoomViewState& view)
         share.enabled = !room.busy;
         row.append(share);
     }
-    if (moderator && (!room.replayed() || room.onAir())) {
+    if (RecordPopover::present(room)) {
         const bool recorded = room.recorded();
         Control record = control(Slot::record, {}, recorded ? QStringLiteral("Recording…") : QStringLiteral("Record"),
             recorded ? QStringLiteral("Recording") : QStringLiteral("Record"));
@@ -103,7 +97,7 @@ ControlBar ControlBar::of(const RoomFacts& room, const RoomViewState& view)
         Control qna = control(
             Slot::qna, QStringLiteral("questionmark.circle.fill"), QStringLiteral("Q&A"), QStringLiteral("Q&A"));
         qna.active = view.panel == RoomPanel::qna;
-        qna.badge = moderator ? openQuestions(room.state) : 0;
+        qna.badge = moderator ? RoomFacts::openQuestions(room.state) : 0;
         row.append(qna);
     }
     if (moderator) {

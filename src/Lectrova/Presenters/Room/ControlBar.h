@@ -59,8 +59,6 @@ struct ControlBar {
 
     // Staff, counted attendees and people waiting together.
     [[nodiscard]] static qint64 peopleCount(const RoomState& state);
-    // Questions whose status is exactly "open".
-    [[nodiscard]] static qint64 openQuestions(const RoomState& state);
 };
 
 } // namespace lectrova

@@ -1,5 +1,7 @@
 #include "Lectrova/Presenters/Room/RoomFacts.h"
 
+#include <algorithm>
+
 namespace lectrova {
 
 ParticipantRole RoomFacts::ownRole() const
@@ -45,6 +47,13 @@ QString RoomFacts::title() const
 bool RoomFacts::isMe(const QString& participantId) const
 {
     return state.snapshot && state.snapshot->me.id == participantId;
+}
+
+qint64 RoomFacts::openQuestions(const RoomState& state)
+{
+    const QList<RoomQuestion> questions = state.questions();
+    return std::count_if(
+        questions.cbegin(), questions.cend(), [](const RoomQuestion& q) { return q.status == QLatin1String("open"); });
 }
 
 } // namespace lectrova

@@ -56,6 +56,9 @@ struct RoomFacts {
     [[nodiscard]] QString title() const;
     // Whether a participant id is the viewer's own; nobody is before the first snapshot.
     [[nodiscard]] bool isMe(const QString& participantId) const;
+
+    // The questions whose status is exactly "open" (others still listed, such as answered ones, do not count).
+    [[nodiscard]] static qint64 openQuestions(const RoomState& state);
 };
 
 } // namespace lectrova

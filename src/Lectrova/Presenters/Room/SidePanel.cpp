@@ -1,6 +1,6 @@
 #include "Lectrova/Presenters/Room/SidePanel.h"
 
-#include "Lectrova/Presenters/Room/ControlBar.h"
+#include "Lectrova/Presenters/Room/RoomFacts.h"
 
 namespace lectrova {
 
@@ -38,7 +38,7 @@ QString SidePanel::title(RoomPanel panel, const RoomState& state)
 {
     switch (panel) {
     case RoomPanel::people: return counted(panel, peopleCount(state));
-    case RoomPanel::qna: return counted(panel, ControlBar::openQuestions(state));
+    case RoomPanel::qna: return counted(panel, RoomFacts::openQuestions(state));
     default: return name(panel);
     }
 }
