@@ -2,6 +2,8 @@
 
 #include "Lectrova/Presenters/Room/Reactions.h"
 
+#include <algorithm>
+
 namespace lectrova {
 
 namespace {
