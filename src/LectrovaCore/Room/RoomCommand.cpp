@@ -110,7 +110,8 @@ QJsonObject RoomCommand::mute(const QString& participantId)
 
 QJsonObject RoomCommand::promote(const QString& participantId, const QString& role)
 {
-    return typed("host:promote", { { QStringLiteral("participantId"), participantId }, { QStringLiteral("role"), role } });
+    return typed(
+        "host:promote", { { QStringLiteral("participantId"), participantId }, { QStringLiteral("role"), role } });
 }
 
 QJsonObject RoomCommand::rename(const QString& participantId, const QString& name)
