@@ -130,11 +130,6 @@ ControlBar ControlBar::of(const RoomFacts& room, const RoomViewState& view)
     return bar;
 }
 
-bool ControlBar::has(Slot slot) const
-{
-    return find(slot) != nullptr;
-}
-
 const ControlBar::Control* ControlBar::find(Slot slot) const
 {
     const auto found

@@ -54,7 +54,6 @@ struct ControlBar {
     QList<Control> controls; // left to right; the separator is one of them
 
     [[nodiscard]] static ControlBar of(const RoomFacts& room, const RoomViewState& view);
-    [[nodiscard]] bool has(Slot slot) const;
     [[nodiscard]] const Control* find(Slot slot) const;
 
     // Staff, counted attendees and people waiting together.
