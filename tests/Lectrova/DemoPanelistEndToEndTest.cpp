@@ -142,17 +142,9 @@ TEST_F(DemoPanelistEndToEnd, IsOnAirWithATestPatternAndAToneThatAnotherParticipa
     EXPECT_TRUE(test::spinUntil([&] { return counter->frames() >= 5; }, 20s)) << "no decoded frames of the pattern";
     EXPECT_EQ(counter->lastSize(), QSizeF(640, 360));
 
-    std::vector<float> heard;
-    test::spinUntil(
-        [&] {
-            std::vector<float> block(4800, 0.0F);
-            const int n = incoming->take(block);
-            heard.insert(heard.end(), block.begin(), block.begin() + n);
-            return heard.size() >= 48000 * 2;
-        },
-        15s);
-    ASSERT_GE(heard.size(), 48000U) << "no sound from the panelist";
-    const std::vector<float> tail(heard.end() - 24000, heard.end());
+    // Half a second once the sound has settled.
+    const std::vector<float> tail = test::listen(*incoming, 1500ms, 24000);
+    ASSERT_GE(tail.size(), 24000U) << "no sound from the panelist";
     EXPECT_GT(test::toneShare(tail, demoTone), 0.3) << "the panelist's sound has little energy at its tone";
     host->shutdown();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();

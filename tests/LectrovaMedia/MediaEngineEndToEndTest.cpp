@@ -126,18 +126,10 @@ TEST_F(MediaEngineEndToEnd, PatternAndToneTravelFromPublisherToPuller)
     gst::GstRef<GstElement> tone = gst::GstRef<GstElement>::sink(gst_parse_launch(toneLine.constData(), nullptr));
     ASSERT_TRUE(tone);
     gst_element_set_state(tone.get(), GST_STATE_PLAYING);
-    std::vector<float> heard;
-    test::spinUntil(
-        [&] {
-            std::vector<float> block(4800, 0.0F);
-            const int n = incoming->take(block);
-            heard.insert(heard.end(), block.begin(), block.begin() + n);
-            return heard.size() >= 48000 * 3;
-        },
-        std::chrono::seconds(15));
+    // The last half second of three: the tone has reached B by then.
+    const std::vector<float> tail = test::listen(*incoming, std::chrono::milliseconds(2500), 24000);
     gst_element_set_state(tone.get(), GST_STATE_NULL);
-    ASSERT_GE(heard.size(), 48000U);
-    const std::vector<float> tail(heard.end() - 24000, heard.end());
+    ASSERT_GE(tail.size(), 24000U);
     EXPECT_GT(test::toneShare(tail, 1000.0), 0.3) << "B's incoming sound has little energy at the tone";
     EXPECT_LT(test::toneShare(tail, 1700.0), 0.1);
 
