@@ -77,7 +77,7 @@ DemoPanelist::DemoPanelist(QUrl origin, QString joinToken)
 
 DemoPanelist::~DemoPanelist()
 {
-    if (m_room) {
+    if (m_room && !m_finished) {
         m_room->leave();
     }
 }
