@@ -26,11 +26,11 @@ namespace {
 struct WindowFixture {
     WindowFixture()
     {
-        clearAppSettings();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         roomWindow->setEngine(&engine);
         AppModel::Services services;
         services.arguments = QStringList { QStringLiteral("lectrova") };
+        services.prefs = settings.prefs;
         services.config
             = ServerConfig { QUrl(QStringLiteral("https://api.test")), QUrl(QStringLiteral("https://web.test")) };
         services.transport = fake->transport();
@@ -56,7 +56,6 @@ struct WindowFixture {
         model.reset();
         roomWindow->setEngine(nullptr);
         QCoreApplication::processEvents();
-        clearAppSettings();
     }
 
     // Lets the deferred steps run.
@@ -88,6 +87,7 @@ struct WindowFixture {
         }
     }
 
+    ScratchPrefs settings;
     QQmlEngine engine;
     std::shared_ptr<FakeTransport> fake = makeFake([](const TransportRequest&) { return respond(500); });
     std::shared_ptr<FakeMainWindow> mainWindow = std::make_shared<FakeMainWindow>();
@@ -177,7 +177,7 @@ TEST(RoomWindow, CloseButtonInARoomAsksTheRoomView)
     f.model->enter(ticket, QStringLiteral("Tara"), MediaStart {});
     ASSERT_TRUE(f.model->room());
     QList<bool> asked;
-    f.model->room()->requestLeave = [&](bool end) { asked.append(end); };
+    QObject::connect(f.model->room().get(), &RoomModel::requestLeave, [&](bool end) { asked.append(end); });
     QCloseEvent close;
     QCoreApplication::sendEvent(f.roomWindow->window(), &close);
     EXPECT_FALSE(close.isAccepted());
