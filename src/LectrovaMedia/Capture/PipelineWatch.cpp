@@ -71,10 +71,16 @@ QCoro::Task<bool> PipelineWatch::untilState(GstElement* pipeline, GstState targe
 
 GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer data)
 {
+    // Every message ends here: a handler that drops a message owns it, and one left unreleased would keep its
+    // sender, and so the whole pipeline with its threads and devices, alive for good.
+    const auto release = [message] {
+        gst_message_unref(message);
+        return GST_BUS_DROP;
+    };
     auto& state = *static_cast<std::shared_ptr<State>*>(data);
     const GstMessageType type = GST_MESSAGE_TYPE(message);
     if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS) {
-        return GST_BUS_DROP;
+        return release();
     }
     QString text;
     QString domain;
@@ -97,16 +103,15 @@ GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer 
             state->firstErrorDomain = domain;
             state->firstErrorCode = code;
         }
-        if (state->ended) {
-            return GST_BUS_DROP;
+        if (!state->ended) {
+            state->ended = true;
+            report = state->onEnd;
         }
-        state->ended = true;
-        report = state->onEnd;
     }
     if (report) {
         report(text);
     }
-    return GST_BUS_DROP;
+    return release();
 }
 
 } // namespace lectrova
