@@ -3,6 +3,7 @@
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/LocalRecorder/LocalRecorder.h"
 #include "Lectrova/Prefs/Preferences.h"
+#include "LectrovaCore/Async/MainThread.h"
 #include "LectrovaCore/MessageError.h"
 #include "LectrovaCore/Room/RoomSocket.h"
 
@@ -218,16 +219,13 @@ QCoro::Task<void> AppModel::runUpload(QString file, QString webinarId, quint64 u
     auto running = std::make_shared<bool>(true);
     auto onProgress = [self, upload, running](double fraction) {
         // Called from the client's context, perhaps another thread: only the main thread touches the model.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, upload, running, fraction] {
-                if (!self || !*running) {
-                    return;
-                }
-                const auto percent = static_cast<qint64>(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100.0));
-                self->setUploadStatusFrom(upload, savingText + QString::number(percent) + QLatin1Char('%'));
-            },
-            Qt::QueuedConnection);
+        onMainThread(self, [upload, running, fraction](AppModel& model) {
+            if (!*running) {
+                return;
+            }
+            const auto percent = static_cast<qint64>(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100.0));
+            model.setUploadStatusFrom(upload, savingText + QString::number(percent) + QLatin1Char('%'));
+        });
     };
 
     const QString fileName = QFileInfo(file).fileName();
@@ -244,8 +242,8 @@ QCoro::Task<void> AppModel::runUpload(QString file, QString webinarId, quint64 u
     if (failure) {
         setUploadStatusFrom(upload, std::nullopt);
         setNotice(QStringLiteral("The recording could not be uploaded: ") + describe(failure)
-            + QStringLiteral(" The file is still on this computer: ")
-            + LocalRecorder::folderForPeople() + QStringLiteral(", ") + fileName + QLatin1Char('.'));
+            + QStringLiteral(" The file is still on this computer: ") + LocalRecorder::folderForPeople()
+            + QStringLiteral(", ") + fileName + QLatin1Char('.'));
         co_return;
     }
     setUploadStatusFrom(upload, QStringLiteral("Recording saved \u2014 it will appear in Recordings shortly"));

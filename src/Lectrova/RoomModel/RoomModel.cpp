@@ -3,6 +3,7 @@
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/RoomModel/ReprisaPlayerModel.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
+#include "LectrovaCore/Async/MainThread.h"
 #include "LectrovaCore/Room/RoomSocket.h"
 
 #include <QJsonArray>
@@ -37,15 +38,7 @@ RoomModel::~RoomModel() = default;
 
 void RoomModel::later(std::function<void(RoomModel&)> work)
 {
-    std::weak_ptr<RoomModel> weak = weak_from_this();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [weak, work = std::move(work)] {
-            if (const auto self = weak.lock()) {
-                work(*self);
-            }
-        },
-        Qt::QueuedConnection);
+    onMainThread(weak_from_this(), std::move(work));
 }
 
 // --- The room link ---
