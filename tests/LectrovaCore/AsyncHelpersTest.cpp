@@ -55,23 +55,6 @@ TEST(MainThread, WorkOfAnOwnerGoneMeanwhileIsSkipped)
     EXPECT_EQ(runs, 0);
 }
 
-// Captures what is written to the log while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_lines = {};
-        s_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-    [[nodiscard]] const QStringList& lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text) { s_lines.append(text); }
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
 // Ends after a turn of the event loop, failing or not; `ended` is set just before.
 QCoro::Task<void> endLater(bool fail, bool& ended)
 {
@@ -84,7 +67,7 @@ QCoro::Task<void> endLater(bool fail, bool& ended)
 
 TEST(Detach, AnErrorADetachedTaskEndsWithIsLogged)
 {
-    const LogCapture log;
+    const test::LogCapture log;
     bool failed = false;
     bool succeeded = false;
     detach(endLater(true, failed), "saving the notes");

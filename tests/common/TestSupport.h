@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -20,8 +21,7 @@ namespace lectrova::test {
 // Runs the event loop until the task finishes and hands back its result (or rethrows its exception).
 // The exception is caught inside a coroutine of our own: QCoro's waitFor never leaves its loop when the
 // awaited task throws.
-template<typename T>
-T await(QCoro::Task<T>&& task)
+template <typename T> T await(QCoro::Task<T>&& task)
 {
     std::optional<T> result;
     std::exception_ptr error;
@@ -59,6 +59,19 @@ inline void await(QCoro::Task<void>&& task)
 bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 QJsonObject parseObject(const QByteArray& json);
+
+// Keeps every line written to the log (qWarning and the like) while it lives, instead of printing it.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    [[nodiscard]] QStringList lines() const;
+    // The first line that starts with the text; none when no line does.
+    [[nodiscard]] std::optional<QString> lineStartingWith(const QString& start) const;
+};
 
 // The local stand-in service, started as a child process on a free loopback port.
 class DevServer {

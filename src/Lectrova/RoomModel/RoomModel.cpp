@@ -34,7 +34,14 @@ RoomModel::RoomModel(JoinInfo info, QString displayName, DeepLink source, MediaS
     });
 }
 
-RoomModel::~RoomModel() = default;
+RoomModel::~RoomModel()
+{
+    // The engine stops here, on the main thread, even when something else still holds it (an operation under way,
+    // a track's frames).
+    if (m_engine) {
+        m_engine->shutdown();
+    }
+}
 
 void RoomModel::later(std::function<void(RoomModel&)> work)
 {

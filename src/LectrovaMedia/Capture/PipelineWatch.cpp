@@ -41,6 +41,12 @@ int PipelineWatch::firstErrorCode() const
     return m_state->firstErrorCode;
 }
 
+QString PipelineWatch::firstErrorDetail() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->firstErrorDetail;
+}
+
 bool PipelineWatch::ended() const
 {
     std::lock_guard guard(m_state->lock);
@@ -85,15 +91,22 @@ GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer 
     QString text;
     QString domain;
     int code = 0;
+    QString detail;
     if (type == GST_MESSAGE_ERROR) {
         GError* raw = nullptr;
-        gst_message_parse_error(message, &raw, nullptr);
+        gchar* rawDebug = nullptr;
+        gst_message_parse_error(message, &raw, &rawDebug);
         gst::ErrorPtr error(raw);
+        const gst::CharPtr debug(rawDebug);
         text = error && error->message ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
         if (error) {
             domain = QString::fromUtf8(g_quark_to_string(error->domain));
             code = error->code;
         }
+        const gst::CharPtr source(
+            GST_MESSAGE_SRC(message) ? gst_object_get_path_string(GST_MESSAGE_SRC(message)) : nullptr);
+        detail = QString::fromUtf8(source ? source.get() : "?") + QStringLiteral(": ")
+            + QString::fromUtf8(debug ? debug.get() : "");
     }
     Report report;
     {
@@ -102,6 +115,7 @@ GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer 
             state->firstError = text;
             state->firstErrorDomain = domain;
             state->firstErrorCode = code;
+            state->firstErrorDetail = detail;
         }
         if (!state->ended) {
             state->ended = true;
