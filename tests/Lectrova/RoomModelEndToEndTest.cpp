@@ -120,6 +120,32 @@ TEST_F(RoomModelEndToEnd, ALostMediaSessionIsRebuilt)
     host->leave();
 }
 
+// The own camera's tile draws the frames on their way into the track; choosing the camera again publishes a new
+// track, which replaces the old one in the same source, so the tile never shows the old track's frames after it.
+TEST_F(RoomModelEndToEnd, TheOwnCameraShowsItsFramesAndANewTrackReplacesThemInTheSameSource)
+{
+    auto host = enter(QStringLiteral("rt-host-live"), ParticipantRole::host, MediaStart { false, true, std::nullopt });
+    ASSERT_TRUE(spinUntil([&] { return host->cameraOn(); }, std::chrono::seconds(20)))
+        << host->mediaNoticeText().toStdString();
+    ASSERT_TRUE(host->localCamera());
+    const std::shared_ptr<FrameSource> source = host->localCamera()->frameSource();
+    std::optional<FrameSource::TakenFrame> first;
+    ASSERT_TRUE(spinUntil([&] { return (first = source->takeFrame()).has_value(); }));
+    EXPECT_EQ(QSize(first->frame.width, first->frame.height), QSize(320, 180));
+
+    const PublishedTrack before = host->published().value(QStringLiteral("video"));
+    await(host->chooseCamera(QStringLiteral("scripted-1")));
+    ASSERT_TRUE(host->cameraOn()) << host->mediaNoticeText().toStdString();
+    EXPECT_NE(host->published().value(QStringLiteral("video")).trackName, before.trackName);
+    EXPECT_EQ(host->localCamera()->frameSource(), source);
+    EXPECT_NE(source->track(), first->track);
+    std::optional<FrameSource::TakenFrame> next;
+    ASSERT_TRUE(spinUntil([&] { return (next = source->takeFrame()).has_value(); }));
+    EXPECT_EQ(next->track, source->track());
+    host->leave();
+    EXPECT_TRUE(source->hasEnded());
+}
+
 // A room goes while its engine is at some stage of its work: whatever stage that was, no engine, webrtcbin thread,
 // camera capture or frame callback of it is left running afterwards.
 enum class Stage { connecting, publishing, deliveringFrames };
