@@ -178,6 +178,7 @@ QCoro::Task<void> MediaEngine::connectStep()
     config.iceServers = servers;
     config.extraLocalAddresses = m_config.extraLocalAddresses;
     config.speakerDevice = m_config.speakerDevice;
+    config.playSound = m_config.playSound;
     config.echoProbeName = m_echoProbeName;
     config.incomingTap = m_incomingTap;
     // Frames go to the pulled tracks without reaching the engine: a decoding thread never holds it.
@@ -359,8 +360,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishMicrophone(bool enabled)
     return serial<PublishedTrack>([enabled](std::shared_ptr<MediaEngine> self) -> QCoro::Task<PublishedTrack> {
         self->ensureOpen();
         const QString device = self->m_config.microphoneDevice;
-        std::shared_ptr<LocalTrack> track
-            = LocalTrack::microphone(device, self->m_echoProbeName, self->m_mixer, self->m_config.noiseSuppression);
+        std::shared_ptr<LocalTrack> track = LocalTrack::microphone(device, self->m_echoProbeName, self->m_mixer,
+            self->m_config.noiseSuppression, self->m_config.microphoneTone);
         self->m_micWanted = enabled;
         if (track) {
             track->setEnabled(enabled || self->m_soundShared);
