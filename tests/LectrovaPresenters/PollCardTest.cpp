@@ -61,7 +61,26 @@ TEST(PollCard, MultipleChoiceTogglesAndSendsInTheOptionsOrder)
     card.tap(p, {}, QStringLiteral("b"));
     card.tap(p, {}, QStringLiteral("a"));
     EXPECT_EQ(compact(card.submit(p, {})->command), compact(json(R"({"type":"poll:vote","optionIds":["a","b","c"]})")));
-    EXPECT_EQ(selected(card.view(p, {}, {})), QStringList()) << "the picks are cleared after sending";
+    card.sent();
+    EXPECT_EQ(selected(card.view(p, {}, {})), QStringList()) << "the picks are cleared once the room took the vote";
+}
+
+TEST(PollCard, AVoteThatCouldNotGoOutKeepsThePicksAndSaysSo)
+{
+    const RoomPoll p = poll("p", 3);
+    PollCard card;
+    card.tap(p, {}, QStringLiteral("b"));
+    ASSERT_TRUE(card.submit(p, {}));
+    EXPECT_EQ(selected(card.view(p, {}, {})), QStringList({ "b" })) << "nothing is given up before the room took it";
+    card.notSent();
+    PollCard::View view = card.view(p, {}, {});
+    EXPECT_EQ(selected(view), QStringList({ "b" }));
+    EXPECT_TRUE(view.submit);
+    EXPECT_EQ(view.failure, QStringLiteral("Your vote could not be sent. Try again."));
+    card.sent();
+    EXPECT_FALSE(card.view(p, {}, {}).failure);
+    card.notSent();
+    EXPECT_FALSE(card.view(poll("q", 3), {}, {}).failure) << "the line belongs to the poll it was about";
 }
 
 TEST(PollCard, AnotherPollStartsWithNothingPicked)

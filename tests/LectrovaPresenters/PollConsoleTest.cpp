@@ -1,6 +1,7 @@
 #include "Lectrova/Presenters/Polls/CreatePoll.h"
 #include "Lectrova/Presenters/Polls/PollManager.h"
 #include "Lectrova/Presenters/Polls/PollRow.h"
+#include "LectrovaCore/Room/RoomCommand.h"
 #include "PollFixtures.h"
 #include "PresenterFixtures.h"
 
@@ -258,4 +259,14 @@ TEST(CreatePoll, TwoToEightOptions)
     EXPECT_EQ(CreatePoll::placeholder(0), QStringLiteral("Option 1"));
     EXPECT_EQ(CreatePoll::timerText(0), QStringLiteral("No timer"));
     EXPECT_EQ(CreatePoll::timerText(15), QStringLiteral("15 seconds"));
+}
+
+TEST(PollManager, ASetLaunchWithoutItsSetDoesNotGoOut)
+{
+    EXPECT_EQ(PollManager::launchProblem(RoomCommand::pollSetLaunch(savedSet("s", "Warm-up"))), std::nullopt);
+    EXPECT_EQ(PollManager::launchProblem(RoomCommand::pollEnd()), std::nullopt);
+    for (const char* text : { R"({"type":"host:pollset:launch","set":{}})", R"({"type":"host:pollset:launch"})" }) {
+        EXPECT_EQ(PollManager::launchProblem(json(text)), QStringLiteral("This poll set could not be launched."))
+            << text;
+    }
 }

@@ -180,3 +180,24 @@ TEST(PollSetForm, ARefusalEndsTheSendingOncePerChange)
     form.rejectionChanged(std::nullopt);
     EXPECT_FALSE(form.sending()) << "an accepted answer clears the refusal, which is a change too";
 }
+
+TEST(PollSetForm, AnswersThatDidNotGoOutReturnToTheForm)
+{
+    const std::optional<Rejection> none;
+    const RoomPollSet set = roomSet("s", "x", "live", { setQuestion("a", "single", true) });
+    PollSetForm form;
+    form.tapOption(set.questions[0], 2);
+    ASSERT_TRUE(form.submit(set));
+    EXPECT_EQ(form.failureLine(), std::nullopt);
+    form.notSent(); // the room could not take it, or no verdict came in time
+    EXPECT_FALSE(form.sending());
+    EXPECT_EQ(form.submitText(), QStringLiteral("Submit"));
+    EXPECT_EQ(form.failureLine(), QStringLiteral("Your answers could not be sent. Try again."));
+    EXPECT_EQ(form.answer(QStringLiteral("a"))->options, QList<qint64>({ 2 })) << "the draft stays";
+    const auto again = form.submit(set);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(form.failureLine(), std::nullopt) << "hidden while trying again";
+    form.notSent();
+    form.rejectionChanged(Rejection { 1, QStringLiteral("a") });
+    EXPECT_EQ(form.failureLine(), std::nullopt) << "a verdict that arrives late replaces the line";
+}

@@ -23,6 +23,7 @@
 Q_IMPORT_QML_PLUGIN(Lectrova_StylePlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_PollsPlugin)
 
 namespace lectrova {
 

@@ -17,6 +17,8 @@ struct AppTimings {
     std::chrono::milliseconds toastLong { 12000 }; // a longer toast stays
     std::chrono::milliseconds splashMinimum { 1500 }; // the start-up splash stays at least
     std::chrono::milliseconds listRedraw { 30000 }; // the home list's texts follow the time
+    std::chrono::milliseconds countdownTick { 1000 }; // a poll's countdown redraws
+    std::chrono::milliseconds pollSetVerdict { 15000 }; // sent poll-set answers wait this long for the server
 
     // The intervals in use; tests replace them before making models.
     static AppTimings& current()

@@ -108,7 +108,7 @@ void RoomModel::opened()
 void RoomModel::received(const QByteArray& frame)
 {
     RoomState next = m_state;
-    next.apply(frame);
+    next.apply(frame, clock());
     setState(std::move(next));
 
     if (m_awaitingSync && marksJoined(frame)) {
@@ -237,6 +237,11 @@ QCoro::Task<void> RoomModel::refreshTokenOnce(quint64 generation)
     } else {
         scheduleTokenRefresh(AppTimings::current().tokenRetry);
     }
+}
+
+const RoomClock& RoomModel::clock() const
+{
+    return m_services.clock ? *m_services.clock : RoomClock::system();
 }
 
 bool RoomModel::send(const QJsonObject& command)

@@ -20,6 +20,7 @@
 #include "LectrovaCore/Records/JoinInfo.h"
 #include "LectrovaCore/Records/PollSet.h"
 #include "LectrovaCore/Records/SavedPolls.h"
+#include "LectrovaCore/Room/RoomClock.h"
 #include "LectrovaCore/Room/RoomClosure.h"
 #include "LectrovaCore/Room/RoomSocketTimings.h"
 #include "LectrovaCore/Room/RoomState.h"
@@ -65,6 +66,8 @@ struct RoomServices {
     std::shared_ptr<SystemSounds> sounds = SystemSounds::resources();
     // The preferences read at the moment of use; the application's settings when none is given.
     std::shared_ptr<Prefs> prefs;
+    // The time the room state and the room's countdowns read; the system's clock when none is given.
+    std::shared_ptr<const RoomClock> clock;
 };
 
 // One joined webinar: the room link, the client's model of the live room, the room's media, sharing and stage
@@ -128,6 +131,7 @@ public:
     [[nodiscard]] bool hasLeft() const { return m_left; }
 
     [[nodiscard]] const JoinInfo& info() const { return m_info; }
+    [[nodiscard]] const RoomClock& clock() const;
     [[nodiscard]] const QString& displayName() const { return m_displayName; }
     [[nodiscard]] const DeepLink& source() const { return m_source; }
     [[nodiscard]] const MediaStart& start() const { return m_start; }

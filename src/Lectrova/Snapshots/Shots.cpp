@@ -1,6 +1,7 @@
 #include "Lectrova/Snapshots/Shots.h"
 
 #include "Lectrova/Snapshots/SampleData.h"
+#include "Lectrova/Snapshots/SampleRoom.h"
 
 namespace lectrova {
 
@@ -35,6 +36,14 @@ QList<Shot> shots()
             Phase::SignedIn, {}, {} },
         { QStringLiteral("4-schedule"), QSize(600, 620),
             view(QStringLiteral("Main"), QStringLiteral("ScheduleSheet.qml")), Phase::SignedIn, {}, {} },
+        { QStringLiteral("11-polls-host"), QSize(320, 640),
+            view(QStringLiteral("Polls"), QStringLiteral("PollPane.qml")), std::nullopt, {},
+            [](AppModel*, const ShotContext& context, QVariantMap& properties) {
+                for (const QByteArray& event : SampleData::pollEvents()) {
+                    SampleRoom::feed(*context.room, event);
+                }
+                properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+            } },
     };
 }
 

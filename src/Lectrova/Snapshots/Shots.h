@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/RoomModel/RoomModel.h"
 #include "LectrovaCore/Records/JoinInfo.h"
 
 #include <QDateTime>
@@ -11,14 +12,17 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace lectrova {
 
-// What the shots share: the moment the run started and the sample join answer made at that moment.
+// What the shots share: the moment the run started, the sample join answer made at that moment, and the sample
+// room made with it.
 struct ShotContext {
     QDateTime start;
     JoinInfo joinInfo;
+    std::shared_ptr<RoomModel> room;
 };
 
 // One screen of the snapshot mode: its file name (without ".png"), its exact size, and the QML view that draws it.

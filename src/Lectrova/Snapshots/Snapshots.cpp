@@ -2,6 +2,7 @@
 
 #include "Lectrova/Presenters/Look/Brand.h"
 #include "Lectrova/Snapshots/SampleData.h"
+#include "Lectrova/Snapshots/SampleRoom.h"
 #include "Lectrova/Snapshots/Shots.h"
 
 #include <QDir>
@@ -91,7 +92,8 @@ int run(QQmlEngine& engine, const QString& folder)
         std::fprintf(stderr, "snapshots: could not make the folder %s\n", qPrintable(folder));
     }
     const QDateTime start = QDateTime::currentDateTimeUtc();
-    const ShotContext context { start, SampleData::joinInfo(start) };
+    const JoinInfo info = SampleData::joinInfo(start);
+    const ShotContext context { start, info, SampleRoom::make(info) };
     int failed = 0;
     for (const Shot& shot : shots()) {
         if (const auto reason = shoot(engine, shot, context, dir)) {

@@ -34,6 +34,28 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("mic.fill"), 0xe029 }, // mic
         { QStringLiteral("mic.slash.fill"), 0xe02b }, // mic_off
         { QStringLiteral("video.slash.fill"), 0xe04c }, // videocam_off
+        // Polls.
+        { QStringLiteral("chart.bar.fill"), 0xe26b }, // bar_chart
+        { QStringLiteral("stop.fill"), 0xe047 }, // stop
+        { QStringLiteral("square.and.arrow.up"), 0xe80d }, // share
+        { QStringLiteral("play.fill"), 0xe037 }, // play_arrow
+        { QStringLiteral("checkmark"), 0xe5ca }, // check
+        { QStringLiteral("checkmark.circle"), 0xe92d }, // check_circle_outline
+        { QStringLiteral("xmark.circle"), 0xe888 }, // highlight_off
+        { QStringLiteral("star.fill"), 0xe838 }, // star
+        { QStringLiteral("star"), 0xe83a }, // star_border
+        { QStringLiteral("timer"), 0xe425 }, // timer
+        { QStringLiteral("arrow.left"), 0xe5c4 }, // arrow_back
+        { QStringLiteral("plus"), 0xe145 }, // add
+        { QStringLiteral("trash"), 0xe872 }, // delete
+        { QStringLiteral("list.clipboard"), 0xe85d }, // assignment
+        { QStringLiteral("trophy"), 0xea23 }, // emoji_events
+        { QStringLiteral("largecircle.fill.circle"), 0xe837 }, // radio_button_checked
+        { QStringLiteral("circle"), 0xe836 }, // radio_button_unchecked
+        { QStringLiteral("checkmark.square.fill"), 0xe834 }, // check_box
+        { QStringLiteral("square"), 0xe835 }, // check_box_outline_blank
+        { QStringLiteral("chevron.right"), 0xe5cc }, // chevron_right
+        { QStringLiteral("chevron.down"), 0xe5cf }, // expand_more
     };
     return entries;
 }

@@ -77,6 +77,9 @@ PollCard::View PollCard::view(const RoomPoll& poll, const std::optional<RoomStat
     if (voting) {
         view.submit = true;
         view.submitEnabled = !picked.isEmpty();
+        if (m_failed && poll.id == m_pollId) {
+            view.failure = QStringLiteral("Your vote could not be sent. Try again.");
+        }
     } else if (!resultsShown) {
         view.status = mine ? QStringLiteral("Thanks, your vote is in. The host will share the results.")
                            : QStringLiteral("This poll has ended.");
@@ -103,6 +106,7 @@ void PollCard::tap(const RoomPoll& poll, const std::optional<RoomState::MyVote>&
     if (poll.id != m_pollId) {
         m_pollId = poll.id;
         m_picked.clear();
+        m_failed = false;
     }
     if (!canVote(poll, myVote)) {
         return;
@@ -114,7 +118,8 @@ void PollCard::tap(const RoomPoll& poll, const std::optional<RoomState::MyVote>&
     }
 }
 
-std::optional<PollCard::Vote> PollCard::submit(const RoomPoll& poll, const std::optional<RoomState::MyVote>& myVote)
+std::optional<PollCard::Vote> PollCard::submit(
+    const RoomPoll& poll, const std::optional<RoomState::MyVote>& myVote) const
 {
     const QSet<QString> picked = pickedOn(poll);
     if (!canVote(poll, myVote) || picked.isEmpty()) {
@@ -126,8 +131,18 @@ std::optional<PollCard::Vote> PollCard::submit(const RoomPoll& poll, const std::
             ids.append(option.id);
         }
     }
-    m_picked.clear();
     return Vote { RoomCommand::vote(ids), RoomState::MyVote { poll.id, ids } };
+}
+
+void PollCard::sent()
+{
+    m_picked.clear();
+    m_failed = false;
+}
+
+void PollCard::notSent()
+{
+    m_failed = true;
 }
 
 } // namespace lectrova

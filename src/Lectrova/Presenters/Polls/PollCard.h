@@ -46,6 +46,7 @@ public:
         std::optional<bool> right; // the verdict of an ended quiz the viewer voted in
         QString verdict; // "You got it right" or "Not this time"
         QList<Leader> leaderboard; // the first five of an ended quiz
+        std::optional<QString> failure; // the last vote could not go out; the picks stay
     };
 
     // What "Submit" does: the command, and the vote the room state records at once.
@@ -60,8 +61,12 @@ public:
         const QList<PollLeaderboardEntry>& leaderboard) const;
     // A tap picks (or, on a multiple-choice poll, unpicks) an option while the viewer can vote.
     void tap(const RoomPoll& poll, const std::optional<RoomState::MyVote>& myVote, const QString& optionId);
-    // The picked options in the poll's order; none while nothing is picked or voting is closed.
-    [[nodiscard]] std::optional<Vote> submit(const RoomPoll& poll, const std::optional<RoomState::MyVote>& myVote);
+    // The picked options in the poll's order; none while nothing is picked or voting is closed. The picks stay
+    // until the room took the command (sent()); a command the room could not take leaves them, and says so.
+    [[nodiscard]] std::optional<Vote> submit(
+        const RoomPoll& poll, const std::optional<RoomState::MyVote>& myVote) const;
+    void sent();
+    void notSent();
 
     // The viewer's vote on this poll; a vote recorded for another poll does not count.
     [[nodiscard]] static std::optional<QList<QString>> myVoteOn(
@@ -73,6 +78,7 @@ private:
 
     QString m_pollId;
     QSet<QString> m_picked;
+    bool m_failed = false;
 };
 
 } // namespace lectrova

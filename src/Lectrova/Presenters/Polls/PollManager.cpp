@@ -142,4 +142,16 @@ PollManager PollManager::of(const RoomFacts& room, const QList<PollSet>& saved, 
     return console;
 }
 
+std::optional<QString> PollManager::launchProblem(const QJsonObject& command)
+{
+    if (command.value(QStringLiteral("type")).toString() != QLatin1String("host:pollset:launch")) {
+        return std::nullopt;
+    }
+    const QJsonValue set = command.value(QStringLiteral("set"));
+    if (set.isObject() && !set.toObject().isEmpty()) {
+        return std::nullopt;
+    }
+    return QStringLiteral("This poll set could not be launched.");
+}
+
 } // namespace lectrova

@@ -6,6 +6,7 @@
 #include "Lectrova/Presenters/Room/RoomFacts.h"
 #include "LectrovaCore/Records/PollSet.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -62,6 +63,9 @@ struct PollManager {
     // set the prepared ones hold by id or name.
     [[nodiscard]] static PollManager of(
         const RoomFacts& room, const QList<PollSet>& saved, const QList<PollSet>& library);
+    // Why a launch command must not go out: a set that could not be written as the service reads it would reach
+    // the room as an empty set. None for every other command.
+    [[nodiscard]] static std::optional<QString> launchProblem(const QJsonObject& command);
     // The form shows while the host writes a new poll, and whenever there is nothing else to show.
     [[nodiscard]] bool showsForm(bool creating) const { return creating || !anythingToShow; }
 };

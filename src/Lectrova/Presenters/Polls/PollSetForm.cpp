@@ -172,6 +172,7 @@ std::optional<QJsonObject> PollSetForm::submit(const RoomPollSet& set)
         }
     }
     m_sending = true;
+    m_failed = false;
     return RoomCommand::pollSetSubmit(answers);
 }
 
@@ -180,7 +181,22 @@ void PollSetForm::rejectionChanged(const std::optional<RoomState::PollSetRejecti
     if (rejection != m_rejection) {
         m_rejection = rejection;
         m_sending = false;
+        m_failed = false;
     }
+}
+
+void PollSetForm::notSent()
+{
+    m_sending = false;
+    m_failed = true;
+}
+
+std::optional<QString> PollSetForm::failureLine() const
+{
+    if (!m_failed) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Your answers could not be sent. Try again.");
 }
 
 QString PollSetForm::submitText() const

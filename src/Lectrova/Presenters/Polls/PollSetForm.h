@@ -60,6 +60,10 @@ public:
     [[nodiscard]] std::optional<QJsonObject> submit(const RoomPollSet& set);
     // A refusal (or its clearing) from the room ends the sending, once per change.
     void rejectionChanged(const std::optional<RoomState::PollSetRejection>& rejection);
+    // The room could not take the command, or no verdict came in time: the form is back, the draft kept, and it
+    // says the answers did not go out.
+    void notSent();
+    [[nodiscard]] std::optional<QString> failureLine() const;
     [[nodiscard]] bool sending() const { return m_sending; }
     [[nodiscard]] QString submitText() const;
     // Shown while the room holds a refusal and nothing is being sent.
@@ -72,6 +76,7 @@ private:
     QHash<QString, PollSetAnswer> m_draft;
     bool m_tried = false;
     bool m_sending = false;
+    bool m_failed = false;
     std::optional<RoomState::PollSetRejection> m_rejection;
 };
 

@@ -200,17 +200,20 @@ void PollsArea::revealPoll()
     m_room.send(RoomCommand::pollReveal());
 }
 
-void PollsArea::vote(const QStringList& optionIds)
+bool PollsArea::vote(const QStringList& optionIds)
 {
     const RoomPoll* current = poll();
     if (!current) {
-        return;
+        return false;
     }
     const QString id = current->id;
-    m_room.send(RoomCommand::vote(optionIds));
+    if (!m_room.send(RoomCommand::vote(optionIds))) {
+        return false;
+    }
     RoomState state = m_room.state();
     state.myVote = RoomState::MyVote { id, optionIds };
     m_room.setState(std::move(state));
+    return true;
 }
 
 void PollsArea::launchSet(const QString& setId)
@@ -235,7 +238,7 @@ void PollsArea::shareSetResults(bool shared)
     m_room.send(RoomCommand::pollSetShare(shared));
 }
 
-void PollsArea::submitSet(const QVariantList& answers)
+bool PollsArea::submitSet(const QVariantList& answers)
 {
     QList<PollSetAnswer> out;
     for (const QVariant& value : answers) {
@@ -258,7 +261,7 @@ void PollsArea::submitSet(const QVariantList& answers)
         }
         out.append(PollSetAnswer(answer.value(QStringLiteral("q")).toString(), options, text, rating));
     }
-    m_room.send(RoomCommand::pollSetSubmit(out));
+    return m_room.send(RoomCommand::pollSetSubmit(out));
 }
 
 void PollsArea::loadSavedPolls()

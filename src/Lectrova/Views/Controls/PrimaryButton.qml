@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
 
-// The filled button: white semibold label on `tone`; grey when disabled. `busy` puts a spinner before the label.
+// The filled button: white semibold label on `tone`; grey when disabled. `busy` puts a spinner before the label,
+// `symbol` a symbol.
 Button {
     id: control
 
     required property color tone
     property bool busy: false
+    property string symbol
 
     leftPadding: 18
     rightPadding: 18
@@ -29,6 +31,13 @@ Button {
             Spinner {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: control.busy
+                color: label.color
+            }
+            Symbol {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.symbol !== "" && !control.busy
+                name: control.symbol
+                size: control.font.pixelSize
                 color: label.color
             }
             Text {

@@ -1,0 +1,13 @@
+import QtQuick
+import Lectrova.Style
+
+// A section title of the polls views, upper-cased.
+Text {
+    property string title
+
+    text: title.toUpperCase()
+    font.pixelSize: 11
+    font.weight: Font.DemiBold
+    font.letterSpacing: 0.4
+    color: Brand.secondary
+}

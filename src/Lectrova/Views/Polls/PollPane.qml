@@ -1,0 +1,36 @@
+import QtQuick
+import Lectrova.Style
+import Lectrova.Polls
+
+// The polls pane of a room: the host's console for hosts and co-hosts, the attendee side for everybody else, on
+// white wherever it is placed. A side that comes into view starts afresh.
+Rectangle {
+    id: pane
+
+    required property QtObject room
+
+    color: "white"
+
+    PollPaneModel {
+        id: state
+        room: pane.room
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: state.console ? consoleSide : audienceSide
+    }
+    Component {
+        id: consoleSide
+        PollManager {
+            room: pane.room
+        }
+    }
+    Component {
+        id: audienceSide
+        PollAudience {
+            room: pane.room
+            pane: state
+        }
+    }
+}

@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lectrova.Style
+import Lectrova.Controls
+import Lectrova.Polls
+
+// The attendee's card for the room's current poll set: the form while the viewer can answer, else the status block
+// and the results when the set carries them.
+Column {
+    id: card
+
+    required property QtObject room
+    readonly property var view: answers.view
+
+    spacing: 12
+
+    PollSetModel {
+        id: answers
+        room: card.room
+    }
+
+    RowLayout {
+        width: card.width
+        spacing: 8
+
+        Rectangle {
+            Layout.alignment: Qt.AlignVCenter
+            width: 30
+            height: 30
+            radius: 15
+            color: Brand.faded(Brand.blue, 0.12)
+
+            Symbol {
+                anchors.centerIn: parent
+                name: "list.clipboard"
+                size: 15
+                color: Brand.action
+            }
+        }
+        Column {
+            Layout.fillWidth: true
+            spacing: 1
+
+            Text {
+                width: parent.width
+                text: card.view.name ?? ""
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: Brand.navy
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Text {
+                width: parent.width
+                text: card.view.subtitle ?? ""
+                font.pixelSize: 11
+                color: Brand.secondary
+            }
+        }
+    }
+
+    // The form.
+    Repeater {
+        model: card.view.answering ? card.view.count : 0
+
+        delegate: Column {
+            id: block
+
+            required property int index
+            readonly property var q: {
+                card.view
+                return answers.question(index)
+            }
+
+            width: card.width
+            spacing: 6
+
+            Text {
+                width: parent.width
+                textFormat: Text.StyledText
+                text: "<span style='color:" + Brand.secondary + "'>" + block.q.number + "</span>"
+                      + escaped(block.q.text)
+                      + (block.q.required ? "<span style='color:" + Brand.danger + "'> *</span>" : "")
+                      + (block.q.chooseAll ? "<span style='color:" + Brand.secondary
+                                             + "; font-size:11px; font-weight:400'>&nbsp; Choose all that apply</span>"
+                                           : "")
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: Brand.navy
+                wrapMode: Text.Wrap
+
+                function escaped(s) {
+                    return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                }
+            }
+            Repeater {
+                model: block.q.kind === "choice" ? block.q.options : []
+
+                delegate: OptionButton {
+                    required property var modelData
+                    required property int index
+
+                    width: block.width
+                    mark: modelData.mark
+                    text: modelData.text
+                    selected: modelData.picked
+                    idle: "white"
+                    selectedBorder: 1
+                    verticalPadding: 8
+                    onTapped: answers.tapOption(block.index, index)
+                }
+            }
+            Loader {
+                active: block.q.kind === "text"
+                visible: active
+                width: block.width
+                sourceComponent: Column {
+                    spacing: 4
+
+                    Rectangle {
+                        width: block.width
+                        height: Math.min(Math.max(area.contentHeight, area.font.pixelSize * 1.25 * block.q.minLines),
+                                         area.font.pixelSize * 1.25 * block.q.maxLines) + 16
+                        radius: 8
+                        color: Brand.pageBg
+                        border.color: Brand.border
+                        border.width: 1
+                        clip: true
+
+                        TextArea {
+                            id: area
+                            anchors.fill: parent
+                            padding: 8
+                            font.pixelSize: 13
+                            color: Brand.navy
+                            wrapMode: TextEdit.Wrap
+                            placeholderText: block.q.placeholder
+                            placeholderTextColor: Brand.faded(Brand.secondary, 0.7)
+                            background: Item { }
+                            text: block.q.answer
+                            onTextChanged: {
+                                if (text !== block.q.answer) {
+                                    const kept = answers.editText(block.index, text)
+                                    if (kept !== text) {
+                                        text = kept
+                                        cursorPosition = kept.length
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Text {
+                        width: block.width
+                        horizontalAlignment: Text.AlignRight
+                        text: block.q.counter
+                        font.pixelSize: 11
+                        color: Brand.secondary
+                    }
+                }
+            }
+            Row {
+                visible: block.q.kind === "rating"
+                spacing: 5
+
+                Repeater {
+                    model: block.q.kind === "rating" ? block.q.cells : []
+
+                    delegate: Rectangle {
+                        required property var modelData
+
+                        width: block.q.cellWidth
+                        height: 34
+                        radius: 7
+                        color: modelData.filled ? Brand.faded(Brand.orange, 0.14) : "white"
+                        border.color: modelData.filled ? Brand.orange : Brand.border
+                        border.width: 1
+
+                        Symbol {
+                            visible: block.q.stars
+                            anchors.centerIn: parent
+                            name: modelData.filled ? "star.fill" : "star"
+                            size: 15
+                            color: modelData.filled ? Brand.orange : Brand.secondary
+                        }
+                        Text {
+                            visible: !block.q.stars
+                            anchors.centerIn: parent
+                            text: modelData.value
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                            color: modelData.filled ? Brand.orange : Brand.secondary
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: answers.rate(block.index, modelData.value)
+                        }
+                    }
+                }
+            }
+            Text {
+                visible: block.q.error !== null && block.q.error !== undefined
+                width: block.width
+                text: block.q.error ?? ""
+                font.pixelSize: 12
+                color: Brand.danger
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+    Text {
+        visible: card.view.answering === true && text !== ""
+        width: card.width
+        text: card.view.failure ?? card.view.rejection ?? ""
+        font.pixelSize: 12
+        color: Brand.danger
+        wrapMode: Text.Wrap
+    }
+    PrimaryButton {
+        visible: card.view.answering === true
+        width: card.width
+        tone: Brand.action
+        text: card.view.submitText ?? "Submit"
+        enabled: card.view.sending !== true
+        onClicked: answers.submit()
+    }
+
+    // The status block.
+    Column {
+        visible: card.view.answering === false
+        width: card.width
+        topPadding: 6
+        bottomPadding: 6
+        spacing: 6
+
+        Symbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "checkmark.circle.fill"
+            size: 28
+            color: card.view.status && card.view.status.submitted ? Brand.success : Brand.secondary
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: card.view.status ? card.view.status.title : ""
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: Brand.navy
+            wrapMode: Text.Wrap
+        }
+        Text {
+            visible: text !== ""
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: card.view.status && card.view.status.line ? card.view.status.line : ""
+            font.pixelSize: 12
+            color: Brand.secondary
+            wrapMode: Text.Wrap
+        }
+    }
+    Rectangle {
+        visible: card.view.answering === false && card.view.results !== null && card.view.results !== undefined
+        width: card.width
+        height: 1
+        color: Brand.border
+    }
+    PollLabel {
+        visible: card.view.answering === false && card.view.results !== null && card.view.results !== undefined
+        title: "Results"
+    }
+    SetResults {
+        visible: card.view.answering === false && card.view.results !== null && card.view.results !== undefined
+        width: card.width
+        results: card.view.results ?? null
+    }
+}

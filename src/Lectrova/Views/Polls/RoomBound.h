@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Lectrova/Presenters/Room/RoomFacts.h"
+#include "Lectrova/RoomModel/RoomModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace lectrova {
+
+// The common ground of the polls views' C++ types: the view hands over the room as `room`; the type holds it
+// weakly, follows its changes through the connections it makes in bind() (ended when another room, or none, is
+// handed over) and reads it as the plain facts the rules take.
+class RoomBound : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(lectrova::RoomModel* room READ room WRITE setRoom NOTIFY roomChanged)
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] RoomModel* room() const { return m_room; }
+    void setRoom(RoomModel* room);
+
+Q_SIGNALS:
+    void roomChanged();
+
+protected:
+    // Runs after every change of the room, the earlier room's connections already ended.
+    virtual void bind() { }
+    void watch(QMetaObject::Connection connection) { m_watches.append(std::move(connection)); }
+    // What the polls rules read of the room: its state, its join and why its link last ended.
+    [[nodiscard]] RoomFacts facts() const;
+
+private:
+    QPointer<RoomModel> m_room;
+    QList<QMetaObject::Connection> m_watches;
+};
+
+} // namespace lectrova
