@@ -717,7 +717,7 @@ void Room::pollLaunch(const QJsonObject& command)
         return;
     }
     if (m_poll) {
-        m_pollHistory.append(pollJson());
+        recordPoll();
     }
     const QString pollId = QStringLiteral("p%1").arg(m_nextId++);
     QJsonArray options;
@@ -752,6 +752,18 @@ void Room::pollLaunch(const QJsonObject& command)
     m_voterNames.clear();
     sendPollState();
     toAll(event(QStringLiteral("poll:history"), { { QStringLiteral("polls"), m_pollHistory } }));
+}
+
+void Room::recordPoll()
+{
+    const QJsonObject poll = pollJson();
+    for (qsizetype i = 0; i < m_pollHistory.size(); ++i) {
+        if (m_pollHistory.at(i).toObject().value(QStringLiteral("id")) == poll.value(QStringLiteral("id"))) {
+            m_pollHistory.replace(i, poll);
+            return;
+        }
+    }
+    m_pollHistory.append(poll);
 }
 
 void Room::pollVote(RoomMember& voter, const QJsonObject& command)
@@ -793,6 +805,8 @@ void Room::pollEnd()
     }
     m_poll->insert(QStringLiteral("status"), QStringLiteral("ended"));
     sendPollState();
+    recordPoll();
+    toAll(event(QStringLiteral("poll:history"), { { QStringLiteral("polls"), m_pollHistory } }));
     const QJsonArray correct = m_poll->value(QStringLiteral("correctOptionIds")).toArray();
     if (!correct.isEmpty()) {
         QJsonArray entries;
@@ -813,6 +827,8 @@ void Room::pollReveal()
     if (m_poll) {
         m_poll->insert(QStringLiteral("resultsPublic"), true);
         sendPollState();
+        recordPoll();
+        toAll(event(QStringLiteral("poll:history"), { { QStringLiteral("polls"), m_pollHistory } }));
     }
 }
 

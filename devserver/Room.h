@@ -83,6 +83,8 @@ private:
     void qnaModerate(const QJsonObject& command, bool dismiss);
     void settings(const QJsonObject& command);
     void pollLaunch(const QJsonObject& command);
+    // The current poll as the history lists it: an ended poll is part of the polls run, and stays in its place.
+    void recordPoll();
     void pollVote(RoomMember& voter, const QJsonObject& command);
     void pollEnd();
     void pollReveal();

@@ -100,10 +100,11 @@ protected:
         return room;
     }
 
-    // The polls pane's QML for a room, made in the test's engine.
-    std::unique_ptr<QQuickItem> pane(RoomModel& room)
+    // One of the polls views for a room (the pane unless said otherwise), made in the test's engine.
+    std::unique_ptr<QQuickItem> pane(
+        RoomModel& room, const QString& file = QStringLiteral("PollPane.qml"), QSizeF size = QSizeF(360, 600))
     {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Polls/PollPane.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Polls/") + file));
         EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
         if (!component.isReady()) {
             return nullptr;
@@ -111,7 +112,7 @@ protected:
         auto* made = qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({ { QStringLiteral("room"), QVariant::fromValue(&room) } }));
         if (made) {
-            made->setSize(QSizeF(360, 600));
+            made->setSize(size);
         }
         return std::unique_ptr<QQuickItem>(made);
     }
@@ -186,6 +187,10 @@ TEST_F(PollsOnServer, APollGoesFromTheConsoleToTheAttendeesCardAndTheVoteComesBa
     EXPECT_TRUE(shown.contains(QStringLiteral("Live poll")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Funnels")));
     picture(attendeePane.get(), QStringLiteral("attendee-voting"));
+    const auto overStage = pane(*attendeeRoom, QStringLiteral("FloatingPollCard.qml"), QSizeF(800, 500));
+    ASSERT_TRUE(overStage);
+    EXPECT_TRUE(texts(overStage.get()).contains(QStringLiteral("Which topic next?")));
+    picture(overStage.get(), QStringLiteral("floating"));
 
     PollCardModel card;
     card.setRoom(attendeeRoom.get());
@@ -265,15 +270,19 @@ TEST_F(PollsOnServer, APollSetIsAnsweredAndARefusalShowsTheServersReason)
         QStringLiteral("PREPARED FOR THIS WEBINAR (1)"));
     console.press(QStringLiteral("prepared:s1"));
 
-    PollSetModel answers;
-    answers.setRoom(attendeeRoom.get());
-    ASSERT_TRUE(spinUntil([&] { return answers.view().value(QStringLiteral("answering")).toBool(); }));
+    // The card's own model, as the pane made it.
+    const auto attendeePane = pane(*attendeeRoom);
+    ASSERT_TRUE(attendeePane);
+    PollSetModel* found = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        found = attendeePane->findChild<PollSetModel*>();
+        return found && found->view().value(QStringLiteral("answering")).toBool();
+    }));
+    PollSetModel& answers = *found;
     EXPECT_EQ(answers.view().value(QStringLiteral("subtitle")).toString(), QStringLiteral("Poll · 0 of 2 answered"));
     PollPaneModel floating;
     floating.setRoom(attendeeRoom.get());
     EXPECT_EQ(floating.floatingHeight(), 460);
-    const auto attendeePane = pane(*attendeeRoom);
-    ASSERT_TRUE(attendeePane);
 
     // The server's refusal of an earlier attempt, as it sends it.
     control(QStringLiteral("send"),

@@ -66,6 +66,7 @@ const QColor live(229, 72, 77);
 const QColor orange(255, 145, 77);
 const QColor success(26, 127, 75);
 const QColor white(255, 255, 255);
+const QColor danger(217, 45, 32);
 
 const QList<Expected> expected {
     // The splash's gradient from navy in the top-left corner to the action blue in the bottom-right one.
@@ -88,6 +89,9 @@ const QList<Expected> expected {
         { { { 24, 80, 392, 60 }, white, 4000 }, { { 240, 140, 200, 70 }, border, 300 } } },
     // The enabled Schedule button.
     { "4-schedule", { 600, 620 }, { { { 2, 2 }, pageBg } }, { { { 380, 540, 220, 80 }, action, 1000 } } },
+    // The host's console on white: the live poll's red pill and End button, the blue "New poll" at the foot.
+    { "11-polls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 30, 568 }, action } },
+        { { { 250, 155, 60, 35 }, live, 40 }, { { 225, 330, 80, 40 }, danger, 300 } } },
 };
 
 } // namespace

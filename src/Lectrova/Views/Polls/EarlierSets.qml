@@ -66,7 +66,7 @@ Rectangle {
 
                     Text {
                         width: parent.width
-                        textFormat: Text.StyledText
+                        textFormat: Text.RichText
                         text: "<b>" + modelData.name.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>"
                               + "<span style='color:" + Brand.secondary + "'>&nbsp; " + modelData.responses + "</span>"
                         font.pixelSize: 13

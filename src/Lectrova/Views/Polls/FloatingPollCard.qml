@@ -7,16 +7,16 @@ import Lectrova.Polls
 // while a poll or poll set is current, unless the side panel shows the polls or the room is over. It fills the
 // stage and lets everything outside the card through.
 Item {
-    id: layer
+    id: floating
 
     required property QtObject room
     // The side panel's open pane: "people", "chat", "qna", "polls", "controls", or "" when none.
     property string panel
 
     PollPaneModel {
-        id: state
-        room: layer.room
-        panel: layer.panel
+        id: paneModel
+        room: floating.room
+        panel: floating.panel
     }
 
     Shadow {
@@ -28,22 +28,20 @@ Item {
     }
     Rectangle {
         id: card
-        visible: state.floatingHeight > 0
+        visible: paneModel.floatingHeight > 0
         x: 14
-        y: layer.height - 14 - height
+        y: floating.height - 14 - height
         width: 360
-        height: state.floatingHeight
+        height: paneModel.floatingHeight
         radius: 12
         color: "white"
-        clip: true
 
         Loader {
             anchors.fill: parent
-            anchors.topMargin: 2
-            anchors.bottomMargin: 2
             active: card.visible
             sourceComponent: PollPane {
-                room: layer.room
+                room: floating.room
+                radius: 12
             }
         }
     }

@@ -12,13 +12,13 @@ Rectangle {
     color: "white"
 
     PollPaneModel {
-        id: state
+        id: paneModel
         room: pane.room
     }
 
     Loader {
         anchors.fill: parent
-        sourceComponent: state.console ? consoleSide : audienceSide
+        sourceComponent: paneModel.console ? consoleSide : audienceSide
     }
     Component {
         id: consoleSide
@@ -30,7 +30,7 @@ Rectangle {
         id: audienceSide
         PollAudience {
             room: pane.room
-            pane: state
+            pane: paneModel
         }
     }
 }

@@ -70,7 +70,7 @@ Column {
 
             required property int index
             readonly property var q: {
-                card.view
+                answers.view
                 return answers.question(index)
             }
 
@@ -79,7 +79,7 @@ Column {
 
             Text {
                 width: parent.width
-                textFormat: Text.StyledText
+                textFormat: Text.RichText
                 text: "<span style='color:" + Brand.secondary + "'>" + block.q.number + "</span>"
                       + escaped(block.q.text)
                       + (block.q.required ? "<span style='color:" + Brand.danger + "'> *</span>" : "")

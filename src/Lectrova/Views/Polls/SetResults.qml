@@ -138,7 +138,7 @@ Column {
                             required property var modelData
 
                             width: typed.width
-                            textFormat: Text.StyledText
+                            textFormat: Text.RichText
                             text: "<span style='color:" + Brand.secondary + "; font-weight:500'>"
                                   + escaped(modelData.name) + ": </span>" + escaped(modelData.text)
                             font.pixelSize: 12
