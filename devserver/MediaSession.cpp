@@ -163,10 +163,10 @@ QString descriptionText(GstElement* webrtc, const char* property)
 
 } // namespace
 
-MediaSession::MediaSession(QString id, std::chrono::milliseconds gatherLimit, QObject* parent)
+MediaSession::MediaSession(QString id, MediaTimings timings, QObject* parent)
     : QObject(parent)
     , m_id(std::move(id))
-    , m_gatherLimit(gatherLimit)
+    , m_timings(timings)
 {
 }
 
@@ -289,7 +289,7 @@ QCoro::Task<MediaSession::Reply> MediaSession::emitWithPromise(
 QCoro::Task<bool> MediaSession::waitForGathering()
 {
     QPointer<MediaSession> self(this);
-    QDeadlineTimer deadline(m_gatherLimit);
+    QDeadlineTimer deadline(m_timings.gatherLimit);
     for (;;) {
         if (!self || m_stopped) {
             co_return false;
@@ -434,7 +434,7 @@ std::shared_ptr<TrackFeed> MediaSession::feedForMid(const QString& mid, TrackFee
     std::lock_guard lock(m_feedMutex);
     auto& feed = m_feeds[mid];
     if (!feed) {
-        feed = std::make_shared<TrackFeed>(kind);
+        feed = std::make_shared<TrackFeed>(kind, m_timings.keyFrameWindow);
     }
     return feed;
 }
@@ -530,7 +530,7 @@ void MediaSession::linkIncoming(GstPad* pad)
             stderr, "media session %s: could not link the stream of %s\n", qPrintable(m_id.left(8)), qPrintable(mid));
         return;
     }
-    feed->attachSource(sink, feed);
+    feed->attachSource(sink);
 }
 
 int MediaSession::choosePayloadType(const QString& encoding) const
@@ -719,7 +719,7 @@ QCoro::Task<QString> MediaSession::applyAnswer(QString sdp)
     for (Forwarded& forwarded : m_forwarded) {
         if (!forwarded.active && !forwarded.mid.isEmpty() && forwarded.feed) {
             forwarded.active = true;
-            forwarded.feed->addOutput(forwarded.appsrc);
+            forwarded.feed->addOutput(forwarded.appsrc, m_loseFirstKeyFrames);
         }
     }
     co_return QString();
@@ -761,7 +761,10 @@ QJsonObject MediaSession::describe() const
             published.append(QJsonObject { { QStringLiteral("mid"), mid },
                 { QStringLiteral("received"), double(feed->receivedFrames()) },
                 { QStringLiteral("forwarded"), double(feed->forwardedFrames()) },
-                { QStringLiteral("subscribers"), feed->outputCount() } });
+                { QStringLiteral("subscribers"), feed->outputCount() },
+                { QStringLiteral("keyFrameRequests"),
+                    QJsonObject { { QStringLiteral("fromSubscribers"), double(feed->subscriberKeyFrameRequests()) },
+                        { QStringLiteral("toPublisher"), double(feed->publisherKeyFrameRequests()) } } } });
         }
     }
     QJsonArray forwarded;

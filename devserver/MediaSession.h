@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/GstHandles.h"
+#include "devserver/MediaTimings.h"
 #include "devserver/TrackFeed.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ struct OfferedMedia {
 class MediaSession : public QObject {
     Q_OBJECT
 public:
-    MediaSession(QString id, std::chrono::milliseconds gatherLimit, QObject* parent = nullptr);
+    MediaSession(QString id, MediaTimings timings, QObject* parent = nullptr);
     ~MediaSession() override;
 
     // Builds and starts the pipeline; false with a reason when GStreamer refuses.
@@ -57,6 +58,8 @@ public:
     std::shared_ptr<TrackFeed> feedForMid(const QString& mid, TrackFeed::Kind kind);
     // Stops forwarding a published track to anyone.
     void closePublished(const QString& mid);
+    // A test switch: every video track forwarded to this session from now on loses its first key frame.
+    void loseFirstKeyFrames() { m_loseFirstKeyFrames = true; }
 
     // Adds one sending transceiver per feed and offers them; on success `mids` has each one's mid, in order.
     // The subscribers are connected only once the client's answer is applied.
@@ -98,13 +101,14 @@ private:
     void linkIncoming(GstPad* pad);
 
     const QString m_id;
-    const std::chrono::milliseconds m_gatherLimit;
+    const MediaTimings m_timings;
     GstRef<GstElement> m_pipeline;
     GstRef<GstElement> m_webrtc;
     gulong m_padAddedHandler = 0;
     guint m_busWatch = 0;
     bool m_busy = false;
     bool m_stopped = false;
+    bool m_loseFirstKeyFrames = false;
 
     QHash<QString, OfferedMedia> m_offered;
     std::vector<Forwarded> m_forwarded;
