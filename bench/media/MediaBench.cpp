@@ -274,8 +274,8 @@ void BM_VP8Send(benchmark::State& state)
     for (auto _ : state) {
         auto source = std::make_shared<VideoSource>(false);
         // The camera's encoder limits: 1.5 Mbit/s, 2.5 at the high size; 30 frames a second at most.
-        const std::shared_ptr<LocalTrack> track = LocalTrack::video(
-            QStringLiteral("bench"), source, SendEncoding { height >= 720 ? 2500000 : 1500000, 30.0 });
+        const std::shared_ptr<LocalTrack> track = LocalTrack::video(QStringLiteral("bench"), source,
+            SendEncoding { height >= 720 ? 2500000 : 1500000, 30.0 }, MediaConfig().keyFrameDistance);
         gst::GstRef<GstElement> pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new(nullptr));
         gst::GstRef<GstElement> sink = gst::makeElement("fakesink");
         if (!track || !pipeline || !sink) {

@@ -324,7 +324,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishTestPattern(std::shared_ptr<Test
             if (likeCamera) {
                 encoding = SendEncoding { 1500000, 30.0 };
             }
-            std::shared_ptr<LocalTrack> track = LocalTrack::video(QStringLiteral("pattern"), source, encoding);
+            std::shared_ptr<LocalTrack> track
+                = LocalTrack::video(QStringLiteral("pattern"), source, encoding, self->m_config.keyFrameDistance);
             const QString name = newTrackName();
             Sender sender = co_await self->push(track, name);
             {

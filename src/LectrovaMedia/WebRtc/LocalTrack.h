@@ -39,8 +39,9 @@ public:
 
     static std::shared_ptr<LocalTrack> microphone(const QString& device, const QString& echoProbeName,
         std::shared_ptr<SoundMixer> mixer, bool noiseSuppression = true);
-    static std::shared_ptr<LocalTrack> video(
-        const QString& trackId, std::shared_ptr<VideoSource> source, std::optional<SendEncoding> encoding);
+    // `keyFrameDistance`: the most frames between two key frames the encoder makes of its own accord.
+    static std::shared_ptr<LocalTrack> video(const QString& trackId, std::shared_ptr<VideoSource> source,
+        std::optional<SendEncoding> encoding, int keyFrameDistance);
 
 protected:
     LocalTrack(Kind kind, QString trackId);
