@@ -107,6 +107,7 @@ ModelFixture::ModelFixture(const Routes& routes, bool storedSession)
               RoomServices roomServices;
               roomServices.media.make = [](const QString&, const QString&) { return std::shared_ptr<RoomMedia>(); };
               roomServices.media.cameras = [] { return QList<RoomCamera>(); };
+              roomServices.media.prepare = {};
               roomServices.desktop = desktop;
               auto room = RoomModel::create(info, name, source, start, std::move(roomServices));
               rooms.append({ info, name, source, start, room });

@@ -9,6 +9,7 @@
 #include "LectrovaMedia/Sound/SoundMixer.h"
 #include "LectrovaMedia/Video/TestPattern.h"
 #include "LectrovaMedia/Video/VideoSource.h"
+#include "LectrovaMedia/WebRtc/DtlsCertificate.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/PeerConnection.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
@@ -50,12 +51,18 @@ MediaEngine::MediaEngine(
     , m_incomingTap(std::make_shared<IncomingSoundTap>())
     , m_echoProbeName(QStringLiteral("lvechoprobe%1").arg(engineCounter.fetchAndAddRelaxed(1)))
 {
+    prepare();
     gst::ensureInitialised();
     const QStringList missing = gst::missingElements();
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "Lectrova: media is unavailable, GStreamer elements missing: %s\n",
             missing.join(QStringLiteral(", ")).toUtf8().constData());
     }
+}
+
+void MediaEngine::prepare()
+{
+    DtlsCertificate::prepare();
 }
 
 MediaEngine::~MediaEngine()

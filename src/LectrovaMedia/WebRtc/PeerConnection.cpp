@@ -4,6 +4,7 @@
 #include "LectrovaMedia/Protocol/MediaTrace.h"
 #include "LectrovaMedia/Sound/IncomingSoundTap.h"
 #include "LectrovaMedia/Stats/KnownStreams.h"
+#include "LectrovaMedia/WebRtc/DtlsCertificate.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 
 #include <QFuture>
@@ -426,6 +427,9 @@ QCoro::Task<gst::StructurePtr> PeerConnection::promise(const char* signal, GstWe
 
 QCoro::Task<SessionDescription> PeerConnection::create(const char* signal, SessionDescription::Type type)
 {
+    // The first description makes the connection's DTLS transport, which needs the process's certificate: wait
+    // here, off webrtcbin's thread, for the work already under way rather than inside webrtcbin for the same.
+    co_await DtlsCertificate::ready();
     if (!m_webrtc) {
         throw WebRtcError(QStringLiteral("The peer connection is closed."));
     }
