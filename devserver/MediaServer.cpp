@@ -176,16 +176,17 @@ void MediaServer::install(QHttpServer& server, bool testControl)
         expire(id);
         return json(QJsonObject { { QStringLiteral("ok"), true } });
     });
-    server.route(QStringLiteral("/_test/media/lose-key-frame"), Method::Post, [this](const QHttpServerRequest& request) {
-        const QString id
-            = objectBody(request.body()).value_or(QJsonObject()).value(QStringLiteral("sessionId")).toString();
-        const auto found = m_sessions.find(id);
-        if (found == m_sessions.end() || !found->second.session) {
-            return errorMessage(Status::NotFound, QStringLiteral("No such media session."));
-        }
-        found->second.session->loseFirstKeyFrames();
-        return json(QJsonObject { { QStringLiteral("ok"), true } });
-    });
+    server.route(
+        QStringLiteral("/_test/media/lose-key-frame"), Method::Post, [this](const QHttpServerRequest& request) {
+            const QString id
+                = objectBody(request.body()).value_or(QJsonObject()).value(QStringLiteral("sessionId")).toString();
+            const auto found = m_sessions.find(id);
+            if (found == m_sessions.end() || !found->second.session) {
+                return errorMessage(Status::NotFound, QStringLiteral("No such media session."));
+            }
+            found->second.session->loseFirstKeyFrames();
+            return json(QJsonObject { { QStringLiteral("ok"), true } });
+        });
     server.route(QStringLiteral("/_test/media/timings"), Method::Post, [this](const QHttpServerRequest& request) {
         const QJsonValue window
             = objectBody(request.body()).value_or(QJsonObject()).value(QStringLiteral("keyFrameWindowMs"));

@@ -198,6 +198,13 @@ bool MediaSession::start(QString* error)
     }
 
     m_padAddedHandler = g_signal_connect(m_webrtc.get(), "pad-added", G_CALLBACK(&MediaSession::onPadAdded), this);
+    m_connectionHandler = g_signal_connect(m_webrtc.get(), "notify::connection-state",
+        G_CALLBACK(+[](GstElement*, GParamSpec*, gpointer data) {
+            auto* self = static_cast<MediaSession*>(data);
+            QMetaObject::invokeMethod(
+                self, [self] { self->startForwarding(); }, Qt::QueuedConnection);
+        }),
+        this);
 
     auto bus = GstRef<GstBus>::adopt(gst_pipeline_get_bus(GST_PIPELINE(m_pipeline.get())));
     m_busWatch = gst_bus_add_watch(
@@ -236,9 +243,11 @@ void MediaSession::stop()
         return;
     }
     m_stopped = true;
-    if (m_padAddedHandler != 0 && m_webrtc) {
-        g_signal_handler_disconnect(m_webrtc.get(), m_padAddedHandler);
-        m_padAddedHandler = 0;
+    for (gulong* handler : { &m_padAddedHandler, &m_connectionHandler }) {
+        if (*handler != 0 && m_webrtc) {
+            g_signal_handler_disconnect(m_webrtc.get(), *handler);
+            *handler = 0;
+        }
     }
     if (m_busWatch != 0) {
         g_source_remove(m_busWatch);
@@ -717,12 +726,30 @@ QCoro::Task<QString> MediaSession::applyAnswer(QString sdp)
     }
     fitReceiverCodecs();
     for (Forwarded& forwarded : m_forwarded) {
-        if (!forwarded.active && !forwarded.mid.isEmpty() && forwarded.feed) {
+        forwarded.accepted = forwarded.accepted || !forwarded.mid.isEmpty();
+    }
+    startForwarding();
+    co_return QString();
+}
+
+void MediaSession::startForwarding()
+{
+    // Frames sent before the client's connection is up are lost on the way, with the key frame asked for them:
+    // like a forwarding server whose subscriber's transport has just connected, start then, at a key frame
+    // asked for then.
+    GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
+    if (m_webrtc) {
+        g_object_get(m_webrtc.get(), "connection-state", &state, nullptr);
+    }
+    if (m_stopped || state != GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED) {
+        return;
+    }
+    for (Forwarded& forwarded : m_forwarded) {
+        if (forwarded.accepted && !forwarded.active && forwarded.feed) {
             forwarded.active = true;
             forwarded.feed->addOutput(forwarded.appsrc, m_loseFirstKeyFrames);
         }
     }
-    co_return QString();
 }
 
 bool MediaSession::closeForwarded(const QString& mid)

@@ -64,7 +64,8 @@ public:
     // Adds one sending transceiver per feed and offers them; on success `mids` has each one's mid, in order.
     // The subscribers are connected only once the client's answer is applied.
     QCoro::Task<Negotiation> offerForwarded(std::vector<std::shared_ptr<TrackFeed>> feeds, QStringList* mids);
-    // Applies the client's answer to the server's last offer and starts the forwarded tracks it covered.
+    // Applies the client's answer to the server's last offer; the forwarded tracks it covered start once the
+    // client's connection is up.
     QCoro::Task<QString> applyAnswer(QString sdp);
     // Stops a forwarded track; false when the mid names none.
     bool closeForwarded(const QString& mid);
@@ -83,7 +84,8 @@ private:
         GstRef<GstElement> appsrc;
         GstRef<GstElement> payloader;
         std::shared_ptr<TrackFeed> feed;
-        bool active = false;
+        bool accepted = false; // the client's answer covered it
+        bool active = false; // frames go out on it
     };
 
     struct Reply {
@@ -97,6 +99,8 @@ private:
     void fitReceiverCodecs();
     [[nodiscard]] int choosePayloadType(const QString& encoding) const;
 
+    // Starts the accepted forwarded tracks when the connection is up.
+    void startForwarding();
     static void onPadAdded(GstElement* webrtc, GstPad* pad, gpointer data);
     void linkIncoming(GstPad* pad);
 
@@ -105,6 +109,7 @@ private:
     GstRef<GstElement> m_pipeline;
     GstRef<GstElement> m_webrtc;
     gulong m_padAddedHandler = 0;
+    gulong m_connectionHandler = 0;
     guint m_busWatch = 0;
     bool m_busy = false;
     bool m_stopped = false;
