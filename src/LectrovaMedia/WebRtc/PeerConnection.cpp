@@ -159,6 +159,15 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
             }
         }
     }
+    // A jitter buffer holds the first packets of a stream for its whole latency before it passes any on; a
+    // stream whose first packets come in order needs no such wait before its first picture or sound.
+    if (const auto rtpbin = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(webrtc), "rtpbin"))) {
+        g_signal_connect(rtpbin.get(), "new-jitterbuffer",
+            G_CALLBACK(+[](GstElement*, GstElement* jitterBuffer, guint, guint, gpointer) {
+                g_object_set(jitterBuffer, "faststart-min-packets", 2u, nullptr);
+            }),
+            nullptr);
+    }
     // A bin takes a reference of its own to an element that is not floating: handing it ours as well would
     // keep webrtcbin, with its threads and ICE agent, alive after the connection is closed.
     gst_bin_add(GST_BIN(pc->m_pipeline.get()), webrtc);
