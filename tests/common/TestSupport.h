@@ -70,6 +70,7 @@ public:
 
     [[nodiscard]] bool isRunning() const { return m_port != 0; }
     [[nodiscard]] quint16 port() const { return m_port; }
+    [[nodiscard]] qint64 pid() const { return m_process->processId(); }
     [[nodiscard]] QUrl baseUrl() const;
     [[nodiscard]] QString errorText() const { return m_error; }
 

@@ -242,6 +242,21 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
             +[](GstElement*, GstPad* pad, gpointer data) { static_cast<PeerConnection*>(data)->onPadAdded(pad); }),
         self));
 
+    // UPnP discovery would join the network's multicast group and ask its router to open ports: nothing a
+    // webinar client should do on someone's network, and ICE finds its candidates without it.
+    {
+        GstWebRTCICE* ice = nullptr;
+        g_object_get(webrtc, "ice-agent", &ice, nullptr);
+        const gst::GstRef<GstWebRTCICE> agent = gst::GstRef<GstWebRTCICE>::adopt(ice);
+        if (agent && g_object_class_find_property(G_OBJECT_GET_CLASS(agent.get()), "agent")) {
+            GObject* nice = nullptr;
+            g_object_get(agent.get(), "agent", &nice, nullptr);
+            const gst::GstRef<GObject> niceAgent = gst::GstRef<GObject>::adopt(nice);
+            if (niceAgent) {
+                g_object_set(niceAgent.get(), "upnp", FALSE, nullptr);
+            }
+        }
+    }
     if (!config.extraLocalAddresses.isEmpty()) {
         GstWebRTCICE* ice = nullptr;
         g_object_get(webrtc, "ice-agent", &ice, nullptr);
