@@ -11,7 +11,7 @@ struct MediaTimings {
     std::chrono::milliseconds gatherLimit { 5000 };
     // At most one key-frame request per published track reaches its publisher in this window, however many
     // subscribers ask: a forwarding server's shield against a storm of key frames.
-    std::chrono::milliseconds keyFrameWindow { 250 };
+    std::chrono::milliseconds keyFrameWindow { 200 };
 };
 
 } // namespace devserver
