@@ -2,7 +2,9 @@
 // Run it inside scripts/with-desktop (loopback-only network, sound server). Reports:
 // - FirstFrameAfterConnect: from the publisher's connect to the puller's first decoded frame, both engines new.
 // - FirstFrameInNewProcess: from pull to the first decoded frame in a process of its own that has done no media
-//   work before its engine was made, connected and pulled (cold; target: < 500 ms).
+//   work before its engine was made, connected and pulled (cold; target: < 500 ms). "certificateWaitMedianMs":
+//   how long after the pull the process's DTLS certificate, begun as the engine was made, was ready (a room
+//   begins it as it opens, earlier than here).
 // - FirstFrameAfterPull: from pull to the first decoded frame on a connection already carrying media (warm;
 //   target: < 200 ms).
 // - FirstFrameAfterLostKeyFrame: the same, with the stand-in leaving out the first key frame it forwards, so the
@@ -18,6 +20,7 @@
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Video/TestPattern.h"
 #include "LectrovaMedia/Video/VideoSource.h"
+#include "LectrovaMedia/WebRtc/DtlsCertificate.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 
@@ -221,6 +224,16 @@ void BM_FirstFrameAfterConnect(benchmark::State& state)
 }
 BENCHMARK(BM_FirstFrameAfterConnect)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
 // The run times of one figure, reported as their median and the worst, with the load the machine was under.
 class RunTimes {
 public:
@@ -235,10 +248,8 @@ public:
         if (m_ms.empty()) {
             return;
         }
-        std::sort(m_ms.begin(), m_ms.end());
-        const size_t n = m_ms.size();
-        state.counters["medianMs"] = n % 2 != 0 ? m_ms[n / 2] : (m_ms[n / 2 - 1] + m_ms[n / 2]) / 2.0;
-        state.counters["worstMs"] = m_ms.back();
+        state.counters["medianMs"] = median(m_ms);
+        state.counters["worstMs"] = *std::max_element(m_ms.begin(), m_ms.end());
         QFile load(QStringLiteral("/proc/loadavg"));
         if (load.open(QIODevice::ReadOnly)) {
             state.counters["loadAverage"] = load.readAll().split(' ').value(0).toDouble();
@@ -250,18 +261,27 @@ private:
 };
 
 // The subscriber of FirstFrameInNewProcess, run as a process of its own: makes its engine, connects, pulls the
-// given track and prints the milliseconds from the pull to the first decoded frame.
+// given track and prints the milliseconds from the pull to the first decoded frame, then those from the pull until
+// the process's DTLS certificate was made (0 when it was made before), which the first negotiation waits for.
 int coldSubscriber(const QString& base, const QString& session, const QString& name)
 {
     auto b = MediaEngine::create(base, panelistToken, loopbackConfig());
     await(b->connect());
     const PublishedTrack track(QStringLiteral("video"), session, name);
     const auto start = Clock::now();
+    std::optional<Clock::time_point> certificateMade;
+    // Named: a coroutine lambda called as a temporary would outlive its captures.
+    const auto noteCertificate = [&]() -> QCoro::Task<void> {
+        co_await DtlsCertificate::ready();
+        certificateMade = Clock::now();
+    };
+    QCoro::Task<void> certificate = noteCertificate();
     const auto clock = watch(await(b->pull({ track })), track);
-    if (!spinUntil([&] { return clock->seen(); }, std::chrono::seconds(20))) {
+    if (!spinUntil([&] { return clock->seen() && certificateMade; }, std::chrono::seconds(20))) {
         return 1;
     }
-    std::printf("%.1f\n", std::chrono::duration<double, std::milli>(clock->at() - start).count());
+    std::printf("%.1f %.1f\n", std::chrono::duration<double, std::milli>(clock->at() - start).count(),
+        std::chrono::duration<double, std::milli>(*certificateMade - start).count());
     b->shutdown();
     return 0;
 }
@@ -277,20 +297,24 @@ void BM_FirstFrameInNewProcess(benchmark::State& state)
     await(a->connect());
     const PublishedTrack track = await(a->publishTestPattern(pattern, true));
     RunTimes times;
+    std::vector<double> certificateWaits;
     for (auto _ : state) {
         QProcess subscriber;
         subscriber.start(QCoreApplication::applicationFilePath(),
             { QStringLiteral("--cold-subscriber"), standIn().base(), track.sessionId, track.trackName });
         spinUntil([&] { return subscriber.state() == QProcess::NotRunning; }, std::chrono::seconds(60));
+        const QList<QByteArray> figures = subscriber.readAllStandardOutput().trimmed().split(' ');
         bool ok = false;
-        const double ms = subscriber.readAllStandardOutput().trimmed().split('\n').value(0).toDouble(&ok);
-        if (subscriber.exitCode() != 0 || !ok) {
+        const double ms = figures.value(0).toDouble(&ok);
+        if (subscriber.exitCode() != 0 || !ok || figures.size() != 2) {
             state.SkipWithError("the subscriber process saw no frame");
             break;
         }
         times.add(state, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
+        certificateWaits.push_back(std::max(0.0, figures.value(1).toDouble()));
     }
     times.report(state);
+    state.counters["certificateWaitMedianMs"] = median(certificateWaits);
     pattern->stop();
     a->shutdown();
 }
