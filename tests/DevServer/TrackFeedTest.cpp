@@ -1,4 +1,5 @@
 #include "devserver/TrackFeed.h"
+#include "DevServer/WebRtcTestPeer.h"
 #include "common/TestSupport.h"
 
 #include <gst/app/gstappsink.h>
@@ -50,16 +51,7 @@ public:
             &received);
         // Key-frame requests travel upstream from the feed's sink to the publisher's source.
         auto source = GstRef<GstPad>::adopt(gst_element_get_static_pad(in.get(), "src"));
-        gst_pad_add_probe(
-            source.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
-            +[](GstPad*, GstPadProbeInfo* info, gpointer count) -> GstPadProbeReturn {
-                const GstStructure* structure = gst_event_get_structure(GST_PAD_PROBE_INFO_EVENT(info));
-                if (structure && gst_structure_has_name(structure, "GstForceKeyUnit")) {
-                    ++*static_cast<std::atomic<int>*>(count);
-                }
-                return GST_PAD_PROBE_OK;
-            },
-            &keyFrameRequests, nullptr);
+        countKeyFrameRequests(source.get(), &keyFrameRequests);
         feed->attachSource(sink.get());
         gst_element_set_state(publisher.get(), GST_STATE_PLAYING);
         gst_element_set_state(subscriber.get(), GST_STATE_PLAYING);

@@ -23,6 +23,20 @@ const bool registryShared = [] {
 
 } // namespace
 
+void countKeyFrameRequests(GstPad* pad, std::atomic<int>* count)
+{
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+        +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+            const GstStructure* structure = gst_event_get_structure(GST_PAD_PROBE_INFO_EVENT(info));
+            if (structure && gst_structure_has_name(structure, "GstForceKeyUnit")) {
+                ++*static_cast<std::atomic<int>*>(data);
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        count, nullptr);
+}
+
 MediaAnswer mediaCall(
     const QUrl& origin, const QByteArray& method, const QString& path, const QJsonObject* body, const QString& token)
 {
@@ -95,16 +109,7 @@ void WebRtcTestPeer::addSender(const char* launch, const char* capsText)
     if (GstElement* encoder = gst_bin_get_by_name(GST_BIN(bin), "encoder")) {
         // Key-frame requests come upstream from the connection to the encoder.
         GstPad* out = gst_element_get_static_pad(encoder, "src");
-        gst_pad_add_probe(
-            out, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
-            +[](GstPad*, GstPadProbeInfo* info, gpointer count) -> GstPadProbeReturn {
-                const GstStructure* structure = gst_event_get_structure(GST_PAD_PROBE_INFO_EVENT(info));
-                if (structure && gst_structure_has_name(structure, "GstForceKeyUnit")) {
-                    ++*static_cast<std::atomic<int>*>(count);
-                }
-                return GST_PAD_PROBE_OK;
-            },
-            &m_keyFrameRequests, nullptr);
+        countKeyFrameRequests(out, &m_keyFrameRequests);
         gst_object_unref(out);
         gst_object_unref(encoder);
     }

@@ -22,6 +22,9 @@ inline const QString hostRoomToken = QStringLiteral("rt-host-live");
 inline const QString panelistRoomToken = QStringLiteral("rt-panelist-live");
 inline const QString otherWebinarRoomToken = QStringLiteral("rt-host-replay");
 
+// Counts the key-frame requests that pass upstream through a pad into `count`, which must outlive the pad.
+void countKeyFrameRequests(GstPad* pad, std::atomic<int>* count);
+
 // Sends one request to the stand-in media server (under "/partytracks") and waits for its answer.
 MediaAnswer mediaCall(const QUrl& origin, const QByteArray& method, const QString& path,
     const QJsonObject* body = nullptr, const QString& token = hostRoomToken);
