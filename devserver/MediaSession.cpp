@@ -207,6 +207,7 @@ bool MediaSession::start(QString* error)
     }
 
     m_padAddedHandler = g_signal_connect(m_webrtc.get(), "pad-added", G_CALLBACK(&MediaSession::onPadAdded), this);
+    // Told on a streaming thread; forwarding starts on the Qt thread.
     m_connectionHandler = g_signal_connect(m_webrtc.get(), "notify::connection-state",
         G_CALLBACK(+[](GstElement*, GParamSpec*, gpointer data) {
             auto* self = static_cast<MediaSession*>(data);
@@ -735,7 +736,9 @@ QCoro::Task<QString> MediaSession::applyAnswer(QString sdp)
     }
     fitReceiverCodecs();
     for (Forwarded& forwarded : m_forwarded) {
-        forwarded.accepted = forwarded.accepted || !forwarded.mid.isEmpty();
+        if (!forwarded.mid.isEmpty()) {
+            forwarded.accepted = true;
+        }
     }
     startForwarding();
     co_return QString();
