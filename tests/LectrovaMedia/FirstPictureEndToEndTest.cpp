@@ -33,17 +33,14 @@ protected:
         return createEngine(token, test::loopbackMediaConfig());
     }
 
-    // The key-frame requests of one published track as the stand-in counts them.
-    QJsonObject keyFrameRequests(const QString& session)
+    // The stand-in's figures of a session's one published track: frames received, key-frame requests.
+    QJsonObject published(const QString& session)
     {
         const QJsonArray sessions
             = server.control(QStringLiteral("media/sessions")).value(QStringLiteral("sessions")).toArray();
         for (const QJsonValue& entry : sessions) {
             if (entry.toObject().value(QStringLiteral("sessionId")).toString() == session) {
-                const QJsonArray published = entry.toObject().value(QStringLiteral("published")).toArray();
-                return published.isEmpty()
-                    ? QJsonObject()
-                    : published.at(0).toObject().value(QStringLiteral("keyFrameRequests")).toObject();
+                return entry.toObject().value(QStringLiteral("published")).toArray().at(0).toObject();
             }
         }
         return {};
@@ -63,6 +60,10 @@ TEST_F(FirstPicture, ASubscriberThatLosesTheFirstKeyFrameAsksForAnother)
     test::await(b->connect());
     auto pattern = std::make_shared<TestPattern>();
     const PublishedTrack track = test::await(a->publishTestPattern(pattern, true));
+    // B comes in after A's first key frame, the only one A's encoder makes unasked, has gone by.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return published(*a->sessionId()).value(QStringLiteral("received")).toInt() > 5;
+    })) << "the stand-in received nothing from A";
 
     server.control(
         QStringLiteral("media/lose-key-frame"), QJsonObject { { QStringLiteral("sessionId"), *b->sessionId() } });
@@ -73,7 +74,7 @@ TEST_F(FirstPicture, ASubscriberThatLosesTheFirstKeyFrameAsksForAnother)
     EXPECT_TRUE(test::spinUntil([&] { return counter->frames() >= 3; }, std::chrono::seconds(20)))
         << "B decodes nothing after losing the first key frame";
 
-    const QJsonObject requests = keyFrameRequests(*a->sessionId());
+    const QJsonObject requests = published(*a->sessionId()).value(QStringLiteral("keyFrameRequests")).toObject();
     EXPECT_GE(requests.value(QStringLiteral("fromSubscribers")).toInt(), 1) << "B never asked";
     EXPECT_GE(requests.value(QStringLiteral("toPublisher")).toInt(), 2) << "only the server's own request reached A";
     pattern->stop();
@@ -112,8 +113,8 @@ void readDtlsLog(GstDebugCategory* category, GstDebugLevel, const gchar*, const 
 const char* const freshProcess = "LECTROVA_TEST_FRESH_PROCESS";
 
 // Four engines connect and publish at once in a process that has made no certificate yet: it is made once, on
-// the thread the first engine started for it, and every connection takes that one. The test runs itself again in a process of its own, so
-// that no earlier test of this process has made the certificate already.
+// the thread the first engine started for it, and every connection takes that one. The test runs itself again in a
+// process of its own, so that no earlier test of this process has made the certificate already.
 TEST_F(FirstPicture, TheProcessMakesOneCertificateForEnginesThatConnectAtOnce)
 {
     if (!qEnvironmentVariableIsSet(freshProcess)) {
