@@ -41,6 +41,7 @@ protected:
         };
         services.media.cameras = [] { return QList<RoomCamera> {}; };
         services.socketTimings = quickTimings();
+        services.prefs = prefs;
         JoinInfo info = joinInfo(role, token);
         info.webinar.id = QStringLiteral("w-live");
         info.roomsUrl = server.baseUrl().toString();

@@ -142,6 +142,8 @@ TEST_F(RoomRemoteMedia, AnEngineFailureRebuildsAndRepublishesAsBefore)
             snapshotAs(QStringLiteral("host"), { publisher(QStringLiteral("a"), cameraOf(QStringLiteral("a"))) }));
         ASSERT_TRUE(spinUntil(
             [&] { return room->remote().size() == 2 && room->published().contains(QStringLiteral("audio")); }));
+        // From a steady room: a retry tick still due would race the rebuild for the new engine's first pull.
+        ASSERT_TRUE(spinUntil([&] { return !room->retryingPulls(); }));
         FakeRoomMedia& first = *host.made[0];
 
         first.fail();

@@ -9,13 +9,13 @@
 #include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Stage/StageTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "ScratchPrefs.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QSettings>
 
 #include <coroutine>
 #include <memory>
@@ -384,13 +384,8 @@ protected:
         AppTimings::current().rebuild = 30ms;
         AppTimings::current().tokenRefresh = 60ms;
         AppTimings::current().tokenRetry = 20ms;
-        QSettings().clear();
     }
-    void TearDown() override
-    {
-        AppTimings::current() = m_saved;
-        QSettings().clear();
-    }
+    void TearDown() override { AppTimings::current() = m_saved; }
 
     std::shared_ptr<RoomModel> makeRoom(
         ParticipantRole role, MediaStart start = {}, std::optional<QString> roomToken = QStringLiteral("room-token"))
@@ -398,6 +393,7 @@ protected:
         RoomServices services;
         services.media = host.factory();
         services.surfaces = surfaces;
+        services.prefs = prefs;
         return RoomModel::create(joinInfo(role, std::move(roomToken)), QStringLiteral("Asha"),
             DeepLink::join(QStringLiteral("tok")), start, services);
     }
@@ -415,6 +411,8 @@ protected:
         spinUntil([] { return false; }, time);
     }
 
+    ScratchPrefs settings;
+    std::shared_ptr<Prefs> prefs = settings.prefs;
     FakeMediaHost host;
     std::shared_ptr<SurfaceLog> surfaceLog = std::make_shared<SurfaceLog>();
     std::shared_ptr<LoggedSurfaces> surfaces = std::make_shared<LoggedSurfaces>(surfaceLog);

@@ -15,6 +15,7 @@
 #include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Stage/StageTrack.h"
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
+#include "ScratchPrefs.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -370,6 +371,8 @@ struct Room {
     std::shared_ptr<NotedSounds> sounds = std::make_shared<NotedSounds>();
     std::shared_ptr<NotedDesktop> desktop = std::make_shared<NotedDesktop>();
     std::shared_ptr<ScriptedWriter::Script> writer = std::make_shared<ScriptedWriter::Script>();
+    test::ScratchPrefs settings;
+    std::shared_ptr<Prefs> prefs = settings.prefs;
     std::shared_ptr<RoomModel> model;
 
     explicit Room(ParticipantRole role = ParticipantRole::host, const QString& webinarId = QStringLiteral("w1"),
@@ -394,6 +397,7 @@ struct Room {
         services.content = content;
         services.sounds = sounds;
         services.desktop = desktop;
+        services.prefs = prefs;
         auto script = writer;
         services.makeRecorder
             = [script] { return std::make_shared<LocalRecorder>(std::make_unique<ScriptedWriter>(script)); };

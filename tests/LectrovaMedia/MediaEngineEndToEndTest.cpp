@@ -57,38 +57,6 @@ public:
     std::vector<int> levels;
 };
 
-// Energy of one frequency in a block of samples (Goertzel), relative to the block's total energy.
-double toneShare(const std::vector<float>& samples, double frequency)
-{
-    const double w = 2.0 * M_PI * frequency / 48000.0;
-    const double coefficient = 2.0 * std::cos(w);
-    double s1 = 0;
-    double s2 = 0;
-    double total = 0;
-    for (float x : samples) {
-        const double s0 = x + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        total += static_cast<double>(x) * x;
-    }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return total > 0 ? power / (total * static_cast<double>(samples.size()) / 2.0) : 0.0;
-}
-
-// The same share over 50 ms blocks: wide enough bins that the sound server's resampling cannot move the tone out
-// of its bin, as it can over one long window.
-double toneShareInBlocks(const std::vector<float>& samples, double frequency)
-{
-    constexpr size_t block = 2400;
-    double sum = 0;
-    int blocks = 0;
-    for (size_t at = 0; at + block <= samples.size(); at += block) {
-        sum += toneShare(std::vector<float>(samples.begin() + at, samples.begin() + at + block), frequency);
-        ++blocks;
-    }
-    return blocks > 0 ? sum / blocks : 0.0;
-}
-
 class MediaEngineEndToEnd : public test::EnginesThroughServer {
 protected:
     void SetUp() override
@@ -158,20 +126,12 @@ TEST_F(MediaEngineEndToEnd, PatternAndToneTravelFromPublisherToPuller)
     gst::GstRef<GstElement> tone = gst::GstRef<GstElement>::sink(gst_parse_launch(toneLine.constData(), nullptr));
     ASSERT_TRUE(tone);
     gst_element_set_state(tone.get(), GST_STATE_PLAYING);
-    std::vector<float> heard;
-    test::spinUntil(
-        [&] {
-            std::vector<float> block(4800, 0.0F);
-            const int n = incoming->take(block);
-            heard.insert(heard.end(), block.begin(), block.begin() + n);
-            return heard.size() >= 48000 * 3;
-        },
-        std::chrono::seconds(15));
+    // The last half second of three: the tone has reached B by then.
+    const std::vector<float> tail = test::listen(*incoming, std::chrono::milliseconds(2500), 24000);
     gst_element_set_state(tone.get(), GST_STATE_NULL);
-    ASSERT_GE(heard.size(), 48000U);
-    const std::vector<float> tail(heard.end() - 24000, heard.end());
-    EXPECT_GT(toneShareInBlocks(tail, 1000.0), 0.3) << "B's incoming sound has little energy at the tone";
-    EXPECT_LT(toneShareInBlocks(tail, 1700.0), 0.1);
+    ASSERT_GE(tail.size(), 24000U);
+    EXPECT_GT(test::toneShare(tail, 1000.0), 0.3) << "B's incoming sound has little energy at the tone";
+    EXPECT_LT(test::toneShare(tail, 1700.0), 0.1);
 
     // Read after frames and sound have arrived; a stream's figures must not depend on the order in which
     // webrtcbin met its pads.

@@ -12,7 +12,7 @@ class LocalVideoTrack;
 class MediaEngine;
 
 // The room's media on the real engine.
-class EngineRoomMedia final : public RoomMedia {
+class EngineRoomMedia : public RoomMedia {
 public:
     explicit EngineRoomMedia(std::shared_ptr<MediaEngine> engine);
     ~EngineRoomMedia() override;

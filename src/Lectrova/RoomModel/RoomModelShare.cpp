@@ -1,7 +1,6 @@
 #include "Lectrova/RoomModel/RoomModel.h"
 
 #include "Lectrova/AppModel/AppTimings.h"
-#include "Lectrova/Prefs/Preferences.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "Lectrova/RoomModel/ShareProblem.h"
 #include "Lectrova/RoomModel/ShareableContentSource.h"
@@ -190,7 +189,7 @@ QCoro::Task<void> RoomModel::startVisualShare(std::shared_ptr<RoomMedia> engine,
         annotation->orderFront();
         const quint64 overlayWindow = annotation->windowNumber();
         setAnnotation(std::move(annotation));
-        if (!Preferences().boolValue(QStringLiteral("share.showOwnWindows"))) {
+        if (!m_services.prefs->shareShowOwnWindows()) {
             auto rebuilding = ownWindowsLeftOut(*choice.display, overlayWindow);
             const auto rebuilt = co_await std::move(rebuilding);
             if (rebuilt) {
@@ -366,14 +365,13 @@ void RoomModel::contentSharingPickerDidUpdate(CaptureFilter filter)
         if (room.m_sharing) {
             return;
         }
-        const Preferences preferences;
+        const Prefs& prefs = *room.m_services.prefs;
         ShareChoice choice;
         choice.kind = ShareChoice::Kind::screen;
         choice.filter = filter;
-        choice.options.framesPerSecond
-            = std::max<qint64>(1, preferences.value(QStringLiteral("share.fps")).toLongLong());
+        choice.options.framesPerSecond = std::max<qint64>(1, prefs.shareFps());
         choice.options.video = false;
-        choice.options.showCursor = preferences.boolValue(QStringLiteral("share.showCursor"));
+        choice.options.showCursor = prefs.shareShowCursor();
         choice.options.portion.reset();
         choice.options.sound = false;
         choice.options.layout = PresenterLayout::contentOnly;

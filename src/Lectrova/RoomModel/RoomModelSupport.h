@@ -23,11 +23,4 @@ inline void detach(QCoro::Task<void> task)
 // The user-facing text of a failed media or capture operation.
 [[nodiscard]] QString errorText(const std::exception_ptr& error);
 
-// The user's preferences, read at the moment of use.
-namespace preferences {
-[[nodiscard]] std::optional<QString> text(const QString& key);
-[[nodiscard]] bool boolValue(const QString& key);
-void setText(const QString& key, const QString& value);
-} // namespace preferences
-
 } // namespace lectrova

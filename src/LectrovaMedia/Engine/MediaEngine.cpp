@@ -132,6 +132,7 @@ QCoro::Task<void> MediaEngine::connectStep()
     config.iceServers = servers;
     config.extraLocalAddresses = m_config.extraLocalAddresses;
     config.speakerDevice = m_config.speakerDevice;
+    config.playSound = m_config.playSound;
     config.echoProbeName = m_echoProbeName;
     config.incomingTap = m_incomingTap;
     std::weak_ptr<MediaEngine> weak = weak_from_this();
@@ -291,8 +292,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishMicrophone(bool enabled)
             throw MediaError(0, MediaError::notOpen());
         }
         const QString device = self->m_config.microphoneDevice;
-        std::shared_ptr<LocalTrack> track
-            = LocalTrack::microphone(device, self->m_echoProbeName, self->m_mixer, self->m_config.noiseSuppression);
+        std::shared_ptr<LocalTrack> track = LocalTrack::microphone(device, self->m_echoProbeName, self->m_mixer,
+            self->m_config.noiseSuppression, self->m_config.microphoneTone);
         self->m_micWanted = enabled;
         if (track) {
             track->setEnabled(enabled || self->m_soundShared);

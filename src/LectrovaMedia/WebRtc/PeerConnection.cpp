@@ -172,7 +172,7 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
     // keep webrtcbin, with its threads and ICE agent, alive after the connection is closed.
     gst_bin_add(GST_BIN(pc->m_pipeline.get()), webrtc);
 
-    gst::GstRef<GstElement> playbackBin = playback(config.echoProbeName, config.speakerDevice);
+    gst::GstRef<GstElement> playbackBin = playback(config.echoProbeName, config.speakerDevice, config.playSound);
     if (!playbackBin) {
         return nullptr;
     }
@@ -273,7 +273,8 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
     return pc;
 }
 
-gst::GstRef<GstElement> PeerConnection::playback(const QString& echoProbeName, const QString& speakerDevice)
+gst::GstRef<GstElement> PeerConnection::playback(
+    const QString& echoProbeName, const QString& speakerDevice, bool playSound)
 {
     // Silence keeps the mix (and so the echo probe) running while nothing is received.
     const QByteArray description = QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=480 ! "
@@ -286,12 +287,12 @@ gst::GstRef<GstElement> PeerConnection::playback(const QString& echoProbeName, c
     gst::GstRef<GstElement> bin = parseBin(description.constData(), false);
     // The device name is outside text: it goes into a property, never into the description, where quotes or
     // spaces in it could change the chain.
-    gst::GstRef<GstElement> speaker = gst::makeElement("pulsesink");
+    gst::GstRef<GstElement> speaker = gst::makeElement(playSound ? "pulsesink" : "fakesink");
     if (!bin || !speaker) {
         return {};
     }
     g_object_set(speaker.get(), "sync", FALSE, nullptr);
-    if (!speakerDevice.isEmpty()) {
+    if (playSound && !speakerDevice.isEmpty()) {
         g_object_set(speaker.get(), "device", speakerDevice.toUtf8().constData(), nullptr);
     }
     gst::GstRef<GstElement> probe

@@ -37,13 +37,16 @@ public:
         FrameSink frameSink;
         QStringList extraLocalAddresses;
         QString speakerDevice;
+        bool playSound = true;
         QString echoProbeName;
         std::shared_ptr<IncomingSoundTap> incomingTap;
     };
     static std::unique_ptr<PeerConnection> create(const Config& config);
     // The playback side alone: silence mixed with what is received, the incoming-sound tap, the echo probe of
-    // the given name and the speaker (the sound server's default when the device is empty).
-    static gst::GstRef<GstElement> playback(const QString& echoProbeName, const QString& speakerDevice);
+    // the given name and the speaker (the sound server's default when the device is empty), or no speaker at all
+    // when the sound is not played.
+    static gst::GstRef<GstElement> playback(
+        const QString& echoProbeName, const QString& speakerDevice, bool playSound = true);
     ~PeerConnection();
     PeerConnection(const PeerConnection&) = delete;
     PeerConnection& operator=(const PeerConnection&) = delete;
