@@ -186,7 +186,6 @@ void TrackFeed::push(GstSample* sample)
     if (!buffer) {
         return;
     }
-    ++m_received;
     const bool keyFrame = m_kind == Kind::Audio || !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
     bool askAgain = false;
     GstRef<GstElement> sendNow;
@@ -234,6 +233,8 @@ void TrackFeed::push(GstSample* sample)
     } else if (sendNow) {
         sendKeyFrameRequest(sendNow);
     }
+    // Counted once handled, so that whoever sees the count sees the frame's forwarding done.
+    ++m_received;
 }
 
 } // namespace devserver
