@@ -6,6 +6,7 @@
 #include "Lectrova/RoomModel/EngineRoomMedia.h"
 #include "LectrovaMedia/Camera/ScriptedCameraBackend.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
+#include "SoundServerSupport.h"
 
 #include "common/TestSupport.h"
 
@@ -27,6 +28,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        if (!soundServerRunning()) {
+            GTEST_SKIP() << "needs the sound server of scripts/with-desktop";
+        }
         // Small parts, so that even a short recording goes up in several.
         server.control(QStringLiteral("rest/uploads/part-size"), { { QStringLiteral("partSizeBytes"), 2048 } });
     }

@@ -2,7 +2,7 @@
 // tracks are pulled and dropped, the rebuild after a failure, and the stop.
 #include "RoomModelTestSupport.h"
 
-#include "Lectrova/RoomModel/RemoteVideoTrack.h"
+#include "LectrovaMedia/Video/RemoteVideoTrack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Remote tracks, the rebuild after an engine failure, stopping all media and the pictures handed to the tiles.
 #include "RoomModelTestSupport.h"
 
-#include "Lectrova/RoomModel/RemoteVideoTrack.h"
+#include "LectrovaMedia/Video/RemoteVideoTrack.h"
 
 #include <gtest/gtest.h>
 

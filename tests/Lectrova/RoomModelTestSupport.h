@@ -7,7 +7,7 @@
 #include "LectrovaCore/Async/Gate.h"
 #include "LectrovaCore/RoomReducerFixtures.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
-#include "LectrovaMedia/Stage/StageTrack.h"
+#include "LectrovaMedia/Video/VideoTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 #include "ScratchPrefs.h"
 #include "common/TestSupport.h"
@@ -60,8 +60,12 @@ namespace test {
 
 using namespace std::chrono_literals;
 
-class FakeVideo final : public StageTrack {
+class FakeVideo final : public VideoTrack {
 public:
+    FakeVideo()
+        : VideoTrack(FrameSource::create())
+    {
+    }
     void addFrameTap(FrameTap*) override { }
     void removeFrameTap(FrameTap*) override { }
 };
@@ -86,8 +90,8 @@ public:
     bool shut = false;
     bool microphoneEnabled = false;
     QStringList pulledKeys;
-    std::shared_ptr<StageTrack> camera;
-    std::shared_ptr<StageTrack> screen;
+    std::shared_ptr<VideoTrack> camera;
+    std::shared_ptr<VideoTrack> screen;
     std::shared_ptr<StageRecorder> recorder;
 
     static std::shared_ptr<Gate> openGate()

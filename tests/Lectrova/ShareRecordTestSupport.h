@@ -13,7 +13,7 @@
 #include "LectrovaMedia/Capture/ScreenCapture.h"
 #include "LectrovaMedia/Capture/SoundCapture.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
-#include "LectrovaMedia/Stage/StageTrack.h"
+#include "LectrovaMedia/Video/VideoTrack.h"
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
 #include "ScratchPrefs.h"
 #include "common/TestSupport.h"
@@ -31,8 +31,12 @@
 namespace lectrova::sharetest {
 
 // A picture the stage recorder can tap; counts the taps attached (from the recorder's thread).
-class CountedTrack final : public StageTrack {
+class CountedTrack final : public VideoTrack {
 public:
+    CountedTrack()
+        : VideoTrack(FrameSource::create())
+    {
+    }
     void addFrameTap(FrameTap*) override { ++taps; }
     void removeFrameTap(FrameTap*) override { --taps; }
     std::atomic<int> taps { 0 };

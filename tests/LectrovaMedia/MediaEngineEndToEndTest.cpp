@@ -5,6 +5,7 @@
 #include "LectrovaMedia/Sound/SoundQueue.h"
 #include "LectrovaMedia/Video/FrameCounter.h"
 #include "LectrovaMedia/Video/TestPattern.h"
+#include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 #include "SoundServerSupport.h"
 #include "common/TestSupport.h"
@@ -270,6 +271,47 @@ TEST_F(MediaEngineEndToEnd, OperationsBeforeConnectFailAsNotOpen)
     expectNotOpen(a->pull({}));
     expectNotOpen(a->publishMicrophone(true));
     test::await(a->drop({ QStringLiteral("s/t") })); // a drop needs no connection and never fails
+}
+
+} // namespace
+
+namespace {
+
+// An element reports a failure on its pipeline's bus, as a broken encoder or a lost device would.
+void postError(GstElement* element, const char* text)
+{
+    gst::ErrorPtr error(g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, text));
+    gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error.get(), "posted by the test"));
+}
+
+TEST_F(MediaEngineEndToEnd, AnElementThatFailsEndsTheConnectionWithGStreamersReason)
+{
+    auto a = engine(hostToken);
+    test::await(a->connect());
+    const PublishedTrack camera = test::await(a->publishTestPattern(std::make_shared<TestPattern>(), true));
+    const std::shared_ptr<LocalTrack> track = a->localCamera();
+    ASSERT_TRUE(track && track->bin());
+
+    postError(track->bin(), "the encoder broke");
+    const QString expected = MediaError::connectionFailed(QStringLiteral("the encoder broke"));
+    ASSERT_TRUE(test::spinUntil([&] { return !failures.isEmpty(); }));
+    EXPECT_EQ(failures, QStringList { expected });
+
+    // The connection is gone: what is asked of it afterwards fails with the same reason, and a second error is
+    // not reported again.
+    try {
+        test::await(a->pull({ camera }));
+        ADD_FAILURE() << "a pull on a failed connection succeeded";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.message(), expected);
+    }
+    postError(track->bin(), "it broke again");
+    bool turned = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&turned] { turned = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(test::spinUntil([&] { return turned; }));
+    EXPECT_EQ(failures.size(), 1);
+    a->shutdown();
 }
 
 } // namespace

@@ -28,6 +28,40 @@ bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+namespace {
+
+QStringList capturedLines;
+QtMessageHandler handlerBefore = nullptr;
+
+} // namespace
+
+LogCapture::LogCapture()
+{
+    capturedLines.clear();
+    handlerBefore = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { capturedLines.append(text); });
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(handlerBefore);
+}
+
+QStringList LogCapture::lines() const
+{
+    return capturedLines;
+}
+
+std::optional<QString> LogCapture::lineStartingWith(const QString& start) const
+{
+    for (const QString& line : capturedLines) {
+        if (line.startsWith(start)) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
 QJsonObject parseObject(const QByteArray& json)
 {
     return QJsonDocument::fromJson(json).object();

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -22,8 +23,7 @@ namespace lectrova::test {
 // Runs the event loop until the task finishes and hands back its result (or rethrows its exception).
 // The exception is caught inside a coroutine of our own: QCoro's waitFor never leaves its loop when the
 // awaited task throws.
-template<typename T>
-T await(QCoro::Task<T>&& task)
+template <typename T> T await(QCoro::Task<T>&& task)
 {
     std::optional<T> result;
     std::exception_ptr error;
@@ -61,6 +61,19 @@ inline void await(QCoro::Task<void>&& task)
 bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 QJsonObject parseObject(const QByteArray& json);
+
+// Keeps every line written to the log (qWarning and the like) while it lives, instead of printing it.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    [[nodiscard]] QStringList lines() const;
+    // The first line that starts with the text; none when no line does.
+    [[nodiscard]] std::optional<QString> lineStartingWith(const QString& start) const;
+};
 
 // A throw-away certificate authority and a certificate for 127.0.0.1 and localhost signed by it, made with mkcert in
 // a temporary folder: nothing is installed anywhere, so only a client told to trust the authority trusts it.

@@ -97,7 +97,14 @@ AppModel::AppModel(Services services, QObject* parent)
         std::move(services.partTransport), services.uploadPauses);
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel()
+{
+    // The room ends with the application: its media stop here, on the main thread, rather than wherever the last
+    // holder of the room happens to let it go, and nothing of it starts again.
+    if (m_room && !m_room->hasLeft()) {
+        m_room->leave();
+    }
+}
 
 ServerConfig AppModel::configFromSettings(const Prefs& prefs)
 {

@@ -2,6 +2,7 @@
 
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/LocalRecorder/LocalRecorder.h"
+#include "LectrovaCore/Async/MainThread.h"
 #include "LectrovaCore/MessageError.h"
 #include "LectrovaCore/Room/RoomSocket.h"
 
@@ -245,16 +246,13 @@ QCoro::Task<void> AppModel::runUpload(QString file, QString webinarId, quint64 u
     auto running = std::make_shared<bool>(true);
     auto onProgress = [self, upload, running](double fraction) {
         // Called from the client's context, perhaps another thread: only the main thread touches the model.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, upload, running, fraction] {
-                if (!self || !*running) {
-                    return;
-                }
-                const auto percent = static_cast<qint64>(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100.0));
-                self->setUploadStatusFrom(upload, savingText + QString::number(percent) + QLatin1Char('%'));
-            },
-            Qt::QueuedConnection);
+        onMainThread(self, [upload, running, fraction](AppModel& model) {
+            if (!*running) {
+                return;
+            }
+            const auto percent = static_cast<qint64>(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100.0));
+            model.setUploadStatusFrom(upload, savingText + QString::number(percent) + QLatin1Char('%'));
+        });
     };
 
     const QString fileName = QFileInfo(file).fileName();

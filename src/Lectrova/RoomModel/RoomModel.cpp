@@ -3,6 +3,7 @@
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/RoomModel/ReprisaPlayerModel.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
+#include "LectrovaCore/Async/MainThread.h"
 #include "LectrovaCore/Room/RoomCommand.h"
 #include "LectrovaCore/Room/RoomSocket.h"
 
@@ -49,19 +50,18 @@ RoomModel::RoomModel(JoinInfo info, QString displayName, DeepLink source, MediaS
     m_overlaysArea = std::make_unique<OverlaysArea>(*this);
 }
 
-RoomModel::~RoomModel() = default;
+RoomModel::~RoomModel()
+{
+    // The engine stops here, on the main thread, even when something else still holds it (an operation under way,
+    // a track's frames).
+    if (m_engine) {
+        m_engine->shutdown();
+    }
+}
 
 void RoomModel::later(std::function<void(RoomModel&)> work)
 {
-    std::weak_ptr<RoomModel> weak = weak_from_this();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [weak, work = std::move(work)] {
-            if (const auto self = weak.lock()) {
-                work(*self);
-            }
-        },
-        Qt::QueuedConnection);
+    onMainThread(weak_from_this(), std::move(work));
 }
 
 // --- The room link ---

@@ -1,10 +1,10 @@
 #include "Lectrova/AppModel/AppTimings.h"
-#include "Lectrova/RoomModel/RemoteVideoTrack.h"
 #include "Lectrova/RoomModel/ReprisaPlayerModel.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "LectrovaCore/Async/Gate.h"
 #include "LectrovaCore/Room/RoomCommand.h"
+#include "LectrovaMedia/Video/RemoteVideoTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 
 #include <QCoreApplication>

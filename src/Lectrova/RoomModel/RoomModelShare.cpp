@@ -4,6 +4,7 @@
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "Lectrova/RoomModel/ShareProblem.h"
 #include "Lectrova/RoomModel/ShareableContentSource.h"
+#include "LectrovaCore/Async/MainThread.h"
 #include "LectrovaMedia/Capture/ScreenCapture.h"
 #include "LectrovaMedia/Capture/SoundCapture.h"
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
@@ -36,16 +37,7 @@ QCoro::Task<void> pause(std::chrono::milliseconds wait)
 std::function<void()> RoomModel::shareStopper()
 {
     std::weak_ptr<RoomModel> weak = weak_from_this();
-    return [weak] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak] {
-                if (const auto self = weak.lock()) {
-                    detach(self->stopShare());
-                }
-            },
-            Qt::QueuedConnection);
-    };
+    return [weak] { onMainThread(weak, [](RoomModel& room) { detach(room.stopShare(), "stopping the share"); }); };
 }
 
 void RoomModel::toggleShare()

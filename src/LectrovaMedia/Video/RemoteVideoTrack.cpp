@@ -1,4 +1,4 @@
-#include "Lectrova/RoomModel/RemoteVideoTrack.h"
+#include "LectrovaMedia/Video/RemoteVideoTrack.h"
 
 #include "LectrovaMedia/Stage/FrameTap.h"
 #include "LectrovaMedia/Video/VideoFrame.h"
@@ -12,7 +12,7 @@ namespace lectrova {
 
 namespace {
 
-// Hands decoded frames to one tap as pictures of their own: the decoder reuses its buffers once a frame is passed.
+// Hands decoded frames to one tap as pictures of their own, which outlive the mapping of the decoder's buffer.
 // The track may still be delivering a frame when the tap goes, so the tap is let go under the same lock.
 class TapRenderer final : public VideoRenderer {
 public:
@@ -55,12 +55,18 @@ private:
 } // namespace
 
 RemoteVideoTrack::RemoteVideoTrack(std::shared_ptr<RemoteTrack> track)
-    : m_track(std::move(track))
+    : VideoTrack(FrameSource::create())
+    , m_track(std::move(track))
+    , m_feed(frameSource()->replace())
 {
+    // The source holds the decoded frames themselves: a held buffer goes back to the decoder's pool only when let go.
+    m_track->addRenderer(m_feed);
 }
 
 RemoteVideoTrack::~RemoteVideoTrack()
 {
+    m_track->removeRenderer(m_feed);
+    m_feed->end();
     const std::lock_guard guard(m_lock);
     for (const auto& renderer : std::as_const(m_renderers)) {
         m_track->removeRenderer(renderer);

@@ -1,7 +1,10 @@
-// A pulled remote video as a picture for the stage: decoded frames reach the taps as pictures of their own.
-#include "Lectrova/RoomModel/RemoteVideoTrack.h"
+// A pulled remote video as a picture for the stage and the views: decoded frames reach the taps as pictures of
+// their own and the frame source as they are, until the track ends.
+#include "LectrovaMedia/Video/RemoteVideoTrack.h"
 #include "LectrovaMedia/Stage/FrameTap.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,39 @@ TEST(RemoteVideoTrack, FramesReachTheTapUntilItGoes)
 
     tap.reset(); // detaches
     remote->deliver(solidFrame(6, 4, 1, 2, 3)); // nobody left to take it
+}
+
+TEST(RemoteVideoTrack, TheFrameSourceShowsTheDecodedFramesUntilTheTrackEnds)
+{
+    auto remote = std::make_shared<RemoteTrack>(QStringLiteral("1"), true);
+    auto video = std::make_shared<RemoteVideoTrack>(remote);
+    const std::shared_ptr<FrameSource> source = video->frameSource();
+
+    const VideoFrame decoded = solidFrame(6, 4, 10, 20, 200);
+    remote->deliver(decoded);
+    const auto taken = source->takeFrame();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->frame.buffer.get(), decoded.buffer.get()); // not copied
+    EXPECT_EQ(taken->frame.stride, decoded.stride);
+
+    // Dropped by the engine: the source ends, and a renderer that comes later learns it at once.
+    remote->end();
+    EXPECT_TRUE(source->hasEnded());
+    remote->deliver(solidFrame(6, 4, 1, 2, 3));
+    EXPECT_FALSE(source->takeFrame());
+    auto late = std::make_shared<RemoteVideoTrack>(remote);
+    EXPECT_TRUE(late->frameSource()->hasEnded());
+}
+
+TEST(RemoteVideoTrack, ThePictureLetGoEndsItsSourceAndNothingMoreReachesIt)
+{
+    auto remote = std::make_shared<RemoteTrack>(QStringLiteral("1"), true);
+    auto video = std::make_shared<RemoteVideoTrack>(remote);
+    const std::shared_ptr<FrameSource> source = video->frameSource();
+    video.reset();
+    EXPECT_TRUE(source->hasEnded());
+    remote->deliver(solidFrame(6, 4, 1, 2, 3));
+    EXPECT_FALSE(source->takeFrame());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Lectrova/Prefs/Speakers.h"
+#include "LectrovaMedia/Devices/Speakers.h"
 
 #include <gtest/gtest.h>
 
