@@ -2,6 +2,8 @@
 // set through the console, the cards and the floating card, and the pane's QML shows what the types say.
 #include "RoomModelTestSupport.h"
 
+#include "FakeRoomServer.h"
+
 #include "Lectrova/Views/Polls/PollCardModel.h"
 #include "Lectrova/Views/Polls/PollClock.h"
 #include "Lectrova/Views/Polls/PollConsoleModel.h"
@@ -351,6 +353,32 @@ TEST_F(PollsOnServer, AVoteThatCouldNotGoOutIsNotShownAsGiven)
         QStringLiteral("Your vote could not be sent. Try again."));
     EXPECT_TRUE(
         card.view().value(QStringLiteral("rows")).toList()[0].toMap().value(QStringLiteral("selected")).toBool());
+}
+
+// A room server that takes the answers and never says what it made of them.
+TEST_F(PollsOnServer, AnswersWithoutAVerdictReturnToTheForm)
+{
+    AppTimings::current().pollSetVerdict = 60ms;
+    QJsonObject snapshot = snapshotAs(QStringLiteral("attendee"));
+    snapshot.insert(QStringLiteral("pollSet"), parseObject(R"({"id":"i1","setId":"s1","name":"Warm-up","quiz":false,
+        "status":"live","resultsShared":false,"responseCount":0,"questions":[{"id":"q1","type":"rating","text":"Rate",
+        "required":true,"options":[],"correct":[],"minChars":0,"maxChars":0,"scale":5}]})"));
+    FakeRoomServer silent(serverSync(snapshot));
+    auto room = makeRoom(ParticipantRole::attendee);
+    rooms.push_back(room);
+    room->connect(silent.url(), QStringLiteral("room-token"));
+    PollSetModel answers;
+    answers.setRoom(room.get());
+    ASSERT_TRUE(spinUntil([&] { return answers.view().value(QStringLiteral("answering")).toBool(); }));
+    answers.rate(0, 4);
+    answers.submit();
+    EXPECT_TRUE(answers.view().value(QStringLiteral("sending")).toBool());
+    ASSERT_TRUE(spinUntil([&] { return !answers.view().value(QStringLiteral("sending")).toBool(); }));
+    EXPECT_EQ(answers.view().value(QStringLiteral("failure")).toString(),
+        QStringLiteral("Your answers could not be sent. Try again."));
+    EXPECT_EQ(answers.view().value(QStringLiteral("submitText")).toString(), QStringLiteral("Submit"));
+    EXPECT_TRUE(answers.question(0).value(QStringLiteral("cells")).toList()[3].toMap().value(QStringLiteral("filled")).toBool())
+        << "the draft stays";
 }
 
 TEST(PollClock, ReadsTheRoomsClock)
