@@ -162,15 +162,24 @@ TEST_F(PollsOnServer, APollGoesFromTheConsoleToTheAttendeesCardAndTheVoteComesBa
     auto hostRoom = enter(QStringLiteral("h"), QStringLiteral("Tara Quinn"), ParticipantRole::host);
     auto attendeeRoom = enter(QStringLiteral("a"), QStringLiteral("Felix Grant"), ParticipantRole::attendee);
 
-    PollConsoleModel console;
-    console.setRoom(hostRoom.get());
+    // The host's pane and its console's own model.
+    const auto hostPane = pane(*hostRoom);
+    ASSERT_TRUE(hostPane);
+    PollConsoleModel& console = *hostPane->findChild<PollConsoleModel*>();
     EXPECT_TRUE(console.view().value(QStringLiteral("showsForm")).toBool()) << "nothing to show: the form alone";
     PollFormModel& form = *console.form();
     form.setQuestion(QStringLiteral("  Which topic next?  "));
     form.setOption(0, QStringLiteral("Ads"));
     form.setOption(1, QStringLiteral("Funnels"));
+    form.addOption();
+    form.toggleCorrect(2);
     form.setShowResults(false);
     ASSERT_TRUE(form.canLaunch());
+    QStringList shown = texts(hostPane.get());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Create a poll"))) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("This is a quiz: correct answers are revealed when the poll ends.")));
+    picture(hostPane.get(), QStringLiteral("host-form"));
+    form.toggleCorrect(2); // the third option stays blank: no quiz
     console.launchForm();
 
     PollPaneModel floating;
@@ -184,7 +193,7 @@ TEST_F(PollsOnServer, APollGoesFromTheConsoleToTheAttendeesCardAndTheVoteComesBa
 
     const auto attendeePane = pane(*attendeeRoom);
     ASSERT_TRUE(attendeePane);
-    QStringList shown = texts(attendeePane.get());
+    shown = texts(attendeePane.get());
     EXPECT_TRUE(shown.contains(QStringLiteral("Which topic next?"))) << shown.join(" | ").toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Live poll")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Funnels")));
@@ -232,8 +241,6 @@ TEST_F(PollsOnServer, APollGoesFromTheConsoleToTheAttendeesCardAndTheVoteComesBa
     EXPECT_TRUE(shown.contains(QStringLiteral("1 · 100%")));
     picture(attendeePane.get(), QStringLiteral("attendee-results"));
 
-    const auto hostPane = pane(*hostRoom);
-    ASSERT_TRUE(hostPane);
     shown = texts(hostPane.get());
     EXPECT_TRUE(shown.contains(QStringLiteral("POLLS RUN (1)"))) << shown.join(" | ").toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Run again")));
@@ -355,6 +362,55 @@ TEST_F(PollsOnServer, AVoteThatCouldNotGoOutIsNotShownAsGiven)
         card.view().value(QStringLiteral("rows")).toList()[0].toMap().value(QStringLiteral("selected")).toBool());
 }
 
+TEST_F(PollsOnServer, AnEndedQuizShowsTheVerdictAndTheLeaderboard)
+{
+    auto hostRoom = enter(QStringLiteral("h"), QStringLiteral("Tara Quinn"), ParticipantRole::host);
+    auto attendeeRoom = enter(QStringLiteral("a"), QStringLiteral("Felix Grant"), ParticipantRole::attendee);
+    PollConsoleModel console;
+    console.setRoom(hostRoom.get());
+    PollFormModel& form = *console.form();
+    form.setQuestion(QStringLiteral("Capital of India?"));
+    form.setOption(0, QStringLiteral("Mumbai"));
+    form.setOption(1, QStringLiteral("New Delhi"));
+    form.toggleCorrect(1);
+    form.setTimer(60);
+    console.launchForm();
+
+    const auto attendeePane = pane(*attendeeRoom);
+    ASSERT_TRUE(attendeePane);
+    PollCardModel* card = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        card = attendeePane->findChild<PollCardModel*>();
+        return card && card->view().value(QStringLiteral("submit")).toBool();
+    }));
+    EXPECT_EQ(card->view().value(QStringLiteral("header")).toString(), QStringLiteral("Quiz"));
+    EXPECT_TRUE(card->view().value(QStringLiteral("countdown")).toBool()) << "a quiz with a timer counts down";
+    card->tap(card->view().value(QStringLiteral("rows")).toList()[1].toMap().value(QStringLiteral("id")).toString());
+    card->submit();
+    ASSERT_TRUE(
+        spinUntil([&] { return firstPoll(console).value(QStringLiteral("total")) == QStringLiteral("1 vote"); }));
+    console.press(
+        QStringLiteral("poll:") + firstPoll(console).value(QStringLiteral("id")).toString() + QStringLiteral(":0"));
+    ASSERT_TRUE(spinUntil([&] { return !card->view().value(QStringLiteral("leaderboard")).toList().isEmpty(); }));
+    EXPECT_EQ(card->view().value(QStringLiteral("header")).toString(), QStringLiteral("Poll ended"));
+    EXPECT_EQ(card->view().value(QStringLiteral("verdict")).toString(), QStringLiteral("You got it right"));
+    const QVariantMap leader = card->view().value(QStringLiteral("leaderboard")).toList()[0].toMap();
+    EXPECT_EQ(leader.value(QStringLiteral("place")).toString(), QStringLiteral("1. Felix Grant"));
+    EXPECT_EQ(leader.value(QStringLiteral("score")).toString(), QStringLiteral("1"));
+    const QVariantMap right
+        = card->view().value(QStringLiteral("rows")).toList()[1].toMap().value(QStringLiteral("bar")).toMap();
+    EXPECT_TRUE(right.value(QStringLiteral("correct")).toBool());
+    EXPECT_TRUE(right.value(QStringLiteral("mine")).toBool());
+    const QStringList shown = texts(attendeePane.get());
+    EXPECT_TRUE(shown.contains(QStringLiteral("You got it right"))) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Leaderboard")));
+    picture(attendeePane.get(), QStringLiteral("attendee-quiz"));
+    const QVariantList buttons = firstPoll(console).value(QStringLiteral("buttons")).toList();
+    ASSERT_EQ(buttons.size(), 1) << "a quiz is never offered for sharing";
+    EXPECT_EQ(buttons[0].toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Run again"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
 // A room server that takes the answers and never says what it made of them.
 TEST_F(PollsOnServer, AnswersWithoutAVerdictReturnToTheForm)
 {
@@ -377,7 +433,8 @@ TEST_F(PollsOnServer, AnswersWithoutAVerdictReturnToTheForm)
     EXPECT_EQ(answers.view().value(QStringLiteral("failure")).toString(),
         QStringLiteral("Your answers could not be sent. Try again."));
     EXPECT_EQ(answers.view().value(QStringLiteral("submitText")).toString(), QStringLiteral("Submit"));
-    EXPECT_TRUE(answers.question(0).value(QStringLiteral("cells")).toList()[3].toMap().value(QStringLiteral("filled")).toBool())
+    EXPECT_TRUE(
+        answers.question(0).value(QStringLiteral("cells")).toList()[3].toMap().value(QStringLiteral("filled")).toBool())
         << "the draft stays";
 }
 
