@@ -110,6 +110,8 @@ public:
     [[nodiscard]] const std::optional<QString>& notice() const { return m_notice; }
     void setNotice(std::optional<QString> notice);
     [[nodiscard]] const std::optional<QString>& uploadStatus() const { return m_uploadStatus; }
+    // Set by the recording upload; the snapshot mode sets it for its picture of the upload chip.
+    void setUploadStatus(std::optional<QString> text);
     [[nodiscard]] const std::optional<JoinTicket>& ticket() const { return m_ticket; }
     // Every assignment, whatever its value, is followed by the room window's sync.
     void setTicket(std::optional<JoinTicket> ticket);
@@ -125,9 +127,13 @@ public:
     void setJoinText(const QString& text);
     [[nodiscard]] bool resolving() const { return m_resolving; }
     [[nodiscard]] const std::optional<QString>& joinError() const { return m_joinError; }
+    // The join sheet clears it when the user cancels.
+    void setJoinError(std::optional<QString> text);
     [[nodiscard]] APIClient& client() const { return *m_client; }
     [[nodiscard]] const ServerConfig& config() const { return m_config; }
     [[nodiscard]] const QString& deviceId() const { return m_deviceId; }
+    // The desktop around the model: the browser, the clipboard. The windows copy and open through it too.
+    [[nodiscard]] Desktop& desktop() const { return *m_desktop; }
     [[nodiscard]] bool keepingAwake() const { return m_awake != nullptr; }
 
     // Sign-in and the list.
@@ -170,9 +176,7 @@ private:
     void setLoadingList(bool loading);
     void setListError(std::optional<QString> text);
     void setCanSchedule(bool can);
-    void setUploadStatus(std::optional<QString> text);
     void setResolving(bool resolving);
-    void setJoinError(std::optional<QString> text);
     void setRoom(std::shared_ptr<RoomModel> room);
     [[nodiscard]] RoomModel* roomObject() const { return m_room.get(); }
     // Gives a new room the ways to reach the service that only the application has.

@@ -10,18 +10,6 @@ const QString notFoundText = QStringLiteral("No webinar was found for that link 
 const QString unreachableText
     = QStringLiteral("Could not reach Lectrova. Check your internet connection and try again.");
 
-// The public page of a webinar: the web address with "w/<slug>" appended as a path.
-QUrl webinarPage(const QUrl& web, const QString& slug)
-{
-    QUrl url = web;
-    QString path = url.path();
-    if (!path.endsWith(QLatin1Char('/'))) {
-        path += QLatin1Char('/');
-    }
-    url.setPath(path + QStringLiteral("w/") + slug);
-    return url;
-}
-
 } // namespace
 
 void AppModel::open(const QUrl& url)
@@ -94,7 +82,7 @@ QCoro::Task<void> AppModel::resolve(DeepLink link)
             setTicket(JoinTicket::make(std::move(*info), link));
         }
     } else if (lookup) {
-        m_desktop->openUrl(webinarPage(m_config.web, lookup->slug));
+        m_desktop->openUrl(m_config.webPage(QStringLiteral("w/") + lookup->slug));
         setNotice(QStringLiteral("Opened the webinar page in your browser. Register there, then use the join link."));
         setShowJoin(false);
     }

@@ -6,13 +6,17 @@ namespace lectrova {
 
 // Every interval the models wait for, in one place so that tests can shorten them.
 struct AppTimings {
-    std::chrono::milliseconds tokenRefresh { std::chrono::hours(5) };   // a room token's next refresh
+    std::chrono::milliseconds tokenRefresh { std::chrono::hours(5) }; // a room token's next refresh
     std::chrono::milliseconds tokenRetry { std::chrono::seconds(300) }; // after a failed refresh
-    std::chrono::milliseconds reconcile { 1500 };                       // pulling missing remote tracks again
-    std::chrono::milliseconds rebuild { 1500 };                         // a new media engine after a failure
-    std::chrono::milliseconds recordingScene { 1000 };                  // the recorded stage follows the room
-    std::chrono::milliseconds uploadChip { 8000 };                      // an upload's success text stays
-    std::chrono::milliseconds whiteboardSettle { 350 };                 // a new whiteboard window is listed
+    std::chrono::milliseconds reconcile { 1500 }; // pulling missing remote tracks again
+    std::chrono::milliseconds rebuild { 1500 }; // a new media engine after a failure
+    std::chrono::milliseconds recordingScene { 1000 }; // the recorded stage follows the room
+    std::chrono::milliseconds uploadChip { 8000 }; // an upload's success text stays
+    std::chrono::milliseconds whiteboardSettle { 350 }; // a new whiteboard window is listed
+    std::chrono::milliseconds toastShort { 4000 }; // a toast of up to 70 characters stays
+    std::chrono::milliseconds toastLong { 12000 }; // a longer toast stays
+    std::chrono::milliseconds splashMinimum { 1500 }; // the start-up splash stays at least
+    std::chrono::milliseconds listRedraw { 30000 }; // the home page's clock and cards redraw
 
     // The intervals in use; tests replace them before making models.
     static AppTimings& current()

@@ -1,23 +1,11 @@
 #include "LectrovaCore/Records/PollSetAnswer.h"
 
 #include "LectrovaCore/Json/JsonWriter.h"
-
-#include <QTextBoundaryFinder>
+#include "LectrovaCore/Text/TextRules.h"
 
 namespace lectrova {
 
 namespace {
-
-// Characters as the person sees them (grapheme clusters), not UTF-16 units: an emoji counts once.
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-    }
-    return count;
-}
 
 std::optional<QString> requiredIf(bool required)
 {
@@ -58,7 +46,7 @@ std::optional<QString> PollSetAnswer::problem(
         if (typed.isEmpty()) {
             return requiredIf(question.required);
         }
-        if (characterCount(typed) < question.minChars) {
+        if (TextRules::characterCount(typed) < question.minChars) {
             return QStringLiteral("short");
         }
         return std::nullopt;

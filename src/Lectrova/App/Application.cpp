@@ -1,0 +1,133 @@
+#include "Lectrova/App/Application.h"
+
+#include "Lectrova/App/LaunchArguments.h"
+#include "Lectrova/App/SingleInstance.h"
+#include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/AppModel/SystemMainWindow.h"
+#include "Lectrova/Prefs/Prefs.h"
+#include "Lectrova/Prefs/SharePrefs.h"
+#include "Lectrova/Snapshots/Snapshots.h"
+#include "Lectrova/Views/Main/QmlRoomWindow.h"
+#include "Lectrova/Views/Style/Fonts.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Lectrova_StylePlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_ControlsPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
+
+namespace lectrova {
+
+namespace {
+
+const QUrl mainWindowSource(QStringLiteral("qrc:/qt/qml/Lectrova/Main/MainWindow.qml"));
+
+// With LECTROVA_REPORT_FIRST_FRAME=1 the program prints, on standard output, the milliseconds from its start to
+// the first frame of the main window (the start-up benchmark reads it).
+void reportFirstFrame(QQuickWindow* window, const QElapsedTimer& started)
+{
+    if (qEnvironmentVariable("LECTROVA_REPORT_FIRST_FRAME") != QLatin1String("1")) {
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once, started] {
+        QObject::disconnect(*once);
+        std::printf("first-frame %lld\n", static_cast<long long>(started.elapsed()));
+        std::fflush(stdout);
+    });
+}
+
+void openLinks(AppModel& model, const QStringList& links)
+{
+    for (const QString& link : links) {
+        model.open(QUrl(link));
+    }
+}
+
+} // namespace
+
+int runApplication(int& argc, char** argv, std::optional<ServerConfig> config)
+{
+    QElapsedTimer started;
+    started.start();
+    const LaunchArguments launch = LaunchArguments::parse([&] {
+        QStringList list;
+        for (int i = 0; i < argc; ++i) {
+            list.append(QString::fromLocal8Bit(argv[i]));
+        }
+        return list;
+    }());
+    // The snapshot pictures are the same on every machine: drawn off screen by the software renderer.
+    if (launch.snapshotsFolder) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Lectrova"));
+    QGuiApplication::setApplicationName(QStringLiteral("Lectrova"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lectrova"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lectrova"));
+
+    // A link handed to an already running program goes there; this start ends.
+    SingleInstance instance(SingleInstance::socketName());
+    if (!launch.snapshotsFolder && instance.handOff(launch.links)) {
+        return 0;
+    }
+
+    SharePrefs::registerDefaults();
+    Prefs::registerDefaults();
+    Fonts::load();
+
+    if (launch.snapshotsFolder) {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        return Snapshots::run(engine, *launch.snapshotsFolder) == 0 ? 0 : 1;
+    }
+
+    if (!instance.listen()) {
+        std::fprintf(stderr, "lectrova: links from later starts cannot reach this one\n");
+    }
+
+    auto mainWindow = std::make_shared<SystemMainWindow>();
+    auto roomWindow = std::make_shared<QmlRoomWindow>(mainWindow);
+    AppModel::Services services;
+    services.config = config;
+    services.mainWindow = mainWindow;
+    services.roomWindow = roomWindow;
+    AppModel model(std::move(services));
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    roomWindow->setEngine(&engine);
+    engine.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&model) } });
+    engine.load(mainWindowSource);
+    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) {
+        std::fprintf(stderr, "lectrova: the main window could not be made\n");
+        return 1;
+    }
+    reportFirstFrame(window, started);
+    window->show();
+    window->raise();
+    window->requestActivate();
+
+    QObject::connect(&instance, &SingleInstance::linksReceived, &model, [&model, mainWindow](const QStringList& links) {
+        mainWindow->bringToFront();
+        openLinks(model, links);
+    });
+    model.boot(); // reports through the model's properties
+    openLinks(model, launch.links);
+
+    const int status = QGuiApplication::exec();
+    roomWindow->setEngine(nullptr);
+    return status;
+}
+
+} // namespace lectrova

@@ -1,0 +1,41 @@
+#include "Lectrova/Snapshots/Shots.h"
+
+#include "Lectrova/Snapshots/SampleData.h"
+
+namespace lectrova {
+
+namespace {
+
+QUrl view(const QString& module, const QString& file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/") + module + QLatin1Char('/') + file);
+}
+
+const QSize mainWindow(1120, 720);
+
+} // namespace
+
+QList<Shot> shots()
+{
+    using Phase = AppModel::Phase;
+    return {
+        { QStringLiteral("0-splash"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("Splash.qml")),
+            std::nullopt, { { QStringLiteral("animate"), false } }, {} },
+        { QStringLiteral("1-sign-in"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("ShellView.qml")),
+            Phase::signedOut, {}, {} },
+        { QStringLiteral("2-home"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("ShellView.qml")),
+            Phase::signedIn, {}, {} },
+        { QStringLiteral("2-home-toast"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("RootView.qml")),
+            Phase::signedIn, {},
+            [](AppModel* app, const ShotContext&, QVariantMap&) {
+                app->setNotice(SampleData::notice());
+                app->setUploadStatus(SampleData::uploadStatus());
+            } },
+        { QStringLiteral("3-join"), QSize(440, 210), view(QStringLiteral("Main"), QStringLiteral("JoinSheet.qml")),
+            Phase::signedIn, {}, {} },
+        { QStringLiteral("4-schedule"), QSize(600, 620),
+            view(QStringLiteral("Main"), QStringLiteral("ScheduleSheet.qml")), Phase::signedIn, {}, {} },
+    };
+}
+
+} // namespace lectrova

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Lectrova.Style
+
+// A borderless button showing one symbol, with a tooltip that names its action.
+Button {
+    id: control
+
+    property string symbol
+    property real size: 14
+    property color color: Brand.secondary
+    property string tip
+
+    padding: 4
+    hoverEnabled: true
+    ToolTip.visible: tip !== "" && hovered
+    ToolTip.text: tip
+    ToolTip.delay: 600
+
+    contentItem: Symbol {
+        name: control.symbol
+        size: control.size
+        color: control.down ? Brand.faded(control.color, 0.6) : control.color
+    }
+
+    background: Item { }
+}

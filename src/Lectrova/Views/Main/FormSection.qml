@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Layouts
+import Lectrova.Style
+
+// One section of a form: a small semibold label over its fields.
+ColumnLayout {
+    property string label
+
+    Layout.fillWidth: true
+    spacing: 6
+
+    Text {
+        text: parent.label
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: Brand.navy
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/Views/Main/WebinarCardList.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+namespace lectrova {
+
+// The home page: the header's greeting, summary and India-time clock, the action tiles, and the upcoming webinars
+// with their start flow, including the question whether to end another live webinar. The header and the cards
+// follow the time on their own, every 30 s.
+class HomePage : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(lectrova::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY headerChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY headerChanged)
+    Q_PROPERTY(QString clock READ clock NOTIFY headerChanged)
+    Q_PROPERTY(QString dateLine READ dateLine NOTIFY headerChanged)
+    Q_PROPERTY(QString personalId READ personalId NOTIFY headerChanged)
+    Q_PROPERTY(QString scheduleHint READ scheduleHint NOTIFY listChanged)
+    Q_PROPERTY(bool loadingList READ loadingList NOTIFY listChanged)
+    Q_PROPERTY(ListState listState READ listState NOTIFY listChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
+    Q_PROPERTY(bool starting READ starting NOTIFY listChanged)
+    Q_PROPERTY(bool askEndOther READ askEndOther NOTIFY askChanged)
+    Q_PROPERTY(QString endOtherMessage READ endOtherMessage NOTIFY askChanged)
+    Q_PROPERTY(lectrova::WebinarCardList* cards READ cards CONSTANT)
+
+public:
+    enum class ListState { Empty, Loading, List };
+    Q_ENUM(ListState)
+
+    explicit HomePage(QObject* parent = nullptr);
+
+    [[nodiscard]] AppModel* app() const { return m_app; }
+    void setApp(AppModel* app);
+    [[nodiscard]] QString headerTitle() const;
+    [[nodiscard]] QString summary() const;
+    [[nodiscard]] QString clock() const;
+    [[nodiscard]] QString dateLine() const;
+    // The personal webinar ID as shown on its chip; empty for a user without one.
+    [[nodiscard]] QString personalId() const;
+    [[nodiscard]] QString scheduleHint() const;
+    [[nodiscard]] bool loadingList() const;
+    [[nodiscard]] ListState listState() const;
+    [[nodiscard]] QString errorText() const;
+    // A start is running: every Start and Rejoin button is disabled.
+    [[nodiscard]] bool starting() const { return !m_starting.isEmpty(); }
+    [[nodiscard]] bool askEndOther() const { return m_busyWith.has_value(); }
+    [[nodiscard]] QString endOtherMessage() const;
+    [[nodiscard]] WebinarCardList* cards() { return &m_cards; }
+
+    Q_INVOKABLE void copyPersonalId();
+    Q_INVOKABLE void joinTile();
+    Q_INVOKABLE void scheduleTile();
+    Q_INVOKABLE void settingsTile();
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void copyInvitation(const QString& id);
+    // A card's Start or Rejoin.
+    Q_INVOKABLE void start(const QString& id);
+    // The question's answers: end the other webinar and start this one, or leave it.
+    Q_INVOKABLE void endOtherAndStart();
+    Q_INVOKABLE void closeQuestion();
+
+Q_SIGNALS:
+    void appChanged();
+    void headerChanged();
+    void listChanged();
+    void askChanged();
+
+private:
+    void tick();
+    void begin(const WebinarListItem& item, bool endOther);
+    static QCoro::Task<void> run(QPointer<HomePage> self, QPointer<AppModel> app, WebinarListItem item, bool endOther);
+    void finish(const WebinarListItem& item, const std::optional<APIError>& failure);
+
+    QPointer<AppModel> m_app;
+    QList<QMetaObject::Connection> m_watches;
+    QTimer m_redraw;
+    QDateTime m_now;
+    WebinarCardList m_cards;
+    QString m_starting;
+    std::optional<WebinarListItem> m_busyWith;
+    std::optional<QString> m_startError;
+};
+
+} // namespace lectrova

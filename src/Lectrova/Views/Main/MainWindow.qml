@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Lectrova.Style
+import Lectrova.Main
+
+// The main window, with the menu commands of the application.
+ApplicationWindow {
+    id: window
+
+    required property QtObject app
+
+    objectName: "main"
+    title: "Lectrova"
+    width: 1120
+    height: 720 + menuBar.implicitHeight
+    minimumWidth: 960
+    minimumHeight: 640 + menuBar.implicitHeight
+    color: Brand.pageBg
+    font.family: Type.family
+
+    menuBar: MenuBar {
+        Menu {
+            title: qsTr("&File")
+            Action {
+                text: "Join Webinar\u2026"
+                shortcut: "Ctrl+J"
+                onTriggered: root.shell.openJoin()
+            }
+            Action {
+                text: "Schedule Webinar\u2026"
+                shortcut: "Ctrl+N"
+                onTriggered: root.shell.openSchedule()
+            }
+            Action {
+                text: "Refresh"
+                shortcut: "Ctrl+R"
+                enabled: root.shell.canRefresh
+                onTriggered: root.shell.refresh()
+            }
+            MenuSeparator { }
+            Action {
+                text: "Settings\u2026"
+                shortcut: "Ctrl+,"
+                onTriggered: root.shell.showSettings()
+            }
+            MenuSeparator { }
+            Action {
+                text: "Quit"
+                shortcut: StandardKey.Quit
+                onTriggered: Qt.quit()
+            }
+        }
+    }
+
+    RootView {
+        id: root
+        anchors.fill: parent
+        app: window.app
+    }
+}

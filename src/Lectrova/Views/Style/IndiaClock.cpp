@@ -1,0 +1,12 @@
+#include "Lectrova/Views/Style/IndiaClock.h"
+
+#include "Lectrova/Presenters/Look/IndiaTime.h"
+
+namespace lectrova {
+
+QString IndiaClock::dayAndTime(const QDateTime& instant) const
+{
+    return IndiaTime::dayAndTime(instant, QDateTime::currentDateTimeUtc());
+}
+
+} // namespace lectrova

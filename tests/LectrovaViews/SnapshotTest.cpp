@@ -1,0 +1,144 @@
+#include "common/TestSupport.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Probe {
+    QPoint at;
+    QColor colour;
+};
+
+struct Area {
+    QRect rect;
+    QColor colour;
+    int atLeast; // pixels of that colour inside
+};
+
+struct Expected {
+    const char* name;
+    QSize size;
+    QList<Probe> probes;
+    QList<Area> areas;
+};
+
+bool near(QColor a, QColor b, int tolerance = 10)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+int count(const QImage& image, const QRect& rect, QColor colour)
+{
+    int found = 0;
+    const QRect inside = rect.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            found += near(image.pixelColor(x, y), colour, 6) ? 1 : 0;
+        }
+    }
+    return found;
+}
+
+int distinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    return int(colours.size());
+}
+
+const QColor navy(5, 10, 48);
+const QColor action(73, 101, 229);
+const QColor pageBg(241, 243, 249);
+const QColor border(227, 231, 242);
+const QColor live(229, 72, 77);
+const QColor orange(255, 145, 77);
+const QColor success(26, 127, 75);
+const QColor white(255, 255, 255);
+
+const QList<Expected> expected {
+    // The splash's gradient from navy in the top-left corner to the action blue in the bottom-right one.
+    { "0-splash", { 1120, 720 }, { { { 3, 3 }, navy }, { { 1116, 716 }, action } }, {} },
+    // The white rail beside the page background; the welcome panel's dark corner; the white form panel.
+    { "1-sign-in", { 1120, 720 }, { { { 38, 300 }, white }, { { 110, 40 }, pageBg }, { { 165, 95 }, navy } },
+        { { { 600, 90, 440, 540 }, action, 200 } } },
+    // The header's dark corner; the live card's red (pill, stripe and Rejoin button); the orange stripe of the
+    // webinar that starts in 25 minutes.
+    { "2-home", { 1120, 720 }, { { { 38, 300 }, white }, { { 110, 700 }, pageBg } },
+        { { { 160, 20, 60, 40 }, navy, 100 }, { { 160, 280, 880, 440 }, live, 400 },
+            { { 160, 280, 880, 440 }, orange, 150 } } },
+    // The white toast with its green check near the top, the navy upload chip near the bottom.
+    { "2-home-toast", { 1120, 720 }, {},
+        { { { 400, 10, 320, 50 }, success, 20 }, { { 300, 650, 520, 60 }, navy, 1500 } } },
+    // The sheet over the page background; the white field; Continue disabled on an empty field.
+    { "3-join", { 440, 210 }, { { { 2, 2 }, pageBg } },
+        { { { 24, 80, 392, 60 }, white, 4000 }, { { 240, 140, 200, 70 }, border, 300 } } },
+    // The enabled Schedule button.
+    { "4-schedule", { 600, 620 }, { { { 2, 2 }, pageBg } }, { { { 380, 540, 220, 80 }, action, 1000 } } },
+};
+
+} // namespace
+
+// The snapshot mode writes every screen of the main window at its exact size, drawn as on screen.
+TEST(Snapshots, EveryShotIsDrawnWhereItsColoursBelong)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start(
+        QStringLiteral(LECTROVA_PROGRAM), { QStringLiteral("--snapshots"), out.filePath(QStringLiteral("shots")) });
+    ASSERT_TRUE(program.waitForFinished(180000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    for (const Expected& shot : expected) {
+        SCOPED_TRACE(shot.name);
+        const QImage image(QDir(out.filePath(QStringLiteral("shots")))
+                               .filePath(QString::fromLatin1(shot.name) + QStringLiteral(".png")));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), shot.size);
+        EXPECT_GT(distinctColours(image), 20);
+        for (const Probe& probe : shot.probes) {
+            const QColor seen = image.pixelColor(probe.at);
+            EXPECT_TRUE(near(seen, probe.colour))
+                << probe.at.x() << "," << probe.at.y() << " is " << seen.name().toStdString() << ", not "
+                << probe.colour.name().toStdString();
+        }
+        for (const Area& area : shot.areas) {
+            EXPECT_GE(count(image, area.rect, area.colour), area.atLeast)
+                << area.colour.name().toStdString() << " in " << area.rect.x() << "," << area.rect.y();
+        }
+    }
+}
+
+// A shot that cannot be written is named on standard error and the mode ends with a failure.
+TEST(Snapshots, AFailedShotIsReported)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    // A file where the folder should be: no shot can be written.
+    QFile blocker(out.filePath(QStringLiteral("shots")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess program;
+    program.start(QStringLiteral(LECTROVA_PROGRAM), { QStringLiteral("--snapshots"), blocker.fileName() });
+    ASSERT_TRUE(program.waitForFinished(180000));
+    EXPECT_NE(program.exitCode(), 0);
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("0-splash failed"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("4-schedule failed"))) << errors.toStdString();
+}
