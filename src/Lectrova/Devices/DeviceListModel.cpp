@@ -33,6 +33,7 @@ void DeviceListModel::setDevices(const QList<DeviceEntry>& devices)
     if (after != before) {
         Q_EMIT countChanged();
     }
+    Q_EMIT devicesChanged();
 }
 
 int DeviceListModel::rowCount(const QModelIndex& parent) const

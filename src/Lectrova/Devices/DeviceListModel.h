@@ -29,6 +29,8 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    // After any change of the list.
+    void devicesChanged();
 
 private:
     QList<DeviceEntry> m_devices;

@@ -88,8 +88,23 @@ DeviceModel::Services DeviceModel::Services::system()
     return Services { CameraBackend::system(), &AudioDeviceModule::inputDevices, "pulsesrc", Preferences() };
 }
 
+namespace {
+
+std::function<DeviceModel::Services()>& defaultServices()
+{
+    static std::function<DeviceModel::Services()> make = &DeviceModel::Services::system;
+    return make;
+}
+
+} // namespace
+
+void DeviceModel::setDefaultServices(std::function<Services()> make)
+{
+    defaultServices() = make ? std::move(make) : &Services::system;
+}
+
 DeviceModel::DeviceModel(QObject* parent)
-    : DeviceModel(Services::system(), parent)
+    : DeviceModel(defaultServices()(), parent)
 {
 }
 
@@ -106,6 +121,10 @@ DeviceModel::DeviceModel(Services services, QObject* parent)
         [slot = m_levelSlot](double decibels) { slot->report(decibels, slot); }, this);
     connect(m_session, &CaptureSession::cameraFailed, this, &DeviceModel::cameraFailed);
     connect(m_session, &CaptureSession::microphoneFailed, this, &DeviceModel::microphoneFailed);
+    connect(this, &DeviceModel::cameraIdChanged, this, &DeviceModel::cameraIndexChanged);
+    connect(m_cameras, &DeviceListModel::devicesChanged, this, &DeviceModel::cameraIndexChanged);
+    connect(this, &DeviceModel::micIdChanged, this, &DeviceModel::micIndexChanged);
+    connect(m_mics, &DeviceListModel::devicesChanged, this, &DeviceModel::micIndexChanged);
 }
 
 DeviceModel::~DeviceModel()
@@ -236,6 +255,34 @@ void DeviceModel::rebuild()
         config.microphone = mic->id;
     }
     m_session->configure(std::move(config));
+}
+
+void DeviceModel::chooseCamera(int row)
+{
+    if (row >= 0 && row < m_cameras->rowCount()) {
+        setCameraId(m_cameras->devices()[row].id);
+        rebuild();
+    }
+}
+
+void DeviceModel::chooseMicrophone(int row)
+{
+    if (row >= 0 && row < m_mics->rowCount()) {
+        setMicId(m_mics->devices()[row].id);
+        rebuild();
+    }
+}
+
+void DeviceModel::switchCamera(bool on)
+{
+    setCameraOn(on);
+    rebuild();
+}
+
+void DeviceModel::switchMicrophone(bool on)
+{
+    setMicOn(on);
+    rebuild();
 }
 
 void DeviceModel::stop()

@@ -36,6 +36,9 @@ class DeviceModel : public QObject {
     Q_PROPERTY(Access micAccess READ micAccess NOTIFY micAccessChanged)
     Q_PROPERTY(float level READ level NOTIFY levelChanged)
     Q_PROPERTY(lectrova::CaptureSession* session READ session CONSTANT)
+    // The pickers' rows of the chosen devices; -1 when none is listed.
+    Q_PROPERTY(int cameraIndex READ cameraIndex NOTIFY cameraIndexChanged)
+    Q_PROPERTY(int micIndex READ micIndex NOTIFY micIndexChanged)
 
 public:
     enum class Access { Unknown, Allowed, Denied };
@@ -52,6 +55,10 @@ public:
         // The machine's cameras and the sound server's inputs, with the application's preferences.
         [[nodiscard]] static Services system();
     };
+
+    // What a device model made without services of its own uses: the machine's devices, unless the program that
+    // runs the windows under test put scripted ones in their place at its start.
+    static void setDefaultServices(std::function<Services()> make);
 
     explicit DeviceModel(QObject* parent = nullptr);
     explicit DeviceModel(Services services, QObject* parent = nullptr);
@@ -71,12 +78,19 @@ public:
     [[nodiscard]] Access micAccess() const { return m_micAccess; }
     [[nodiscard]] float level() const { return m_level; }
     [[nodiscard]] CaptureSession* session() const { return m_session; }
+    [[nodiscard]] int cameraIndex() const { return m_cameras->indexOf(m_cameraId); }
+    [[nodiscard]] int micIndex() const { return m_mics->indexOf(m_micId); }
 
     // Lists the devices, restores the on/off wishes and the stored choices, and opens the chosen devices. May be
     // called again: every call repeats every step.
     Q_INVOKABLE void start();
     // Stores the choices and brings the capture in line with them. Views call it after every change they make.
     Q_INVOKABLE void rebuild();
+    // What the pickers and toggles do: change one choice, then rebuild.
+    Q_INVOKABLE void chooseCamera(int row);
+    Q_INVOKABLE void chooseMicrophone(int row);
+    Q_INVOKABLE void switchCamera(bool on);
+    Q_INVOKABLE void switchMicrophone(bool on);
     // Closes the capture's devices in the background; the next rebuild opens them again.
     Q_INVOKABLE void stop();
     // Closes the devices for someone else to open, and finishes once they are closed. Until the next start, a
@@ -91,6 +105,8 @@ Q_SIGNALS:
     void cameraAccessChanged();
     void micAccessChanged();
     void levelChanged();
+    void cameraIndexChanged();
+    void micIndexChanged();
 
 private:
     struct LevelSlot;
