@@ -21,6 +21,7 @@
 Q_IMPORT_QML_PLUGIN(Lectrova_StylePlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)
 
 namespace lectrova {
 
