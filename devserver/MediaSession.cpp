@@ -195,6 +195,15 @@ bool MediaSession::start(QString* error)
     if (ice) {
         gboolean added = FALSE;
         g_signal_emit_by_name(ice.get(), "add-local-ip-address", "127.0.0.1", &added);
+        // It looks for no routers either: UPnP discovery would send to the network's multicast group.
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice.get()), "agent")) {
+            GObject* rawNice = nullptr;
+            g_object_get(ice.get(), "agent", &rawNice, nullptr);
+            const auto nice = GstRef<GObject>::adopt(rawNice);
+            if (nice) {
+                g_object_set(nice.get(), "upnp", FALSE, nullptr);
+            }
+        }
     }
 
     m_padAddedHandler = g_signal_connect(m_webrtc.get(), "pad-added", G_CALLBACK(&MediaSession::onPadAdded), this);

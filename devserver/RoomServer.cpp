@@ -42,18 +42,30 @@ QString grantKey(const QString& webinarId, const QString& token)
     return webinarId + QLatin1Char('\n') + token;
 }
 
+// Room commands are small; anything larger is refused before it is read in full.
+constexpr qint64 maxFrameBytes = 256 * 1024;
+
+// What the test records may hold: a few thousand frames, never more than a few MiB of their text.
+constexpr qsizetype maxRecords = 4096;
+constexpr qsizetype maxRecordBytes = 4 * 1024 * 1024;
+
+constexpr auto tokenRejected = static_cast<QWebSocketProtocol::CloseCode>(4001);
+
 } // namespace
 
 struct RoomServer::Link {
     int id = 0;
     QString webinarId;
     QString participantId;
+    bool greeted = false; // a first frame arrived
     bool joined = false;
     QWebSocket* socket = nullptr; // owned; deleted later when the link ends
 };
 
 RoomServer::RoomServer(ServiceState& state)
     : m_state(state)
+    , m_frames(maxRecords, maxRecordBytes)
+    , m_connections(maxRecords, maxRecordBytes)
 {
     m_clock.start();
 }
@@ -162,48 +174,71 @@ void RoomServer::accept(QHttpServer& server)
         link->webinarId = QUrl::fromPercentEncoding(match.captured(1).toUtf8());
         link->socket = socket.release();
         link->socket->setParent(nullptr);
+        // The socket closes with 1009 (too big) on its own, as soon as a frame's or message's header says so.
+        link->socket->setMaxAllowedIncomingFrameSize(maxFrameBytes);
+        link->socket->setMaxAllowedIncomingMessageSize(maxFrameBytes);
         const int id = link->id;
-        m_connections[link->webinarId].append(static_cast<double>(m_clock.elapsed()));
-        QObject::connect(link->socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
-            const auto it = m_links.find(id);
-            if (it != m_links.end()) {
-                received(*it->second, text);
-            }
-        });
+        if (m_testControl) {
+            m_connections.append(link->webinarId, static_cast<double>(m_clock.elapsed()), 0);
+        }
+        const auto withLink = [this, id](auto handle) {
+            return [this, id, handle](auto&&... arguments) {
+                const auto it = m_links.find(id);
+                if (it != m_links.end()) {
+                    handle(*it->second, arguments...);
+                }
+            };
+        };
+        QObject::connect(link->socket, &QWebSocket::textMessageReceived, this,
+            withLink([this](Link& l, const QString& text) { received(l, text); }));
+        QObject::connect(link->socket, &QWebSocket::binaryMessageReceived, this,
+            withLink([this](Link& l, const QByteArray&) { receivedBinary(l); }));
         QObject::connect(link->socket, &QWebSocket::disconnected, this, [this, id] { ended(id); });
+        // A link that says nothing is not kept waiting for ever.
+        QTimer::singleShot(m_joinDeadline, link->socket, withLink([this](Link& l) {
+            if (!l.greeted) {
+                refuseToken(l);
+            }
+        }));
         m_links.emplace(id, std::move(link));
     }
 }
 
 void RoomServer::received(Link& link, const QString& text)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    link.greeted = true;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     const QJsonObject message = document.object();
-    QJsonObject seen { { QStringLiteral("link"), link.id } };
-    if (link.joined) {
-        seen.insert(QStringLiteral("participantId"), link.participantId);
-    }
-    if (document.isObject()) {
-        QJsonObject logged = message;
-        if (logged.contains(QStringLiteral("token"))) {
-            // The frame log is for tests; a token never goes into it.
-            logged.insert(QStringLiteral("token"), QStringLiteral("(hidden)"));
+    if (m_testControl) {
+        QJsonObject seen { { QStringLiteral("link"), link.id } };
+        if (link.joined) {
+            seen.insert(QStringLiteral("participantId"), link.participantId);
         }
-        seen.insert(QStringLiteral("frame"), logged);
-    } else {
-        seen.insert(QStringLiteral("text"), text);
+        if (document.isObject()) {
+            QJsonObject logged = message;
+            if (logged.contains(QStringLiteral("token"))) {
+                // The frame log is for tests; a token never goes into it.
+                logged.insert(QStringLiteral("token"), QStringLiteral("(hidden)"));
+            }
+            seen.insert(QStringLiteral("frame"), logged);
+        } else {
+            seen.insert(QStringLiteral("text"), text);
+        }
+        m_frames.append(link.webinarId, seen, text.size());
     }
-    m_frames[link.webinarId].append(seen);
 
+    if (!link.joined) {
+        if (document.isObject()) {
+            join(link, message);
+        } else {
+            refuseToken(link);
+        }
+        return;
+    }
     if (!document.isObject()) {
         return; // not a command; a real server would ignore it as well
     }
     const QString type = message.value(QStringLiteral("type")).toString();
-    if (!link.joined) {
-        join(link, message);
-        return;
-    }
     if (type == QLatin1String("leave")) {
         link.joined = false;
         room(link.webinarId).leave(link.participantId);
@@ -220,13 +255,13 @@ void RoomServer::join(Link& link, const QJsonObject& message)
         ? grant(link.webinarId, token.toString())
         : std::nullopt;
     if (!admitted) {
-        link.socket->close(static_cast<QWebSocketProtocol::CloseCode>(4001));
+        refuseToken(link);
         return;
     }
-    int& refusals = m_refuseFull[link.webinarId];
-    if (refusals != 0) {
-        if (refusals > 0) {
-            --refusals;
+    const auto refusals = m_refuseFull.find(link.webinarId);
+    if (refusals != m_refuseFull.end() && *refusals != 0) {
+        if (*refusals > 0) {
+            --*refusals;
         }
         link.socket->close(static_cast<QWebSocketProtocol::CloseCode>(4005));
         return;
@@ -246,6 +281,20 @@ void RoomServer::join(Link& link, const QJsonObject& message)
     room(link.webinarId).join(std::move(member));
 }
 
+void RoomServer::receivedBinary(Link& link)
+{
+    link.greeted = true;
+    if (!link.joined) {
+        refuseToken(link); // a join is a text frame
+    }
+    // A joined member's binary frame is no command; it is ignored.
+}
+
+void RoomServer::refuseToken(Link& link)
+{
+    link.socket->close(tokenRejected);
+}
+
 void RoomServer::ended(int linkId)
 {
     const auto it = m_links.find(linkId);
@@ -256,8 +305,12 @@ void RoomServer::ended(int linkId)
     m_links.erase(it);
     link->socket->disconnect(this);
     link->socket->deleteLater();
-    m_frames[link->webinarId].append(QJsonObject { { QStringLiteral("link"), link->id },
-        { QStringLiteral("closeCode"), static_cast<int>(link->socket->closeCode()) } });
+    if (m_testControl) {
+        m_frames.append(link->webinarId,
+            QJsonObject { { QStringLiteral("link"), link->id },
+                { QStringLiteral("closeCode"), static_cast<int>(link->socket->closeCode()) } },
+            0);
+    }
     if (link->joined) {
         room(link->webinarId).leave(link->participantId);
     }
@@ -295,6 +348,7 @@ void RoomServer::install(QHttpServer& server, bool testControl)
     server.route(QStringLiteral("/rooms/<arg>/ws"),
         [](const QString& /*webinarId*/, const QHttpServerRequest& /*request*/, QHttpServerResponder&& /*responder*/) {
         });
+    m_testControl = testControl;
     if (!testControl) {
         return;
     }
@@ -358,7 +412,7 @@ void RoomServer::install(QHttpServer& server, bool testControl)
     });
     server.route(QStringLiteral("/_test/rooms/frames"), Method::Post, [this, ok](const QHttpServerRequest& request) {
         return ok({ { QStringLiteral("frames"),
-            m_frames.value(bodyOf(request).value(QStringLiteral("webinarId")).toString()) } });
+            m_frames.entries(bodyOf(request).value(QStringLiteral("webinarId")).toString()) } });
     });
     server.route(QStringLiteral("/_test/rooms/state"), Method::Post, [this, ok](const QHttpServerRequest& request) {
         const QString webinarId = bodyOf(request).value(QStringLiteral("webinarId")).toString();
@@ -371,8 +425,25 @@ void RoomServer::install(QHttpServer& server, bool testControl)
             open += link->webinarId == webinarId ? 1 : 0;
         }
         return ok({ { QStringLiteral("members"), members }, { QStringLiteral("links"), open },
-            { QStringLiteral("connections"), m_connections.value(webinarId) } });
+            { QStringLiteral("connections"), m_connections.entries(webinarId) } });
     });
+    server.route(QStringLiteral("/_test/rooms/retained"), Method::Post, [this, ok] {
+        const auto figures = [](const TestRecords& records) {
+            return QJsonObject { { QStringLiteral("entries"), records.count() },
+                { QStringLiteral("bytes"), records.bytes() }, { QStringLiteral("maxEntries"), records.maxEntries() },
+                { QStringLiteral("maxBytes"), records.maxBytes() } };
+        };
+        return ok({ { QStringLiteral("links"), static_cast<qint64>(m_links.size()) },
+            { QStringLiteral("rooms"), static_cast<qint64>(m_rooms.size()) },
+            { QStringLiteral("frames"), figures(m_frames) }, { QStringLiteral("connections"), figures(m_connections) },
+            { QStringLiteral("maxFrameBytes"), maxFrameBytes } });
+    });
+    server.route(
+        QStringLiteral("/_test/rooms/join-deadline"), Method::Post, [this, ok](const QHttpServerRequest& request) {
+            m_joinDeadline = std::chrono::milliseconds(
+                bodyOf(request).value(QStringLiteral("joinDeadlineMs")).toInteger(m_joinDeadline.count()));
+            return ok();
+        });
     server.route(QStringLiteral("/_test/rooms/end"), Method::Post, [this, ok](const QHttpServerRequest& request) {
         endWebinar(bodyOf(request).value(QStringLiteral("webinarId")).toString());
         return ok();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/ServiceState.h"
+#include "devserver/TestRecords.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -40,7 +42,9 @@ private:
 
     void accept(QHttpServer& server);
     void received(Link& link, const QString& text);
+    void receivedBinary(Link& link);
     void join(Link& link, const QJsonObject& message);
+    void refuseToken(Link& link);
     void ended(int linkId);
     void deliver(const QString& webinarId, const QString& participantId, const QJsonObject& event);
     void closeMember(const QString& webinarId, const QString& participantId, int code);
@@ -56,11 +60,16 @@ private:
     int m_nextLinkId = 1;
     QElapsedTimer m_clock;
 
-    // Steering for tests: grants registered by hand, joins to refuse as full, and what the server saw.
+    // How long a new link may stay silent before its first frame, which must be a join.
+    std::chrono::milliseconds m_joinDeadline { 5000 };
+
+    // Steering for tests: grants registered by hand, joins to refuse as full, and what the server saw. The records
+    // are kept only with test control on.
+    bool m_testControl = false;
     QHash<QString, RoomGrant> m_testGrants; // key: webinarId + "\n" + token
     QHash<QString, int> m_refuseFull; // remaining refusals; -1: until told otherwise
-    QHash<QString, QJsonArray> m_frames; // frames received, by webinar (tokens hidden)
-    QHash<QString, QJsonArray> m_connections; // connection times in ms since start, by webinar
+    TestRecords m_frames; // frames received and close codes, by webinar (tokens hidden)
+    TestRecords m_connections; // connection times in ms since start, by webinar
 };
 
 } // namespace devserver

@@ -104,7 +104,7 @@ class ServiceState {
 public:
     ServiceState();
 
-    // The origin every answer names as its REST, web and rooms address: http://127.0.0.1:PORT.
+    // The origin every answer names as its REST, web and rooms address: http(s)://127.0.0.1:PORT.
     void setOrigin(const QUrl& origin) { m_origin = origin; }
     [[nodiscard]] QUrl origin() const { return m_origin; }
     [[nodiscard]] QString originText() const;

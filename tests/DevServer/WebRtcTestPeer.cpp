@@ -62,6 +62,11 @@ WebRtcTestPeer::WebRtcTestPeer()
     g_object_get(m_webrtc, "ice-agent", &ice, nullptr);
     gboolean added = FALSE;
     g_signal_emit_by_name(ice, "add-local-ip-address", "127.0.0.1", &added);
+    // No UPnP discovery: it would send to the network's multicast group.
+    GObject* nice = nullptr;
+    g_object_get(ice, "agent", &nice, nullptr);
+    g_object_set(nice, "upnp", FALSE, nullptr);
+    g_object_unref(nice);
     gst_object_unref(ice);
     g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&WebRtcTestPeer::onPadAdded), this);
     gst_element_set_state(m_pipeline, GST_STATE_PLAYING);

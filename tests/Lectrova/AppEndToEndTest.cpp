@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -142,7 +141,7 @@ std::string describeQuarters(const QImage& picture, QRectF box = {})
 // One user's application: its model over the stand-in, fake windows and desktop, and a room factory whose media
 // engines gather on loopback and whose camera is scripted.
 struct Side {
-    Side(const DevServer& server, CameraEffects& effects, const QImage& picture)
+    Side(const DevServer& server, CameraEffects& effects, const QImage& picture, std::shared_ptr<Prefs> prefs)
         : cameras(std::make_shared<ScriptedCameraBackend>(QList {
             ScriptedCameraBackend::Camera { CameraDevice { QStringLiteral("cam-1"), QStringLiteral("Scripted camera"),
                                                 { CameraFormat { 640, 360, { { 1, 30 } } } } },
@@ -156,6 +155,7 @@ struct Side {
         services.desktop = desktop;
         services.mainWindow = mainWindow;
         services.roomWindow = roomWindow;
+        services.prefs = prefs;
 
         RoomMediaFactory media;
         media.make = [cameras = cameras, effects = &effects](const QString& roomsUrl, const QString& token) {
@@ -172,9 +172,10 @@ struct Side {
             }
             return list;
         };
-        services.makeRoom = [media, sounds = sounds, desktop = desktop](const JoinInfo& info,
+        services.makeRoom = [media, sounds = sounds, desktop = desktop, prefs](const JoinInfo& info,
                                 const QString& displayName, const DeepLink& source, const MediaStart& start) {
             RoomServices room;
+            room.prefs = prefs;
             room.media = media;
             room.makeRecorder = [] { return std::make_shared<LocalRecorder>(); };
             room.desktop = desktop;
@@ -232,16 +233,10 @@ protected:
         if (!soundServerRunning()) {
             GTEST_SKIP() << "needs the sound server of scripts/with-desktop";
         }
-        clearAppSettings();
-        QSettings settings;
         QUrl secure = server.baseUrl();
         secure.setScheme(QStringLiteral("https"));
-        settings.setValue(QStringLiteral("apiURL"), secure.toString(QUrl::StripTrailingSlash));
-        settings.setValue(QStringLiteral("webURL"), secure.toString(QUrl::StripTrailingSlash));
-        // Saved as the user would: the program registers these defaults at launch, which no test does.
-        settings.setValue(QStringLiteral("audio.recordingSound"), true);
-        settings.setValue(QStringLiteral("general.keepAwake"), true);
-        settings.sync();
+        prefs->setValue(QStringLiteral("apiURL"), secure.toString(QUrl::StripTrailingSlash));
+        prefs->setValue(QStringLiteral("webURL"), secure.toString(QUrl::StripTrailingSlash));
 
         auto& timings = AppTimings::current();
         timings.reconcile = 100ms;
@@ -253,23 +248,19 @@ protected:
             QStringLiteral("rest/uploads/part-size"), QJsonObject { { QStringLiteral("partSizeBytes"), partSize } });
     }
 
-    void TearDown() override
-    {
-        AppTimings::current() = savedTimings;
-        clearAppSettings();
-    }
+    void TearDown() override { AppTimings::current() = savedTimings; }
 
     // The host signs in and sees the list.
     static void signIn(Side& host)
     {
         await(host.model->boot());
-        ASSERT_EQ(host.model->phase(), AppModel::Phase::signedOut);
+        ASSERT_EQ(host.model->phase(), AppModel::Phase::SignedOut);
         const LoginResult login
             = await(host.model->client().login(QStringLiteral("host@lectrova.test"), QStringLiteral("host-password")));
         ASSERT_EQ(login.kind, LoginResult::Kind::signedIn);
         ASSERT_TRUE(login.session);
         await(host.model->signedIn(*login.session));
-        ASSERT_EQ(host.model->phase(), AppModel::Phase::signedIn);
+        ASSERT_EQ(host.model->phase(), AppModel::Phase::SignedIn);
         ASSERT_TRUE(host.model->user());
         EXPECT_EQ(host.model->user()->email, QStringLiteral("host@lectrova.test"));
         EXPECT_FALSE(host.model->listError()) << host.model->listError().value_or(QString()).toStdString();
@@ -294,7 +285,7 @@ protected:
         const std::optional<WebinarListItem> live = listed(host, QStringLiteral("w-live"));
         ASSERT_TRUE(live) << "the live webinar is not listed";
 
-        EXPECT_FALSE(await(host.model->start(*live, false)));
+        EXPECT_FALSE(await(host.model->startAsync(*live, false)));
         ASSERT_TRUE(host.model->ticket()) << host.model->notice().value_or(QString()).toStdString();
         EXPECT_EQ(host.model->ticket()->info.webinar.id, QStringLiteral("w-live"));
         const JoinTicket hostTicket = *host.model->ticket();
@@ -311,7 +302,7 @@ protected:
     static void panelistJoinsByLink(Side& panelist)
     {
         await(panelist.model->boot());
-        ASSERT_EQ(panelist.model->phase(), AppModel::Phase::signedOut);
+        ASSERT_EQ(panelist.model->phase(), AppModel::Phase::SignedOut);
         panelist.model->open(QUrl(QStringLiteral("lectrova://join/jt-panelist-live")));
         ASSERT_TRUE(spinUntil([&] { return panelist.model->ticket().has_value(); }))
             << panelist.model->notice().value_or(QString()).toStdString();
@@ -372,16 +363,18 @@ protected:
     }
 
     DevServer server;
+    ScratchPrefs settings;
+    std::shared_ptr<Prefs> prefs = settings.prefs;
     AppTimings savedTimings = AppTimings::current();
     CameraEffects effects { [](const QImage&) -> std::optional<cv::Mat> { return std::nullopt; } };
 };
 
 TEST_F(AppEndToEnd, HostAndPanelistMeetRecordUploadAndTheEndClosesThePanelistsRoom)
 {
-    Side host(server, effects, ScriptedCameraBackend::quarters());
+    Side host(server, effects, ScriptedCameraBackend::quarters(), prefs);
     hostEntersTheLiveWebinar(host);
     ASSERT_FALSE(HasFatalFailure());
-    Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false));
+    Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false), prefs);
     panelistJoinsByLink(panelist);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -444,7 +437,7 @@ TEST_F(AppEndToEnd, HostAndPanelistMeetRecordUploadAndTheEndClosesThePanelistsRo
     EXPECT_EQ(upload.value(QStringLiteral("puts")).toArray().size(), (bytes.size() + partSize - 1) / partSize);
 
     // The host ends the webinar: the host's room goes, the panelist's closes as ended and stops its media.
-    await(host.model->endRoom());
+    await(host.model->endRoomAsync());
     EXPECT_FALSE(host.model->room()) << host.model->notice().value_or(QString()).toStdString();
     EXPECT_EQ(host.desktop->liveActivities, 0);
     EXPECT_FALSE(host.roomWindow->open);
@@ -465,10 +458,10 @@ class AppEndToEndRebuild : public AppEndToEnd, public ::testing::WithParamInterf
 TEST_P(AppEndToEndRebuild, AMediaSessionTheServerEndedIsRebuiltAsItWasAndBothSidesMeetAgain)
 {
     const bool muted = GetParam();
-    Side host(server, effects, ScriptedCameraBackend::quarters());
+    Side host(server, effects, ScriptedCameraBackend::quarters(), prefs);
     hostEntersTheLiveWebinar(host);
     ASSERT_FALSE(HasFatalFailure());
-    Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false));
+    Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false), prefs);
     panelistJoinsByLink(panelist);
     ASSERT_FALSE(HasFatalFailure());
     expectSeesAndHears(host, panelist, panelistColours, "the host, before");
@@ -523,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(Microphone, AppEndToEndRebuild, ::testing::Bool(),
 // with the upload chip's texts in the main window; the room hears that the host left.
 TEST_F(AppEndToEnd, LeavingWhileRecordingFinishesTheFileAndUploadsItAfterTheRoomIsGone)
 {
-    Side host(server, effects, ScriptedCameraBackend::quarters());
+    Side host(server, effects, ScriptedCameraBackend::quarters(), prefs);
     hostEntersTheLiveWebinar(host);
     ASSERT_FALSE(HasFatalFailure());
     const std::shared_ptr<LocalRecorder> recorder = host.room().recorder();
@@ -533,7 +526,7 @@ TEST_F(AppEndToEnd, LeavingWhileRecordingFinishesTheFileAndUploadsItAfterTheRoom
     const QString writing = recorder->stage().file();
     ASSERT_FALSE(writing.isEmpty());
     // The recording runs while a panelist joins and the host sees them.
-    Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false));
+    Side panelist(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false), prefs);
     panelistJoinsByLink(panelist);
     ASSERT_FALSE(HasFatalFailure());
     expectSeesAndHears(host, panelist, panelistColours, "the host");
@@ -576,11 +569,11 @@ TEST_F(AppEndToEnd, LeavingWhileRecordingFinishesTheFileAndUploadsItAfterTheRoom
 // misses makes its media engine, and the host's picture and sound arrive.
 TEST_F(AppEndToEnd, AnAttendeeWatchesAndHearsTheHostWithoutPublishing)
 {
-    Side host(server, effects, ScriptedCameraBackend::quarters());
+    Side host(server, effects, ScriptedCameraBackend::quarters(), prefs);
     hostEntersTheLiveWebinar(host);
     ASSERT_FALSE(HasFatalFailure());
 
-    Side attendee(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false));
+    Side attendee(server, effects, ScriptedCameraBackend::quarters().mirrored(true, false), prefs);
     await(attendee.model->boot());
     attendee.model->open(QUrl(QStringLiteral("lectrova://join/jt-attendee-live")));
     ASSERT_TRUE(spinUntil([&] { return attendee.model->ticket().has_value(); }))
@@ -621,20 +614,20 @@ TEST_F(AppEndToEnd, AnAttendeeWatchesAndHearsTheHostWithoutPublishing)
 // host's ticket for the new webinar is ready and the list shows it live.
 TEST_F(AppEndToEnd, StartingASecondWebinarWaitsForTheHostsConsentToEndTheLiveOne)
 {
-    Side host(server, effects, ScriptedCameraBackend::quarters());
+    Side host(server, effects, ScriptedCameraBackend::quarters(), prefs);
     signIn(host);
     ASSERT_FALSE(HasFatalFailure());
     const std::optional<WebinarListItem> scheduled = listed(host, QStringLiteral("w-scheduled"));
     ASSERT_TRUE(scheduled);
     EXPECT_EQ(scheduled->status, QStringLiteral("scheduled"));
 
-    const std::optional<APIError> busy = await(host.model->start(*scheduled, false));
+    const std::optional<APIError> busy = await(host.model->startAsync(*scheduled, false));
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->code(), QStringLiteral("HOST_BUSY"));
     EXPECT_FALSE(host.model->ticket());
     EXPECT_EQ(listed(host, QStringLiteral("w-scheduled"))->status, QStringLiteral("scheduled"));
 
-    EXPECT_FALSE(await(host.model->start(*scheduled, true)));
+    EXPECT_FALSE(await(host.model->startAsync(*scheduled, true)));
     ASSERT_TRUE(host.model->ticket()) << host.model->notice().value_or(QString()).toStdString();
     const JoinInfo& info = host.model->ticket()->info;
     EXPECT_EQ(info.webinar.id, QStringLiteral("w-scheduled"));

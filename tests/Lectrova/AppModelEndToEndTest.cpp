@@ -6,6 +6,7 @@
 #include "Lectrova/RoomModel/EngineRoomMedia.h"
 #include "LectrovaMedia/Camera/ScriptedCameraBackend.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
+#include "SoundServerSupport.h"
 
 #include "common/TestSupport.h"
 
@@ -26,12 +27,13 @@ class AppModelEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        clearAppSettings();
         ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        if (!soundServerRunning()) {
+            GTEST_SKIP() << "needs the sound server of scripts/with-desktop";
+        }
         // Small parts, so that even a short recording goes up in several.
         server.control(QStringLiteral("rest/uploads/part-size"), { { QStringLiteral("partSizeBytes"), 2048 } });
     }
-    void TearDown() override { clearAppSettings(); }
 
     // A model on the stand-in's origin whose rooms use the real engine, loopback only, with a made-up camera.
     std::unique_ptr<AppModel> makeModel()
@@ -46,9 +48,11 @@ protected:
         services.desktop = std::make_shared<FakeDesktop>();
         services.roomWindow = std::make_shared<FakeRoomWindow>();
         services.mainWindow = std::make_shared<FakeMainWindow>();
-        services.makeRoom = [cameras = cameras](const JoinInfo& info, const QString& name, const DeepLink& source,
-                                const MediaStart& start) {
+        services.prefs = prefs;
+        services.makeRoom = [cameras = cameras, prefs = prefs](const JoinInfo& info, const QString& name,
+                                const DeepLink& source, const MediaStart& start) {
             RoomServices room;
+            room.prefs = prefs;
             room.media.make = [cameras](const QString& roomsUrl, const QString& token) -> std::shared_ptr<RoomMedia> {
                 MediaConfig config;
                 config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
@@ -80,6 +84,8 @@ protected:
     }
 
     DevServer server;
+    ScratchPrefs settings;
+    std::shared_ptr<Prefs> prefs = settings.prefs;
     std::shared_ptr<ScriptedCameraBackend> cameras
         = std::make_shared<ScriptedCameraBackend>(QList<ScriptedCameraBackend::Camera> {
             { CameraDevice { QStringLiteral("scripted-1"), QStringLiteral("Test Camera"),
@@ -94,13 +100,13 @@ TEST_F(AppModelEndToEnd, HostAndPanelistMeetRecordAndEnd)
     // The host signs in and sees the list.
     auto host = makeModel();
     test::await(host->boot());
-    ASSERT_EQ(host->phase(), AppModel::Phase::signedOut);
+    ASSERT_EQ(host->phase(), AppModel::Phase::SignedOut);
     const LoginResult login
         = test::await(host->client().login(QStringLiteral("host@lectrova.test"), QStringLiteral("host-password")));
     ASSERT_TRUE(login.session.has_value());
     const SessionResponse session = *login.session;
     test::await(host->signedIn(session));
-    ASSERT_EQ(host->phase(), AppModel::Phase::signedIn);
+    ASSERT_EQ(host->phase(), AppModel::Phase::SignedIn);
     const auto& list = host->webinars();
     const auto live = std::find_if(
         list.begin(), list.end(), [](const WebinarListItem& item) { return item.id == QStringLiteral("w-live"); });
@@ -108,7 +114,7 @@ TEST_F(AppModelEndToEnd, HostAndPanelistMeetRecordAndEnd)
 
     // Starts it (already live: straight to the pre-join screen) and enters with microphone and camera.
     const WebinarListItem item = *live;
-    EXPECT_EQ(test::await(host->start(item, false)), std::nullopt);
+    EXPECT_EQ(test::await(host->startAsync(item, false)), std::nullopt);
     ASSERT_TRUE(host->ticket().has_value());
     const JoinTicket hostTicket = *host->ticket();
     host->enter(hostTicket, QStringLiteral("Asha Rao"), MediaStart { true, true, QStringLiteral("scripted-1") });
@@ -159,7 +165,7 @@ TEST_F(AppModelEndToEnd, HostAndPanelistMeetRecordAndEnd)
         << QJsonDocument(upload).toJson().toStdString();
 
     // The host ends the webinar: their room is gone, the panelist's closes as ended.
-    test::await(host->endRoom());
+    test::await(host->endRoomAsync());
     EXPECT_EQ(host->room(), nullptr);
     EXPECT_EQ(host->notice(), std::nullopt);
     EXPECT_TRUE(spinUntil([&] { return panelRoom->closure() == RoomClosure::ended; }, 10s));

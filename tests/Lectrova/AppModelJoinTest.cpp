@@ -28,14 +28,11 @@ QString joinRoute(const QString& deviceId)
 
 class AppModelJoin : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        clearAppSettings();
-        QSettings().setValue(QStringLiteral("deviceId"), QStringLiteral("mac-0a1b2c3d-4e5f-6a7b"));
-    }
-    void TearDown() override { clearAppSettings(); }
+    void SetUp() override { prefs->setValue(QStringLiteral("deviceId"), QStringLiteral("mac-0a1b2c3d-4e5f-6a7b")); }
 
     const QString device = QStringLiteral("mac-0a1b2c3d-4e5f-6a7b");
+    ScratchPrefs settings;
+    std::shared_ptr<Prefs> prefs = settings.prefs;
 };
 
 } // namespace
@@ -84,12 +81,12 @@ TEST_F(AppModelJoin, Resolution)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ModelFixture f(c.routes, c.signedIn);
+        ModelFixture f(c.routes, c.signedIn, prefs);
         f.model->setShowJoin(c.sheetOpen);
         f.model->setJoinText(QStringLiteral("pasted text"));
         f.model->setNotice(std::nullopt);
 
-        test::await(f.model->resolve(c.link));
+        test::await(f.model->resolveAsync(c.link));
         EXPECT_FALSE(f.model->resolving());
         EXPECT_EQ(f.paths(), c.requests);
         switch (c.outcome) {
@@ -133,14 +130,14 @@ TEST_F(AppModelJoin, Resolution)
 TEST_F(AppModelJoin, ResolvingAndErrorLineFollowEachAttempt)
 {
     const QJsonObject info = joinInfoJson(webinarId);
-    ModelFixture f(Routes().fail(joinRoute(device), 404));
+    ModelFixture f(Routes().fail(joinRoute(device), 404), true, prefs);
     f.model->setShowJoin(true);
-    test::await(f.model->resolve(DeepLink::join(QStringLiteral("tok-1234567890abcdef"))));
+    test::await(f.model->resolveAsync(DeepLink::join(QStringLiteral("tok-1234567890abcdef"))));
     ASSERT_EQ(f.model->joinError(), notFound);
 
     f.fake->handler = Routes().onJson(joinRoute(device), info).handler();
     f.fake->hold = [](const TransportRequest&) { return true; };
-    auto pending = f.model->resolve(DeepLink::join(QStringLiteral("tok-1234567890abcdef")));
+    auto pending = f.model->resolveAsync(DeepLink::join(QStringLiteral("tok-1234567890abcdef")));
     EXPECT_TRUE(f.model->resolving());
     EXPECT_EQ(f.model->joinError(), std::nullopt);
     ASSERT_TRUE(test::spinUntil([&] { return f.fake->heldCount() == 1; }));
@@ -155,11 +152,12 @@ TEST_F(AppModelJoin, NewLinkReplacesPendingTicket)
 {
     ModelFixture f(Routes()
                        .onJson(joinRoute(device), joinInfoJson(webinarId))
-                       .onJson(hostKeyRoute, joinInfoJson(QStringLiteral("w2"))));
-    test::await(f.model->resolve(DeepLink::join(QStringLiteral("tok-1234567890abcdef"))));
+                       .onJson(hostKeyRoute, joinInfoJson(QStringLiteral("w2"))),
+        true, prefs);
+    test::await(f.model->resolveAsync(DeepLink::join(QStringLiteral("tok-1234567890abcdef"))));
     ASSERT_TRUE(f.model->ticket().has_value());
     const QUuid first = f.model->ticket()->id;
-    test::await(f.model->resolve(DeepLink::host(webinarId, QStringLiteral("k1"))));
+    test::await(f.model->resolveAsync(DeepLink::host(webinarId, QStringLiteral("k1"))));
     ASSERT_TRUE(f.model->ticket().has_value());
     EXPECT_NE(f.model->ticket()->id, first);
     EXPECT_EQ(f.model->ticket()->info.webinar.id, QStringLiteral("w2"));
@@ -178,10 +176,11 @@ TEST_F(AppModelJoin, WebinarPageUnderWebAddress)
     };
     for (const auto& [web, page] : cases) {
         SCOPED_TRACE(web);
-        ModelFixture f(Routes().onJson(codeRoute, lookup));
+        ModelFixture f(Routes().onJson(codeRoute, lookup), true, prefs);
         // The model reads its addresses when it is made.
-        QSettings().setValue(QStringLiteral("webURL"), QString::fromLatin1(web));
+        prefs->setValue(QStringLiteral("webURL"), QString::fromLatin1(web));
         AppModel::Services services;
+        services.prefs = prefs;
         services.arguments = QStringList { QStringLiteral("lectrova") };
         services.transport = f.fake->transport();
         services.store = f.store;
@@ -189,7 +188,7 @@ TEST_F(AppModelJoin, WebinarPageUnderWebAddress)
         services.roomWindow = f.roomWindow;
         services.mainWindow = f.mainWindow;
         AppModel model(std::move(services));
-        test::await(model.resolve(DeepLink::code(QStringLiteral("1234567890"))));
+        test::await(model.resolveAsync(DeepLink::code(QStringLiteral("1234567890"))));
         ASSERT_EQ(f.desktop->opened.size(), 1);
         EXPECT_EQ(f.desktop->opened[0].toString(), QString::fromLatin1(page));
     }
@@ -198,7 +197,7 @@ TEST_F(AppModelJoin, WebinarPageUnderWebAddress)
 // A URL handed over by the system: anything else than a link of the application only says so.
 TEST_F(AppModelJoin, OpenUrl)
 {
-    ModelFixture f(Routes().onJson(joinRoute(device), joinInfoJson(webinarId)));
+    ModelFixture f(Routes().onJson(joinRoute(device), joinInfoJson(webinarId)), true, prefs);
     f.model->open(QUrl(QStringLiteral("https://example.com/somewhere")));
     EXPECT_EQ(f.model->notice(), QStringLiteral("That link is not a Lectrova webinar link."));
     EXPECT_TRUE(f.fake->requests.isEmpty());
@@ -248,11 +247,11 @@ TEST_F(AppModelJoin, Start)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ModelFixture f(c.routes);
-        f.model->setPhase(AppModel::Phase::signedIn);
+        ModelFixture f(c.routes, true, prefs);
+        f.model->setPhase(AppModel::Phase::SignedIn);
         f.model->setUser(fromJson<UserProfile>(profileJson(), {}));
         WebinarListItem item = fromJson<WebinarListItem>(webinarJson(webinarId, c.status), {});
-        const auto failure = test::await(f.model->start(item, c.endOther));
+        const auto failure = test::await(f.model->startAsync(item, c.endOther));
         EXPECT_EQ(failure.has_value(), c.failureCode.has_value());
         if (failure && c.failureCode) {
             EXPECT_EQ(failure->code(), *c.failureCode);
@@ -274,7 +273,7 @@ TEST_F(AppModelJoin, Start)
 // starting values.
 TEST_F(AppModelJoin, EveryTicketAssignmentSyncsTheRoomWindow)
 {
-    ModelFixture f(Routes {});
+    ModelFixture f(Routes {}, true, prefs);
     EXPECT_TRUE(f.roomWindow->syncs.empty());
     f.model->setTicket(std::nullopt);
     f.model->setTicket(std::nullopt);

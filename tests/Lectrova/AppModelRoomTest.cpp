@@ -33,14 +33,14 @@ class AppModelRoom : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        clearAppSettings();
-        QSettings settings;
-        settings.setValue(QStringLiteral("general.keepAwake"), false);
-        settings.setValue(QStringLiteral("display.fullScreen"), false);
+        prefs->setValue(QStringLiteral("general.keepAwake"), false);
+        prefs->setValue(QStringLiteral("display.fullScreen"), false);
     }
-    void TearDown() override { clearAppSettings(); }
 
-    static void setPreference(const QString& key, bool value) { QSettings().setValue(key, value); }
+    void setPreference(const QString& key, bool value) { prefs->setValue(key, value); }
+
+    ScratchPrefs settings;
+    std::shared_ptr<Prefs> prefs = settings.prefs;
 
     ShortTimings timings;
 };
@@ -78,7 +78,7 @@ TEST_F(AppModelRoom, EnterNeedsTokenAndRoomAddress)
     };
     for (const auto& [name, ticket] : cases) {
         SCOPED_TRACE(name);
-        ModelFixture f(listing());
+        ModelFixture f(listing(), true, prefs);
         f.model->setTicket(ticket);
         f.roomWindow->syncs.clear();
         f.model->enter(ticket, QStringLiteral("Ravi"), MediaStart {});
@@ -97,7 +97,7 @@ TEST_F(AppModelRoom, EnterConnectsAndSwapsTicketForRoom)
     setPreference(QStringLiteral("general.keepAwake"), true);
     setPreference(QStringLiteral("display.fullScreen"), true);
     RoomServer server;
-    ModelFixture f(listing());
+    ModelFixture f(listing(), true, prefs);
     const JoinTicket ticket = ticketFor(server.roomsUrl());
     f.model->setTicket(ticket);
     f.roomWindow->syncs.clear();
@@ -131,8 +131,8 @@ TEST_F(AppModelRoom, EnterConnectsAndSwapsTicketForRoom)
 TEST_F(AppModelRoom, LeaveRoom)
 {
     setPreference(QStringLiteral("general.keepAwake"), true);
-    ModelFixture f(listing());
-    f.model->setPhase(AppModel::Phase::signedIn);
+    ModelFixture f(listing(), true, prefs);
+    f.model->setPhase(AppModel::Phase::SignedIn);
     f.model->setUser(fromJson<UserProfile>(profileJson(), {}));
     f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
     const auto room = f.model->room();
@@ -164,7 +164,7 @@ TEST_F(AppModelRoom, LeaveRoom)
 // A replayed webinar gets its player, started before the room link connects.
 TEST_F(AppModelRoom, ReplayedWebinarStartsItsPlayerFirst)
 {
-    ModelFixture f(listing());
+    ModelFixture f(listing(), true, prefs);
     f.model->enter(ticketFor(QStringLiteral("http://127.0.0.1:9"), DeepLink::join(QStringLiteral("t")),
                        QStringLiteral("simulive")),
         QStringLiteral("Ravi"), MediaStart {});
@@ -182,7 +182,7 @@ TEST_F(AppModelRoom, RoomHooks)
     const QString joinToken = QStringLiteral("tok-1234567890abcdef");
     const QString joinRoute
         = QStringLiteral("GET /join/") + joinToken + QStringLiteral("?device=mac-0a1b2c3d-4e5f-6a7b");
-    QSettings().setValue(QStringLiteral("deviceId"), QStringLiteral("mac-0a1b2c3d-4e5f-6a7b"));
+    prefs->setValue(QStringLiteral("deviceId"), QStringLiteral("mac-0a1b2c3d-4e5f-6a7b"));
     QJsonObject renewed = joinInfoJson();
     renewed.insert(QStringLiteral("roomToken"), QStringLiteral("room-tok-2"));
 
@@ -212,7 +212,7 @@ TEST_F(AppModelRoom, RoomHooks)
     };
     for (const auto& c : tokenCases) {
         SCOPED_TRACE(c.name);
-        ModelFixture f(c.routes);
+        ModelFixture f(c.routes, true, prefs);
         f.model->enter(
             ticketFor(QStringLiteral("http://127.0.0.1:9"), c.source), QStringLiteral("Ravi"), MediaStart {});
         ASSERT_NE(f.model->room(), nullptr);
@@ -233,7 +233,7 @@ TEST_F(AppModelRoom, RoomHooks)
         } else {
             routes.fail(route, 500);
         }
-        ModelFixture f(routes);
+        ModelFixture f(routes, true, prefs);
         f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
         ASSERT_TRUE(f.model->room()->fetchSavedPolls);
         EXPECT_EQ(test::await(f.model->room()->fetchSavedPolls()).has_value(), answers);
@@ -271,7 +271,7 @@ TEST_F(AppModelRoom, InviteToPanel)
     guest.name = QStringLiteral("Meera");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ModelFixture f(c.routes);
+        ModelFixture f(c.routes, true, prefs);
         f.model->enter(
             ticketFor(QStringLiteral("http://127.0.0.1:9"), c.source), QStringLiteral("Ravi"), MediaStart {});
         const auto room = f.model->room();
@@ -284,7 +284,7 @@ TEST_F(AppModelRoom, InviteToPanel)
     }
 
     // Once the room is gone the hook does nothing.
-    ModelFixture f(Routes().onJson(withSession, {}));
+    ModelFixture f(Routes().onJson(withSession, {}), true, prefs);
     f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
     const auto invite = f.model->room()->invitePanel;
     f.model->leaveRoom();
@@ -323,12 +323,12 @@ TEST_F(AppModelRoom, EndRoom)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ModelFixture f(c.routes);
-        f.model->setPhase(AppModel::Phase::signedIn);
+        ModelFixture f(c.routes, true, prefs);
+        f.model->setPhase(AppModel::Phase::SignedIn);
         f.model->enter(
             ticketFor(QStringLiteral("http://127.0.0.1:9"), c.source), QStringLiteral("Ravi"), MediaStart {});
         const auto room = f.model->room();
-        test::await(f.model->endRoom());
+        test::await(f.model->endRoomAsync());
         EXPECT_EQ(f.paths().value(0), c.route);
         EXPECT_EQ(f.model->room() == nullptr, c.left);
         EXPECT_EQ(room->hasLeft(), c.left);
@@ -341,25 +341,25 @@ TEST_F(AppModelRoom, EndRoom)
     }
 
     // Without a room nothing is asked.
-    ModelFixture f(listing());
-    test::await(f.model->endRoom());
+    ModelFixture f(listing(), true, prefs);
+    test::await(f.model->endRoomAsync());
     EXPECT_TRUE(f.fake->requests.isEmpty());
 }
 
 // A link resolved while in a room: the room stays, the user is told, and its window comes forward.
 TEST_F(AppModelRoom, ResolveWhileInRoom)
 {
-    QSettings().setValue(QStringLiteral("deviceId"), QStringLiteral("d1"));
+    prefs->setValue(QStringLiteral("deviceId"), QStringLiteral("d1"));
     const QString token = QStringLiteral("tok-1234567890abcdef");
-    ModelFixture f(
-        Routes().onJson(QStringLiteral("GET /join/") + token + QStringLiteral("?device=d1"), joinInfoJson()));
+    ModelFixture f(Routes().onJson(QStringLiteral("GET /join/") + token + QStringLiteral("?device=d1"), joinInfoJson()),
+        true, prefs);
     f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
     const auto room = f.model->room();
     f.model->setShowJoin(true);
     f.model->setJoinText(token);
     f.roomWindow->syncs.clear();
 
-    test::await(f.model->resolve(DeepLink::join(token)));
+    test::await(f.model->resolveAsync(DeepLink::join(token)));
     EXPECT_EQ(f.model->room(), room);
     EXPECT_FALSE(f.model->ticket().has_value());
     EXPECT_TRUE(f.roomWindow->syncs.empty());
@@ -395,8 +395,8 @@ TEST_F(AppModelRoom, RecordingUpload)
                                        { QStringLiteral("partSizeBytes"), 999 }, { QStringLiteral("parts"), parts } })
                                .onJson(QStringLiteral("POST /webinars/hold-1/upload/complete"), {});
 
-    ModelFixture f(service);
-    f.model->setPhase(AppModel::Phase::signedIn);
+    ModelFixture f(service, true, prefs);
+    f.model->setPhase(AppModel::Phase::SignedIn);
     f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
     const auto room = f.model->room();
     ASSERT_TRUE(room->uploadRecording);
@@ -445,8 +445,8 @@ TEST_F(AppModelRoom, RecordingUploadFailures)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ModelFixture f(c.routes);
-        f.model->setPhase(AppModel::Phase::signedIn);
+        ModelFixture f(c.routes, true, prefs);
+        f.model->setPhase(AppModel::Phase::SignedIn);
         f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
         f.model->room()->uploadRecording(c.file);
         ASSERT_TRUE(test::spinUntil([&] { return f.model->notice().has_value(); }));
@@ -454,27 +454,25 @@ TEST_F(AppModelRoom, RecordingUploadFailures)
         EXPECT_EQ(f.model->notice(),
             QStringLiteral("The recording could not be uploaded: ") + c.reason
                 + QStringLiteral(" The file is still on this computer: ") + LocalRecorder::folderForPeople()
-                + QStringLiteral(", ") + QFileInfo(c.file).fileName()
-                + QLatin1Char('.'));
+                + QStringLiteral(", ") + QFileInfo(c.file).fileName() + QLatin1Char('.'));
         EXPECT_TRUE(QFile::exists(c.file));
     }
 
     // A missing file: the file system's own words.
-    ModelFixture f(listing());
-    f.model->setPhase(AppModel::Phase::signedIn);
+    ModelFixture f(listing(), true, prefs);
+    f.model->setPhase(AppModel::Phase::SignedIn);
     f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
     f.model->room()->uploadRecording(dir.filePath(QStringLiteral("gone.mp4")));
     ASSERT_TRUE(test::spinUntil([&] { return f.model->notice().has_value(); }));
     EXPECT_TRUE(f.model->notice()->startsWith(QStringLiteral("The recording could not be uploaded: ")));
-    EXPECT_TRUE(
-        f.model->notice()->endsWith(QStringLiteral(" The file is still on this computer: ")
-            + LocalRecorder::folderForPeople() + QStringLiteral(", gone.mp4.")));
+    EXPECT_TRUE(f.model->notice()->endsWith(QStringLiteral(" The file is still on this computer: ")
+        + LocalRecorder::folderForPeople() + QStringLiteral(", gone.mp4.")));
 }
 
 // A guest has no upload hook: what is recorded stays on this computer.
 TEST_F(AppModelRoom, GuestsGetNoUploadHook)
 {
-    ModelFixture f(listing(), false);
+    ModelFixture f(listing(), false, prefs);
     f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
     ASSERT_NE(f.model->room(), nullptr);
     EXPECT_FALSE(f.model->room()->uploadRecording);
@@ -501,8 +499,9 @@ TEST_F(AppModelRoom, SavedTextNeverClearsALaterUpload)
                            { { QStringLiteral("uploadId"), QStringLiteral("up-1") },
                                { QStringLiteral("key"), QStringLiteral("k") }, { QStringLiteral("partSizeBytes"), 4 },
                                { QStringLiteral("parts"), parts } })
-                       .onJson(QStringLiteral("POST /webinars/hold-1/upload/complete"), {}));
-    f.model->setPhase(AppModel::Phase::signedIn);
+                       .onJson(QStringLiteral("POST /webinars/hold-1/upload/complete"), {}),
+        true, prefs);
+    f.model->setPhase(AppModel::Phase::SignedIn);
     f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
     const auto upload = f.model->room()->uploadRecording;
 

@@ -35,11 +35,7 @@ Routes healthyService()
         .onJson(logoutRoute, {});
 }
 
-class AppModelSignIn : public ::testing::Test {
-protected:
-    void SetUp() override { clearAppSettings(); }
-    void TearDown() override { clearAppSettings(); }
-};
+class AppModelSignIn : public ::testing::Test { };
 
 } // namespace
 
@@ -58,20 +54,20 @@ TEST_F(AppModelSignIn, BootPhases)
     };
     const QString offlineText = APIError::offline().message();
     const Case cases[] = {
-        { "no stored tokens", false, healthyService(), AppModel::Phase::signedOut, false, 0, std::nullopt, {} },
-        { "me succeeds", true, healthyService(), AppModel::Phase::signedIn, true, 2, std::nullopt,
+        { "no stored tokens", false, healthyService(), AppModel::Phase::SignedOut, false, 0, std::nullopt, {} },
+        { "me succeeds", true, healthyService(), AppModel::Phase::SignedIn, true, 2, std::nullopt,
             { me, list, billing } },
-        { "me refused", true, healthyService().fail(me, 401).fail(refreshRoute, 401), AppModel::Phase::signedOut, false,
+        { "me refused", true, healthyService().fail(me, 401).fail(refreshRoute, 401), AppModel::Phase::SignedOut, false,
             0, std::nullopt, { me, refreshRoute } },
-        { "service unreachable", true, healthyService().offline(me), AppModel::Phase::signedIn, false, 0, offlineText,
+        { "service unreachable", true, healthyService().offline(me), AppModel::Phase::SignedIn, false, 0, offlineText,
             { me } },
         { "service failing", true, healthyService().fail(me, 503, QStringLiteral("DOWN"), QStringLiteral("Down.")),
-            AppModel::Phase::signedIn, false, 0, QStringLiteral("Down."), { me } },
+            AppModel::Phase::SignedIn, false, 0, QStringLiteral("Down."), { me } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ModelFixture f(c.routes, c.stored);
-        EXPECT_EQ(f.model->phase(), AppModel::Phase::loading);
+        EXPECT_EQ(f.model->phase(), AppModel::Phase::Loading);
         test::await(f.model->boot());
         EXPECT_EQ(f.model->phase(), c.phase);
         EXPECT_EQ(f.model->user().has_value(), c.user);
@@ -88,12 +84,12 @@ TEST_F(AppModelSignIn, RefreshAfterOfflineBootFetchesUser)
     auto routes = healthyService();
     ModelFixture offline(Routes(routes).offline(me));
     test::await(offline.model->boot());
-    ASSERT_EQ(offline.model->phase(), AppModel::Phase::signedIn);
+    ASSERT_EQ(offline.model->phase(), AppModel::Phase::SignedIn);
     ASSERT_FALSE(offline.model->user().has_value());
 
     // The same model, now that the service answers.
     offline.fake->handler = routes.handler();
-    test::await(offline.model->refresh());
+    test::await(offline.model->refreshAsync());
     ASSERT_TRUE(offline.model->user().has_value());
     EXPECT_EQ(offline.model->user()->name, QStringLiteral("Asha Rao"));
     EXPECT_EQ(offline.model->webinars().size(), 2);
@@ -114,33 +110,33 @@ TEST_F(AppModelSignIn, RefreshOutcomes)
         bool user;
     };
     const Case cases[] = {
-        { "all answer", healthyService(), AppModel::Phase::signedIn, 2, std::nullopt, false, true },
+        { "all answer", healthyService(), AppModel::Phase::SignedIn, 2, std::nullopt, false, true },
         { "list refused signs out", healthyService().fail(list, 401).fail(refreshRoute, 401),
-            AppModel::Phase::signedOut, 0, QStringLiteral("old error"), true, false },
+            AppModel::Phase::SignedOut, 0, QStringLiteral("old error"), true, false },
         { "list failing keeps the list", healthyService().fail(list, 500, QStringLiteral("E"), QStringLiteral("Boom.")),
-            AppModel::Phase::signedIn, 1, QStringLiteral("Boom."), true, true },
-        { "list unreachable keeps the list", healthyService().offline(list), AppModel::Phase::signedIn, 1,
+            AppModel::Phase::SignedIn, 1, QStringLiteral("Boom."), true, true },
+        { "list unreachable keeps the list", healthyService().offline(list), AppModel::Phase::SignedIn, 1,
             APIError::offline().message(), true, true },
-        { "list broken changes nothing", healthyService().broken(list), AppModel::Phase::signedIn, 1,
+        { "list broken changes nothing", healthyService().broken(list), AppModel::Phase::SignedIn, 1,
             QStringLiteral("old error"), true, true },
-        { "billing failing allows scheduling", healthyService().fail(billing, 500), AppModel::Phase::signedIn, 2,
+        { "billing failing allows scheduling", healthyService().fail(billing, 500), AppModel::Phase::SignedIn, 2,
             std::nullopt, true, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ModelFixture f(c.routes);
-        f.model->setPhase(AppModel::Phase::signedIn);
+        f.model->setPhase(AppModel::Phase::SignedIn);
         f.model->setUser(fromJson<UserProfile>(profileJson(), {}));
         f.model->setWebinars({ fromJson<WebinarListItem>(webinarJson(QStringLiteral("w0")), {}) });
         // An earlier reload failed; only a new answer of the list replaces its text.
         f.fake->handler = healthyService().fail(list, 500, QStringLiteral("E"), QStringLiteral("old error")).handler();
-        test::await(f.model->refresh());
+        test::await(f.model->refreshAsync());
         ASSERT_EQ(f.model->listError(), QStringLiteral("old error"));
 
         f.fake->handler = c.routes.handler();
         int loading = 0;
         QObject::connect(f.model.get(), &AppModel::loadingListChanged, [&] { ++loading; });
-        test::await(f.model->refresh());
+        test::await(f.model->refreshAsync());
         EXPECT_EQ(f.model->phase(), c.phase);
         EXPECT_EQ(f.model->webinars().size(), c.listed);
         EXPECT_EQ(f.model->listError(), c.listError);
@@ -154,12 +150,12 @@ TEST_F(AppModelSignIn, RefreshOutcomes)
 // Outside the signed-in phase a reload neither asks the service nor shows itself loading.
 TEST_F(AppModelSignIn, RefreshOnlyWhileSignedIn)
 {
-    for (const auto phase : { AppModel::Phase::loading, AppModel::Phase::signedOut }) {
+    for (const auto phase : { AppModel::Phase::Loading, AppModel::Phase::SignedOut }) {
         ModelFixture f(healthyService());
         f.model->setPhase(phase);
         int loading = 0;
         QObject::connect(f.model.get(), &AppModel::loadingListChanged, [&] { ++loading; });
-        test::await(f.model->refresh());
+        test::await(f.model->refreshAsync());
         EXPECT_TRUE(f.fake->requests.isEmpty());
         EXPECT_EQ(loading, 0);
         EXPECT_TRUE(f.model->webinars().isEmpty());
@@ -172,7 +168,7 @@ TEST_F(AppModelSignIn, SignInAndSignOut)
     const QString loginRoute = QStringLiteral("POST /auth/login");
     ModelFixture f(healthyService().onJson(loginRoute, sessionJson(QStringLiteral("a"), QStringLiteral("r"))), false);
     test::await(f.model->boot());
-    ASSERT_EQ(f.model->phase(), AppModel::Phase::signedOut);
+    ASSERT_EQ(f.model->phase(), AppModel::Phase::SignedOut);
 
     // What the sign-in page hands over once the client holds the tokens.
     const LoginResult result
@@ -180,20 +176,20 @@ TEST_F(AppModelSignIn, SignInAndSignOut)
     ASSERT_TRUE(result.session.has_value());
     const SessionResponse session = *result.session;
     test::await(f.model->signedIn(session));
-    EXPECT_EQ(f.model->phase(), AppModel::Phase::signedIn);
+    EXPECT_EQ(f.model->phase(), AppModel::Phase::SignedIn);
     ASSERT_TRUE(f.model->user().has_value());
     EXPECT_EQ(f.model->user()->name, QStringLiteral("Asha Rao"));
     EXPECT_EQ(f.model->webinars().size(), 2);
     EXPECT_FALSE(f.model->canSchedule());
     EXPECT_EQ(f.paths(), (QStringList { loginRoute, list, billing })); // the user is known: no "who am I"
 
-    f.model->setTab(AppModel::Tab::settings);
+    f.model->setTab(AppModel::Tab::Settings);
     f.model->setNotice(QStringLiteral("Link copied."));
-    test::await(f.model->signOut());
-    EXPECT_EQ(f.model->phase(), AppModel::Phase::signedOut);
+    test::await(f.model->signOutAsync());
+    EXPECT_EQ(f.model->phase(), AppModel::Phase::SignedOut);
     EXPECT_FALSE(f.model->user().has_value());
     EXPECT_TRUE(f.model->webinars().isEmpty());
-    EXPECT_EQ(f.model->tab(), AppModel::Tab::settings);
+    EXPECT_EQ(f.model->tab(), AppModel::Tab::Settings);
     EXPECT_EQ(f.model->notice(), QStringLiteral("Link copied."));
     EXPECT_FALSE(f.model->canSchedule());
     ASSERT_EQ(f.count(logoutRoute), 1);
@@ -208,7 +204,7 @@ TEST_F(AppModelSignIn, ShowSettings)
 {
     ModelFixture f(healthyService());
     f.model->showSettings();
-    EXPECT_EQ(f.model->tab(), AppModel::Tab::settings);
+    EXPECT_EQ(f.model->tab(), AppModel::Tab::Settings);
     EXPECT_EQ(f.mainWindow->fronted, 1);
 }
 
@@ -246,17 +242,14 @@ TEST_F(AppModelSignIn, AddressOverrides)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        clearAppSettings();
-        {
-            QSettings settings;
-            if (c.api.isValid()) {
-                settings.setValue(QStringLiteral("apiURL"), c.api);
-            }
-            if (c.web.isValid()) {
-                settings.setValue(QStringLiteral("webURL"), c.web);
-            }
+        ScratchPrefs settings;
+        if (c.api.isValid()) {
+            settings.prefs->setValue(QStringLiteral("apiURL"), c.api);
         }
-        const ServerConfig config = AppModel::configFromSettings();
+        if (c.web.isValid()) {
+            settings.prefs->setValue(QStringLiteral("webURL"), c.web);
+        }
+        const ServerConfig config = AppModel::configFromSettings(*settings.prefs);
         EXPECT_EQ(config.api.toString(), c.expectedApi);
         EXPECT_EQ(config.web.toString(), c.expectedWeb);
         EXPECT_EQ(config == production, c.expectedApi == prodApi && c.expectedWeb == prodWeb);
@@ -271,15 +264,17 @@ TEST_F(AppModelSignIn, AddressOverrides)
 // The installation's identifier is made once, in the service's form, and then read back unchanged.
 TEST_F(AppModelSignIn, DeviceIdMadeOnceAndReused)
 {
-    const QString made = AppModel::deviceIdFromSettings();
+    ScratchPrefs settings;
+    const QString made = AppModel::deviceIdFromSettings(*settings.prefs);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^mac-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}$")).match(made).hasMatch())
         << made.toStdString();
-    EXPECT_EQ(QSettings().value(QStringLiteral("deviceId")).toString(), made);
-    EXPECT_EQ(AppModel::deviceIdFromSettings(), made);
+    EXPECT_TRUE(settings.prefs->isSaved(QStringLiteral("deviceId")));
+    EXPECT_EQ(settings.prefs->value(QStringLiteral("deviceId")).toString(), made);
+    EXPECT_EQ(AppModel::deviceIdFromSettings(*settings.prefs), made);
 
     // Whatever text is stored is used as it stands.
-    QSettings().setValue(QStringLiteral("deviceId"), QStringLiteral("Legacy ID"));
-    ModelFixture f(healthyService());
+    settings.prefs->setValue(QStringLiteral("deviceId"), QStringLiteral("Legacy ID"));
+    ModelFixture f(healthyService(), true, settings.prefs);
     EXPECT_EQ(f.model->deviceId(), QStringLiteral("Legacy ID"));
 }
 
@@ -295,7 +290,9 @@ TEST_F(AppModelSignIn, SnapshotsUseNoStore)
     const QString loginRoute = QStringLiteral("POST /auth/login");
     auto fake = makeFake(
         healthyService().onJson(loginRoute, sessionJson(QStringLiteral("a"), QStringLiteral("r"))).handler());
+    ScratchPrefs settings;
     AppModel::Services services;
+    services.prefs = settings.prefs;
     services.arguments = QStringList { QStringLiteral("lectrova"), QStringLiteral("--snapshots") };
     services.transport = fake->transport();
     services.roomWindow = std::make_shared<FakeRoomWindow>();
@@ -304,6 +301,6 @@ TEST_F(AppModelSignIn, SnapshotsUseNoStore)
     AppModel model(std::move(services));
     EXPECT_FALSE(test::await(model.client().hasSession()));
     test::await(model.boot());
-    EXPECT_EQ(model.phase(), AppModel::Phase::signedOut);
+    EXPECT_EQ(model.phase(), AppModel::Phase::SignedOut);
     EXPECT_TRUE(fake->requests.isEmpty());
 }

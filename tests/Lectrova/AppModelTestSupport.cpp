@@ -67,20 +67,13 @@ QJsonObject joinInfoJson(const QString& webinarId, const QString& roomsUrl, cons
     return info;
 }
 
-void clearAppSettings()
-{
-    QSettings settings;
-    settings.clear();
-    settings.sync();
-}
-
 JoinTicket ticketFor(const QString& roomsUrl, DeepLink source, const QString& type, bool withRoomToken)
 {
     return JoinTicket::make(
         fromJson<JoinInfo>(joinInfoJson(QStringLiteral("w1"), roomsUrl, type, withRoomToken), {}), std::move(source));
 }
 
-ModelFixture::ModelFixture(const Routes& routes, bool storedSession)
+ModelFixture::ModelFixture(const Routes& routes, bool storedSession, std::shared_ptr<Prefs> givenPrefs)
     : fake(makeFake(routes.handler()))
     , storage(makeFake([](const TransportRequest& request) {
         return respond(
@@ -89,12 +82,10 @@ ModelFixture::ModelFixture(const Routes& routes, bool storedSession)
     , store(std::make_shared<MemoryTokenStore>(storedSession
               ? std::optional<StoredTokens>(StoredTokens { QStringLiteral("acc"), QStringLiteral("ref") })
               : std::nullopt))
+    , prefs(givenPrefs ? std::move(givenPrefs) : settings.prefs)
 {
-    {
-        QSettings settings;
-        settings.setValue(QStringLiteral("apiURL"), QStringLiteral("https://api.test"));
-        settings.setValue(QStringLiteral("webURL"), QStringLiteral("https://web.test"));
-    }
+    prefs->setValue(QStringLiteral("apiURL"), QStringLiteral("https://api.test"));
+    prefs->setValue(QStringLiteral("webURL"), QStringLiteral("https://web.test"));
     AppModel::Services services;
     services.arguments = QStringList { QStringLiteral("lectrova") };
     services.transport = fake->transport();
@@ -108,6 +99,7 @@ ModelFixture::ModelFixture(const Routes& routes, bool storedSession)
               roomServices.media.make = [](const QString&, const QString&) { return std::shared_ptr<RoomMedia>(); };
               roomServices.media.cameras = [] { return QList<RoomCamera>(); };
               roomServices.desktop = desktop;
+              roomServices.prefs = prefs;
               auto room = RoomModel::create(info, name, source, start, std::move(roomServices));
               rooms.append({ info, name, source, start, room });
               return room;
@@ -123,6 +115,7 @@ ModelFixture::ModelFixture(const Routes& routes, bool storedSession)
     services.desktop = desktop;
     services.roomWindow = roomWindow;
     services.mainWindow = mainWindow;
+    services.prefs = prefs;
     model = std::make_unique<AppModel>(std::move(services));
 }
 

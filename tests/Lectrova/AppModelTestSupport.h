@@ -5,12 +5,12 @@
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/Desktop/Desktop.h"
+#include "ScratchPrefs.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
-#include <QSettings>
 #include <QStringList>
 
 #include <memory>
@@ -154,9 +154,10 @@ QJsonObject joinInfoJson(const QString& webinarId = QStringLiteral("w1"),
     bool withRoomToken = true);
 
 // One application model over a scripted service, fake windows and a fake desktop, with the test addresses
-// "https://api.test" and "https://web.test" configured as the user's overrides.
+// "https://api.test" and "https://web.test" configured as the user's overrides in the given preferences (a scratch
+// store of the fixture's own when none is given).
 struct ModelFixture {
-    explicit ModelFixture(const Routes& routes, bool storedSession = true);
+    explicit ModelFixture(const Routes& routes, bool storedSession = true, std::shared_ptr<Prefs> prefs = nullptr);
     ~ModelFixture();
 
     [[nodiscard]] QStringList paths() const; // "METHOD /path" of every request, in order
@@ -180,6 +181,8 @@ struct ModelFixture {
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     std::shared_ptr<FakeRoomWindow> roomWindow = std::make_shared<FakeRoomWindow>();
     std::shared_ptr<FakeMainWindow> mainWindow = std::make_shared<FakeMainWindow>();
+    ScratchPrefs settings;
+    std::shared_ptr<Prefs> prefs;
     std::unique_ptr<AppModel> model;
 };
 
@@ -187,9 +190,6 @@ struct ModelFixture {
 JoinTicket ticketFor(const QString& roomsUrl = QStringLiteral("http://127.0.0.1:9"),
     DeepLink source = DeepLink::join(QStringLiteral("tok-1234567890abcdef")),
     const QString& type = QStringLiteral("live"), bool withRoomToken = true);
-
-// Empties the settings the application model reads, so every test starts from a fresh installation.
-void clearAppSettings();
 
 // Shortens the models' intervals (all but the room-token refresh) for one test and puts the real ones back afterwards.
 class ShortTimings {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <opencv2/core.hpp>
@@ -151,6 +152,46 @@ TEST_F(PreferencesTest, StoresKeepTheirOwnDefaults)
     EXPECT_FALSE(other.value(QStringLiteral("b")).isValid());
     store.registerDefaults({ { QStringLiteral("a"), 4 } });
     EXPECT_EQ(store.value(QStringLiteral("a")).toInt(), 4) << "registering a key again takes the newer default";
+}
+
+// Each preference is a property of its own: typed, with its default, written back under its key, and told through
+// its own signal (and the general one) and no other.
+TEST_F(PreferencesTest, EachKeyIsAPropertyWithItsOwnChangeSignal)
+{
+    const auto prefs = Prefs::inFile(file);
+    EXPECT_TRUE(prefs->displayNames()) << "registered";
+    EXPECT_EQ(prefs->displayLayout(), QStringLiteral("speaker"));
+    EXPECT_EQ(prefs->shareFps(), 15);
+    EXPECT_EQ(prefs->shareLayout(), QStringLiteral("contentOnly")) << "the readers' own default";
+    EXPECT_EQ(prefs->shareVideoMode(), 2);
+    EXPECT_EQ(prefs->cameraId(), QString()) << "never registered";
+    EXPECT_EQ(prefs->text(QStringLiteral("cameraId")), std::nullopt);
+
+    QSignalSpy any(prefs.get(), &Prefs::changed);
+    QSignalSpy hd(prefs.get(), &Prefs::videoHdChanged);
+    QSignalSpy fps(prefs.get(), &Prefs::shareFpsChanged);
+    QSignalSpy camera(prefs.get(), &Prefs::cameraIdChanged);
+    prefs->setVideoHd(true);
+    prefs->setShareFps(24);
+    prefs->setValue(QStringLiteral("cameraId"), QStringLiteral("cam-2"));
+    prefs->setValue(QStringLiteral("not.a.property"), 1);
+    EXPECT_EQ(hd.count(), 1);
+    EXPECT_EQ(fps.count(), 1);
+    EXPECT_EQ(camera.count(), 1);
+    ASSERT_EQ(any.count(), 4);
+    EXPECT_EQ(any.at(3).at(0).toString(), QStringLiteral("not.a.property"));
+
+    // Written under the keys, as another reader of the same file sees them.
+    const Preferences reader(file);
+    EXPECT_TRUE(reader.boolValue(QStringLiteral("video.hd")));
+    EXPECT_EQ(reader.value(QStringLiteral("share.fps")).toInt(), 24);
+    EXPECT_EQ(prefs->cameraId(), QStringLiteral("cam-2"));
+
+    prefs->remove(QStringLiteral("video.hd"));
+    EXPECT_FALSE(prefs->videoHd()) << "the default again";
+    EXPECT_EQ(hd.count(), 2);
+    // Another store is another file: nothing of this one shows there.
+    EXPECT_FALSE(Prefs::inFile(dir.filePath(QStringLiteral("other.ini")))->isSaved(QStringLiteral("share.fps")));
 }
 
 // A grey picture with a white square in it, so that blurring shows.

@@ -218,12 +218,12 @@ TEST_F(RoomLink, MessagingPrivatelyIsForModeratorsAndOthersOnly)
         room->setState(syncedState(snapshotAs(c.role)));
         int chats = 0;
         int floating = 0;
-        room->openChat = [&] { ++chats; };
+        QObject::connect(room.get(), &RoomModel::openChat, [&] { ++chats; });
         room->messagePrivately(c.id);
         EXPECT_EQ(room->chatTo(), c.opens ? c.id : QString());
         EXPECT_EQ(chats, c.opens ? 1 : 0);
         // While sharing, the floating chat opens instead.
-        room->openChatFloating = [&] { ++floating; };
+        QObject::connect(room.get(), &RoomModel::openChatFloating, [&] { ++floating; });
         room->messagePrivately(c.id);
         EXPECT_EQ(floating, c.opens ? 1 : 0);
         EXPECT_EQ(chats, c.opens ? 1 : 0);
@@ -328,10 +328,11 @@ TEST_F(RoomLink, AReplayedWebinarIsRecordedWhileThePresentersAreOnAir)
         { "co-host of a replay", QStringLiteral("cohost"), QStringLiteral("simulive"), false },
         { "host of a live webinar", QStringLiteral("host"), QStringLiteral("live"), false },
     };
-    QSettings().setValue(QStringLiteral("recording.cloudFirst"), true);
+    prefs->setValue(QStringLiteral("recording.cloudFirst"), true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RoomServices services;
+        services.prefs = prefs;
         services.media = host.factory();
         services.surfaces = surfaces;
         services.makeRecorder = [] { return std::make_shared<LocalRecorder>(std::make_unique<PaperWriter>()); };

@@ -2,7 +2,7 @@
 // tracks are pulled and dropped, the rebuild after a failure, and the stop.
 #include "RoomModelTestSupport.h"
 
-#include "Lectrova/RoomModel/RemoteVideoTrack.h"
+#include "LectrovaMedia/Video/RemoteVideoTrack.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,7 @@ TEST_F(RoomMediaEngine, IsMadeOnlyWithATokenAndMediaAndNotAfterLeaving)
         SCOPED_TRACE(c.name);
         host.made.clear();
         RoomServices services;
+        services.prefs = prefs;
         services.media = host.factory();
         JoinInfo info = joinInfo(ParticipantRole::host, c.infoToken);
         info.mediaConfigured = c.mediaConfigured;
@@ -93,12 +94,13 @@ TEST_F(RoomMediaEngine, ChoosesTheStoredDevicesOnANewEngine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QSettings().clear();
+        ScratchPrefs scratch;
+        prefs = scratch.prefs;
         if (c.mic) {
-            QSettings().setValue(QStringLiteral("audio.micName"), *c.mic);
+            prefs->setValue(QStringLiteral("audio.micName"), *c.mic);
         }
         if (c.speaker) {
-            QSettings().setValue(QStringLiteral("audio.speakerName"), *c.speaker);
+            prefs->setValue(QStringLiteral("audio.speakerName"), *c.speaker);
         }
         auto room = makeRoom(ParticipantRole::panelist);
         ASSERT_NE(await(RoomModelProbe::ensureEngine(*room)), nullptr);
@@ -264,11 +266,12 @@ TEST_F(RoomMediaEngine, TheCameraComesFromTheStartOrTheStoredChoiceInTheStoredQu
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QSettings().clear();
+        ScratchPrefs scratch;
+        prefs = scratch.prefs;
         if (c.storedId) {
-            QSettings().setValue(QStringLiteral("cameraId"), *c.storedId);
+            prefs->setValue(QStringLiteral("cameraId"), *c.storedId);
         }
-        QSettings().setValue(QStringLiteral("video.hd"), c.hd);
+        prefs->setValue(QStringLiteral("video.hd"), c.hd);
         auto room = makeRoom(ParticipantRole::host, MediaStart { false, false, c.startId });
         await(room->setCamera(true));
         EXPECT_EQ(host.last().callsStartingWith(QStringLiteral("publishCamera")), QStringList { c.expected });
@@ -357,7 +360,7 @@ TEST_F(RoomMediaEngine, ChoosingACamera)
     auto room = makeRoom(ParticipantRole::host);
     // Off: only stored.
     await(room->chooseCamera(QStringLiteral("cam-x")));
-    EXPECT_EQ(QSettings().value(QStringLiteral("cameraId")).toString(), QStringLiteral("cam-x"));
+    EXPECT_EQ(prefs->value(QStringLiteral("cameraId")).toString(), QStringLiteral("cam-x"));
     EXPECT_EQ(room->start().cameraId, QStringLiteral("cam-x"));
     EXPECT_TRUE(host.made.empty());
 
@@ -390,7 +393,7 @@ TEST_F(RoomMediaEngine, ChoosingAMicrophone)
     QObject::connect(room.get(), &RoomModel::mediaNoticeChanged, [&] { told = true; });
     room->chooseMicrophone(QStringLiteral("mic-ok"));
     EXPECT_FALSE(told);
-    EXPECT_FALSE(QSettings().contains(QStringLiteral("audio.micName")));
+    EXPECT_FALSE(prefs->isSaved(QStringLiteral("audio.micName")));
     room->leave();
 }
 

@@ -1,5 +1,4 @@
 #include "Lectrova/LocalRecorder/LocalRecorder.h"
-#include "Lectrova/Prefs/Preferences.h"
 #include "LectrovaCore/Room/RoomSocket.h"
 #include "LectrovaCore/Text/DateTimeText.h"
 #include "ShareRecordTestSupport.h"
@@ -25,11 +24,7 @@ protected:
         m_saved = AppTimings::current();
         AppTimings::current().recordingScene = 20ms;
     }
-    void TearDown() override
-    {
-        AppTimings::current() = m_saved;
-        Preferences().remove(QStringLiteral("audio.recordingSound"));
-    }
+    void TearDown() override { AppTimings::current() = m_saved; }
 
     static void startRecording(Room& room, bool cloud = false) { test::await(room.model->startRecording(cloud)); }
     static void stopRecording(Room& room) { test::await(room.model->stopRecording()); }
@@ -132,8 +127,8 @@ TEST_F(RoomModelRecordingTest, AStopHandsTheFileOnOrSaysWhereItIs)
         EXPECT_EQ(uploads, c.uploaded ? QStringList { file } : QStringList {});
         if (c.savedNotice) {
             EXPECT_EQ(room.model->mediaNotice(),
-                QStringLiteral("Recording saved: ") + QFileInfo(file).fileName()
-                    + QStringLiteral(" in ") + LocalRecorder::folderForPeople() + QLatin1Char('.'));
+                QStringLiteral("Recording saved: ") + QFileInfo(file).fileName() + QStringLiteral(" in ")
+                    + LocalRecorder::folderForPeople() + QLatin1Char('.'));
         } else if (!c.completes) {
             // Never reported as saved: the user learns the file could not be finished.
             EXPECT_EQ(room.model->mediaNotice(), LocalRecorder::notCompletedText);
@@ -263,8 +258,8 @@ TEST_F(RoomModelRecordingTest, TheRoomsRecordingFlagPlaysItsAnnouncement)
     };
     for (const bool on : { true, false }) {
         SCOPED_TRACE(on ? "sounds on" : "sounds off");
-        Preferences().setValue(QStringLiteral("audio.recordingSound"), on);
         Room room;
+        room.prefs->setValue(QStringLiteral("audio.recordingSound"), on);
         room.snapshot({});
         flagTo(room, true); // from no flag to true
         flagTo(room, false);

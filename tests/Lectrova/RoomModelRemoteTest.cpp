@@ -1,7 +1,7 @@
 // Remote tracks, the rebuild after an engine failure, stopping all media and the pictures handed to the tiles.
 #include "RoomModelTestSupport.h"
 
-#include "Lectrova/RoomModel/RemoteVideoTrack.h"
+#include "LectrovaMedia/Video/RemoteVideoTrack.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +142,8 @@ TEST_F(RoomRemoteMedia, AnEngineFailureRebuildsAndRepublishesAsBefore)
             snapshotAs(QStringLiteral("host"), { publisher(QStringLiteral("a"), cameraOf(QStringLiteral("a"))) }));
         ASSERT_TRUE(spinUntil(
             [&] { return room->remote().size() == 2 && room->published().contains(QStringLiteral("audio")); }));
+        // From a steady room: a retry tick still due would race the rebuild for the new engine's first pull.
+        ASSERT_TRUE(spinUntil([&] { return !room->retryingPulls(); }));
         FakeRoomMedia& first = *host.made[0];
 
         first.fail();

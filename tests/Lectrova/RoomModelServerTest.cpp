@@ -49,6 +49,7 @@ protected:
         services.media = host.factory();
         services.surfaces = surfaces;
         services.socketTimings = quickTimings();
+        services.prefs = prefs;
         JoinInfo info = joinInfo(joinRole, token);
         info.webinar.id = m_webinar;
         info.roomsUrl = s_server->baseUrl().toString();

@@ -1,4 +1,3 @@
-#include "Lectrova/Prefs/Preferences.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "Lectrova/RoomModel/ShareProblem.h"
 #include "ShareRecordTestSupport.h"
@@ -17,13 +16,8 @@ protected:
     {
         m_saved = AppTimings::current();
         AppTimings::current().whiteboardSettle = 1ms;
-        Preferences().remove(QStringLiteral("share.showOwnWindows"));
     }
-    void TearDown() override
-    {
-        AppTimings::current() = m_saved;
-        Preferences().remove(QStringLiteral("share.showOwnWindows"));
-    }
+    void TearDown() override { AppTimings::current() = m_saved; }
 
     static ShareChoice choice(ShareChoice::Kind kind, const QString& label)
     {
@@ -185,12 +179,11 @@ TEST_F(RoomModelShareTest, WhatTheCaptureTakes)
     }
     {
         SCOPED_TRACE("with the program's own windows shown: the picker's filter");
-        Preferences().setValue(QStringLiteral("share.showOwnWindows"), true);
         Room room;
+        room.prefs->setValue(QStringLiteral("share.showOwnWindows"), true);
         start(room, screen());
         EXPECT_TRUE(room.content->calls.isEmpty());
         EXPECT_EQ(room.media->lastCapture->filter().display, QByteArray());
-        Preferences().remove(QStringLiteral("share.showOwnWindows"));
     }
     {
         SCOPED_TRACE("a listing that fails, or lacks the overlay, leaves the picker's filter, without a notice");
@@ -454,9 +447,9 @@ TEST_F(RoomModelShareTest, TheDesktopPickersChoiceSharesTheScreen)
     };
     for (const Case& c : { Case { 0, false, 1 }, Case { 24, true, 24 } }) {
         SCOPED_TRACE(c.fps);
-        Preferences().setValue(QStringLiteral("share.fps"), c.fps);
-        Preferences().setValue(QStringLiteral("share.showCursor"), c.cursor);
         Room room;
+        room.prefs->setValue(QStringLiteral("share.fps"), c.fps);
+        room.prefs->setValue(QStringLiteral("share.showCursor"), c.cursor);
         room.model->contentSharingPickerDidUpdate(CaptureFilter::ofWindow(55));
         ASSERT_TRUE(test::spinUntil([&] { return room.model->sharing(); }));
         const ShareChoice& running = *room.model->shareChoice();
@@ -478,8 +471,6 @@ TEST_F(RoomModelShareTest, TheDesktopPickersChoiceSharesTheScreen)
         test::spinUntil([] { return false; }, 30ms);
         EXPECT_EQ(room.media->calls.count(QStringLiteral("publishScreen")), 1);
     }
-    Preferences().remove(QStringLiteral("share.fps"));
-    Preferences().remove(QStringLiteral("share.showCursor"));
 }
 
 TEST_F(RoomModelShareTest, ACancelledOrFailedDesktopPickerStartsNothing)

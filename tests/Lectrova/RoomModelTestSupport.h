@@ -7,15 +7,15 @@
 #include "LectrovaCore/Async/Gate.h"
 #include "LectrovaCore/RoomReducerFixtures.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
-#include "LectrovaMedia/Stage/StageTrack.h"
+#include "LectrovaMedia/Video/VideoTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "ScratchPrefs.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QSettings>
 
 #include <coroutine>
 #include <memory>
@@ -60,8 +60,12 @@ namespace test {
 
 using namespace std::chrono_literals;
 
-class FakeVideo final : public StageTrack {
+class FakeVideo final : public VideoTrack {
 public:
+    FakeVideo()
+        : VideoTrack(FrameSource::create())
+    {
+    }
     void addFrameTap(FrameTap*) override { }
     void removeFrameTap(FrameTap*) override { }
 };
@@ -86,8 +90,8 @@ public:
     bool shut = false;
     bool microphoneEnabled = false;
     QStringList pulledKeys;
-    std::shared_ptr<StageTrack> camera;
-    std::shared_ptr<StageTrack> screen;
+    std::shared_ptr<VideoTrack> camera;
+    std::shared_ptr<VideoTrack> screen;
     std::shared_ptr<StageRecorder> recorder;
 
     static std::shared_ptr<Gate> openGate()
@@ -382,13 +386,8 @@ protected:
         AppTimings::current().rebuild = 30ms;
         AppTimings::current().tokenRefresh = 60ms;
         AppTimings::current().tokenRetry = 20ms;
-        QSettings().clear();
     }
-    void TearDown() override
-    {
-        AppTimings::current() = m_saved;
-        QSettings().clear();
-    }
+    void TearDown() override { AppTimings::current() = m_saved; }
 
     std::shared_ptr<RoomModel> makeRoom(
         ParticipantRole role, MediaStart start = {}, std::optional<QString> roomToken = QStringLiteral("room-token"))
@@ -396,6 +395,7 @@ protected:
         RoomServices services;
         services.media = host.factory();
         services.surfaces = surfaces;
+        services.prefs = prefs;
         return RoomModel::create(joinInfo(role, std::move(roomToken)), QStringLiteral("Asha"),
             DeepLink::join(QStringLiteral("tok")), start, services);
     }
@@ -413,6 +413,8 @@ protected:
         spinUntil([] { return false; }, time);
     }
 
+    ScratchPrefs settings;
+    std::shared_ptr<Prefs> prefs = settings.prefs;
     FakeMediaHost host;
     std::shared_ptr<SurfaceLog> surfaceLog = std::make_shared<SurfaceLog>();
     std::shared_ptr<LoggedSurfaces> surfaces = std::make_shared<LoggedSurfaces>(surfaceLog);

@@ -13,8 +13,9 @@
 #include "LectrovaMedia/Capture/ScreenCapture.h"
 #include "LectrovaMedia/Capture/SoundCapture.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
-#include "LectrovaMedia/Stage/StageTrack.h"
+#include "LectrovaMedia/Video/VideoTrack.h"
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
+#include "ScratchPrefs.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -30,8 +31,12 @@
 namespace lectrova::sharetest {
 
 // A picture the stage recorder can tap; counts the taps attached (from the recorder's thread).
-class CountedTrack final : public StageTrack {
+class CountedTrack final : public VideoTrack {
 public:
+    CountedTrack()
+        : VideoTrack(FrameSource::create())
+    {
+    }
     void addFrameTap(FrameTap*) override { ++taps; }
     void removeFrameTap(FrameTap*) override { --taps; }
     std::atomic<int> taps { 0 };
@@ -370,6 +375,8 @@ struct Room {
     std::shared_ptr<NotedSounds> sounds = std::make_shared<NotedSounds>();
     std::shared_ptr<NotedDesktop> desktop = std::make_shared<NotedDesktop>();
     std::shared_ptr<ScriptedWriter::Script> writer = std::make_shared<ScriptedWriter::Script>();
+    test::ScratchPrefs settings;
+    std::shared_ptr<Prefs> prefs = settings.prefs;
     std::shared_ptr<RoomModel> model;
 
     explicit Room(ParticipantRole role = ParticipantRole::host, const QString& webinarId = QStringLiteral("w1"),
@@ -393,6 +400,7 @@ struct Room {
         services.content = content;
         services.sounds = sounds;
         services.desktop = desktop;
+        services.prefs = prefs;
         auto script = writer;
         services.makeRecorder
             = [script] { return std::make_shared<LocalRecorder>(std::make_unique<ScriptedWriter>(script)); };

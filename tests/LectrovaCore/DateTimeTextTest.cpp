@@ -68,6 +68,9 @@ TEST(ISO8601, RefusesAnythingButAFullDateTimeWithZone)
              " 2027-01-01T10:00:00Z",
              "2027-01-01T10:00:00Z ",
              "2027-01-01T10:00:00ZZ",
+             "2027-01-01T10:00:00Z\n",
+             "2027-01-01T15:30:00+05:30\n",
+             "2027-01-01T10:00:00Z\n2027-01-01T10:00:00Z",
              "\u0662\u0660\u0662\u0667-01-01T10:00:00Z",
          }) {
         EXPECT_FALSE(ISO8601::parse(QString::fromUtf8(text)).has_value()) << text;
@@ -99,5 +102,31 @@ TEST(ISO8601, RoundTripsItsOwnText)
         const auto parsed = ISO8601::parse(QString::fromLatin1(text));
         ASSERT_TRUE(parsed.has_value()) << text;
         EXPECT_EQ(ISO8601::string(*parsed), QString::fromLatin1(text));
+    }
+}
+
+TEST(ISO8601, WritesOnlyWhatReadsBack)
+{
+    // The edges of the four-digit years, reached through a zone too, read back to the same point.
+    const QDateTime lastSecond(QDate(10000, 1, 1), QTime(0, 59, 59), QTimeZone(3600));
+    const QDateTime firstSecond(QDate(1, 1, 1), QTime(0, 0, 0), QTimeZone::utc());
+    for (const QDateTime& time : { lastSecond, firstSecond, utc(9999, 12, 31, 23, 59, 59, 999) }) {
+        const QString text = ISO8601::string(time);
+        SCOPED_TRACE(text.toStdString());
+        const auto back = ISO8601::parse(text);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->toSecsSinceEpoch(), time.toSecsSinceEpoch());
+    }
+    // One second beyond either edge, in UTC, has no text.
+    const QDateTime beyond[] = {
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone(-3600)), // 10000-01-01T00:59:59Z
+        utc(10000, 1, 1, 0, 0, 0),
+        firstSecond.addSecs(-1),
+        QDateTime(QDate(1, 1, 1), QTime(0, 30), QTimeZone(3600)),
+    };
+    for (const QDateTime& time : beyond) {
+        SCOPED_TRACE(time.toString(Qt::ISODate).toStdString());
+        ASSERT_TRUE(time.isValid());
+        EXPECT_EQ(ISO8601::string(time), QString());
     }
 }

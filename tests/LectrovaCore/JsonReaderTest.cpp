@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+#include <limits>
+
 using namespace lectrova;
 
 namespace {
@@ -56,6 +58,66 @@ TEST(JsonReader, PrimitivesAreStrict)
         EXPECT_EQ(reads([&] { (void)fromJson<qint64>(v); }), c.asInteger);
         EXPECT_EQ(reads([&] { (void)fromJson<double>(v); }), c.asNumber);
         EXPECT_EQ(reads([&] { (void)fromJson<bool>(v); }), c.asBoolean);
+    }
+}
+
+TEST(JsonReader, WholeNumbersReadExactlyFromTheirText)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+    struct Case {
+        const char* number;
+        std::optional<qint64> integer; // absent: no integer reads
+        bool readable = true; // false: the document itself is refused
+    };
+    const Case cases[] = {
+        { "9007199254740993", 9007199254740993 }, // 2^53 + 1, which a double cannot hold
+        { "-9007199254740993", -9007199254740993 },
+        { "9223372036854775807", largest },
+        { "-9223372036854775808", smallest },
+        { "9223372036854775808", std::nullopt },
+        { "-9223372036854775809", std::nullopt, false }, // a double would round it to the smallest
+        { "18446744073709551616", std::nullopt },
+        { "1.5", std::nullopt },
+        { "-0.5", std::nullopt },
+        { "9007199254740993.0", 9007199254740993 },
+        { "1.152921504606847e18", 1152921504606847000 },
+        { "9.223372036854775807E+18", largest },
+        { "-92233720368547758090e-1", std::nullopt, false },
+        { "1e3", 1000 },
+        { "-0", 0 },
+        { "12.50e1", 125 },
+        { "1e19", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        // A number inside a text is left alone, escapes included.
+        const QByteArray text
+            = QByteArray(R"({"s":"9007199254740993.0 \" -9223372036854775809","v":)") + c.number + "}";
+        if (!c.readable) {
+            EXPECT_THROW(parseJsonDocument(text), DecodingError);
+            continue;
+        }
+        const JsonReader reader(parseJsonDocument(text));
+        EXPECT_EQ(reader.required<QString>(QStringLiteral("s")),
+            QStringLiteral(R"(9007199254740993.0 " -9223372036854775809)"));
+        EXPECT_TRUE(reads([&] { (void)reader.required<double>(QStringLiteral("v")); }));
+        if (c.integer) {
+            EXPECT_EQ(reader.required<qint64>(QStringLiteral("v")), *c.integer);
+        } else {
+            EXPECT_THROW((void)reader.required<qint64>(QStringLiteral("v")), DecodingError);
+        }
+    }
+}
+
+TEST(JsonWriter, WritesWholeNumbersExactly)
+{
+    for (const qint64 value :
+        { std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), qint64(9007199254740993) }) {
+        const QByteArray text
+            = QJsonDocument(JsonWriter().put(QStringLiteral("v"), value).object()).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(text, "{\"v\":" + QByteArray::number(value) + "}");
+        EXPECT_EQ(JsonReader(parseJsonDocument(text)).required<qint64>(QStringLiteral("v")), value);
     }
 }
 

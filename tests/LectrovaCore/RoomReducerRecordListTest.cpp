@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace lectrova;
 
 namespace {
@@ -125,4 +127,44 @@ TEST(RoomReducerRecordList, LookupsMatchIdsAsUnicodeTextsAndSurviveWritesInPlace
     EXPECT_EQ(many.indexOf(QStringLiteral("5")), 5);
     EXPECT_EQ(many.removeId(QStringLiteral("5")), 1);
     EXPECT_EQ(many.indexOf(QStringLiteral("six")), 5);
+}
+
+// Where a changed copy differs from the list it was copied from: a common head and tail around what changed, found
+// across chunks whether the two still share them or not.
+TEST(RoomReducerRecordList, DifferenceFromAnEarlierList)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RecordList<Item>&)> change;
+        qsizetype head;
+        qsizetype tail;
+    };
+    const Case cases[] = {
+        { "unchanged", [](RecordList<Item>&) {}, 100, 0 },
+        { "appended", [](RecordList<Item>& l) { l.append(item(QStringLiteral("new"))); }, 100, 0 },
+        { "one changed in the middle", [](RecordList<Item>& l) { l.replace(50, item(QStringLiteral("50"), -1)); }, 50,
+            49 },
+        { "one removed in the middle", [](RecordList<Item>& l) { l.removeAt(40); }, 40, 59 },
+        { "the first removed", [](RecordList<Item>& l) { l.removeFirst(); }, 0, 99 },
+        { "the last changed", [](RecordList<Item>& l) { l.replace(99, item(QStringLiteral("99"), -1)); }, 99, 0 },
+        { "changed in place through the writable index", [](RecordList<Item>& l) { l[70].value = -1; }, 70, 29 },
+        { "rebuilt from scratch, equal", [](RecordList<Item>& l) { l = numbered(100); }, 100, 0 },
+        { "rebuilt from scratch, one different",
+            [](RecordList<Item>& l) {
+                l = numbered(100);
+                l.replace(10, item(QStringLiteral("10"), -1));
+            },
+            10, 89 },
+        { "all gone", [](RecordList<Item>& l) { l = RecordList<Item>(); }, 0, 0 },
+    };
+    const RecordList<Item> before = numbered(100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordList<Item> after = before;
+        c.change(after);
+        const auto d = after.differenceFrom(before);
+        EXPECT_EQ(d.head, c.head);
+        EXPECT_EQ(d.tail, c.tail);
+        EXPECT_LE(d.head + d.tail, std::min(before.size(), after.size()));
+    }
 }

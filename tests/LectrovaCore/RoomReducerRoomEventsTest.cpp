@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace lectrova;
 using namespace lectrova::test;
 
@@ -181,6 +183,19 @@ TEST(RoomReducerSnapshot, ANewSnapshotReplacesTheOldOneWholeAndLeavesTheRestAlon
     EXPECT_EQ(state.lastError, before.lastError);
     EXPECT_EQ(state.videoEnding, before.videoEnding);
     EXPECT_EQ(state.myVote, before.myVote);
+}
+
+TEST(RoomReducerPeople, CountsBeyondWhatADoubleHoldsStayExact)
+{
+    RoomState state = syncedState();
+    state.apply(R"({"type":"attendees:count","attendeeCount":9007199254740993})");
+    EXPECT_EQ(state.snapshot->attendeeCount, 9007199254740993);
+    state.apply(R"({"type":"attendees:count","attendeeCount":9223372036854775807})");
+    EXPECT_EQ(state.snapshot->attendeeCount, std::numeric_limits<qint64>::max());
+    // Beyond 64 bits the count is no whole number the room can hold: it stays.
+    state.apply(R"({"type":"attendees:count","attendeeCount":-9223372036854775809})");
+    state.apply(R"({"type":"attendees:count","attendeeCount":9223372036854775808})");
+    EXPECT_EQ(state.snapshot->attendeeCount, std::numeric_limits<qint64>::max());
 }
 
 TEST(RoomReducerPeople, JoinedAndUpdatedReplaceInPlaceOrAppend)

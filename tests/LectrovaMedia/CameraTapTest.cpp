@@ -107,4 +107,18 @@ TEST(CameraTap, AFrameTheEffectsCannotReadGoesOnUnchangedAndKeepsTheLatest)
     EXPECT_EQ(source->framesDelivered(), 3);
 }
 
+TEST(CameraTap, APreviewWithoutATrackShowsTheProcessedFrames)
+{
+    CameraEffects effects(noMasks());
+    effects.set(CameraEffects::Background::none(), true);
+    const std::shared_ptr<FrameSource> preview = FrameSource::create();
+    CameraTap tap(nullptr, &effects, preview->replace());
+    tap.capturer(solidFrame(64, 36, { 40, 90, 160, 255 }, 7));
+    const auto shown = preview->takeFrame();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->frame.timestampNs, 7);
+    EXPECT_EQ(pixel(shown->frame, 10, 10)[0], CameraEffects::brightened(40));
+    EXPECT_EQ(shown->frame.buffer.get(), tap.latest()->buffer.get());
+}
+
 } // namespace

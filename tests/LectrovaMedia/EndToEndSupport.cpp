@@ -3,6 +3,7 @@
 #include "LectrovaMedia/Engine/MediaEngine.h"
 #include "LectrovaMedia/Gst/GstSetup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,6 +19,19 @@ MediaConfig loopbackMediaConfig()
     config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
     config.connectTimeout = std::chrono::seconds(8);
     return config;
+}
+
+int webrtcThreads()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("webrtcbin")) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 std::shared_ptr<MediaEngine> EnginesThroughServer::createEngine(const QString& token, const MediaConfig& config)

@@ -24,6 +24,10 @@ inline const QString panelistToken = QStringLiteral("rt-panelist-live");
 // Engines that meet only on loopback, through the stand-in's loopback STUN address.
 MediaConfig loopbackMediaConfig();
 
+// Threads of this process that belong to a webrtcbin (its signalling and ICE threads): what a connection left
+// running.
+[[nodiscard]] int webrtcThreads();
+
 // Engines of the tests talk to one stand-in service; what any of them reports as failed is kept in `failures`.
 class EnginesThroughServer : public ::testing::Test {
 protected:

@@ -1,10 +1,9 @@
+#include "EndToEndSupport.h"
 #include "FakeMediaTransport.h"
+#include "SoundServerSupport.h"
 
 #include "LectrovaMedia/Engine/MediaEngine.h"
 #include "common/TestSupport.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -26,17 +25,24 @@ std::shared_ptr<FakeMediaTransport> sessionOnlyServer()
     return transport;
 }
 
-TEST(MediaEngineChain, ConnectKeepsTheEngineOwnedByItsHolder)
+// The connection plays received sound, so it starts only where a sound server runs.
+class MediaEngineChain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::soundServerRunning()) {
+            GTEST_SKIP() << "needs the sound server of scripts/with-desktop";
+        }
+    }
+};
+
+TEST_F(MediaEngineChain, ConnectKeepsTheEngineOwnedByItsHolder)
 {
     const auto transport = sessionOnlyServer();
     MediaConfig config;
     config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
     auto engine = MediaEngine::create(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("t"), config, transport);
-    try {
-        test::await(engine->connect());
-    } catch (const MediaError& error) {
-        GTEST_SKIP() << error.message().toStdString();
-    }
+    test::await(engine->connect());
     EXPECT_EQ(engine.use_count(), 1);
     test::await(engine->connect());
     EXPECT_EQ(engine.use_count(), 1);
@@ -44,33 +50,16 @@ TEST(MediaEngineChain, ConnectKeepsTheEngineOwnedByItsHolder)
     EXPECT_EQ(engine->sessionId(), QStringLiteral("s1"));
 }
 
-// Threads of this process that belong to a webrtcbin (its signalling and ICE threads).
-int webrtcThreads()
+TEST_F(MediaEngineChain, AnEngineLetGoLeavesNoConnectionRunning)
 {
-    int count = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task) + QStringLiteral("/comm"));
-        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("webrtcbin")) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-TEST(MediaEngineChain, AnEngineLetGoLeavesNoConnectionRunning)
-{
+    using test::webrtcThreads;
     const auto transport = sessionOnlyServer();
     MediaConfig config;
     config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
     const int before = webrtcThreads();
     for (int round = 0; round < 2; ++round) {
         auto engine = MediaEngine::create(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("t"), config, transport);
-        try {
-            test::await(engine->connect());
-        } catch (const MediaError& error) {
-            GTEST_SKIP() << error.message().toStdString();
-        }
+        test::await(engine->connect());
         EXPECT_GT(webrtcThreads(), before);
         if (round == 0) {
             engine->shutdown(); // the first shut down, the second only dropped
@@ -78,6 +67,40 @@ TEST(MediaEngineChain, AnEngineLetGoLeavesNoConnectionRunning)
     }
     EXPECT_TRUE(test::spinUntil([&] { return webrtcThreads() == before; }, std::chrono::seconds(5)))
         << webrtcThreads() - before << " webrtcbin threads still run";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MediaEngineChain, AFailingElementEndsTheConnectionOnceAndTheLogSaysWhy)
+{
+    const test::LogCapture log;
+    const auto transport = sessionOnlyServer();
+    MediaConfig config;
+    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
+    // The received sound has nowhere to play: its chain stops with an error once the connection runs.
+    config.speakerDevice = QStringLiteral("lv-no-such-speaker");
+    auto engine = MediaEngine::create(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("t"), config, transport);
+    QStringList failures;
+    engine->setOnFailure([&failures](const QString& text) { failures.append(text); });
+    test::await(engine->connect());
+    ASSERT_TRUE(test::spinUntil([&] { return !failures.isEmpty(); }));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("The media connection failed: ")))
+        << failures.first().toStdString();
+    const std::optional<QString> said
+        = log.lineStartingWith(QStringLiteral("Lectrova: the media connection stopped: "));
+    ASSERT_TRUE(said);
+    EXPECT_TRUE(said->contains(QStringLiteral("GstPipeline"))) << "the failing element is named";
+    try {
+        test::await(
+            engine->pull({ PublishedTrack(QStringLiteral("video"), QStringLiteral("s2"), QStringLiteral("x")) }));
+        ADD_FAILURE() << "a pull on a failed connection went ahead";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.message(), failures.first());
+    }
+    engine->shutdown();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "LectrovaMedia/Sound/SoundQueue.h"
 #include "LectrovaMedia/Video/FrameCounter.h"
 #include "LectrovaMedia/Video/TestPattern.h"
+#include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 #include "SoundServerSupport.h"
 #include "common/TestSupport.h"
@@ -56,38 +57,6 @@ public:
     bool greyish = true;
     std::vector<int> levels;
 };
-
-// Energy of one frequency in a block of samples (Goertzel), relative to the block's total energy.
-double toneShare(const std::vector<float>& samples, double frequency)
-{
-    const double w = 2.0 * M_PI * frequency / 48000.0;
-    const double coefficient = 2.0 * std::cos(w);
-    double s1 = 0;
-    double s2 = 0;
-    double total = 0;
-    for (float x : samples) {
-        const double s0 = x + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        total += static_cast<double>(x) * x;
-    }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return total > 0 ? power / (total * static_cast<double>(samples.size()) / 2.0) : 0.0;
-}
-
-// The same share over 50 ms blocks: wide enough bins that the sound server's resampling cannot move the tone out
-// of its bin, as it can over one long window.
-double toneShareInBlocks(const std::vector<float>& samples, double frequency)
-{
-    constexpr size_t block = 2400;
-    double sum = 0;
-    int blocks = 0;
-    for (size_t at = 0; at + block <= samples.size(); at += block) {
-        sum += toneShare(std::vector<float>(samples.begin() + at, samples.begin() + at + block), frequency);
-        ++blocks;
-    }
-    return blocks > 0 ? sum / blocks : 0.0;
-}
 
 class MediaEngineEndToEnd : public test::EnginesThroughServer {
 protected:
@@ -158,20 +127,12 @@ TEST_F(MediaEngineEndToEnd, PatternAndToneTravelFromPublisherToPuller)
     gst::GstRef<GstElement> tone = gst::GstRef<GstElement>::sink(gst_parse_launch(toneLine.constData(), nullptr));
     ASSERT_TRUE(tone);
     gst_element_set_state(tone.get(), GST_STATE_PLAYING);
-    std::vector<float> heard;
-    test::spinUntil(
-        [&] {
-            std::vector<float> block(4800, 0.0F);
-            const int n = incoming->take(block);
-            heard.insert(heard.end(), block.begin(), block.begin() + n);
-            return heard.size() >= 48000 * 3;
-        },
-        std::chrono::seconds(15));
+    // The last half second of three: the tone has reached B by then.
+    const std::vector<float> tail = test::listen(*incoming, std::chrono::milliseconds(2500), 24000);
     gst_element_set_state(tone.get(), GST_STATE_NULL);
-    ASSERT_GE(heard.size(), 48000U);
-    const std::vector<float> tail(heard.end() - 24000, heard.end());
-    EXPECT_GT(toneShareInBlocks(tail, 1000.0), 0.3) << "B's incoming sound has little energy at the tone";
-    EXPECT_LT(toneShareInBlocks(tail, 1700.0), 0.1);
+    ASSERT_GE(tail.size(), 24000U);
+    EXPECT_GT(test::toneShare(tail, 1000.0), 0.3) << "B's incoming sound has little energy at the tone";
+    EXPECT_LT(test::toneShare(tail, 1700.0), 0.1);
 
     // Read after frames and sound have arrived; a stream's figures must not depend on the order in which
     // webrtcbin met its pads.
@@ -310,6 +271,47 @@ TEST_F(MediaEngineEndToEnd, OperationsBeforeConnectFailAsNotOpen)
     expectNotOpen(a->pull({}));
     expectNotOpen(a->publishMicrophone(true));
     test::await(a->drop({ QStringLiteral("s/t") })); // a drop needs no connection and never fails
+}
+
+} // namespace
+
+namespace {
+
+// An element reports a failure on its pipeline's bus, as a broken encoder or a lost device would.
+void postError(GstElement* element, const char* text)
+{
+    gst::ErrorPtr error(g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, text));
+    gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error.get(), "posted by the test"));
+}
+
+TEST_F(MediaEngineEndToEnd, AnElementThatFailsEndsTheConnectionWithGStreamersReason)
+{
+    auto a = engine(hostToken);
+    test::await(a->connect());
+    const PublishedTrack camera = test::await(a->publishTestPattern(std::make_shared<TestPattern>(), true));
+    const std::shared_ptr<LocalTrack> track = a->localCamera();
+    ASSERT_TRUE(track && track->bin());
+
+    postError(track->bin(), "the encoder broke");
+    const QString expected = MediaError::connectionFailed(QStringLiteral("the encoder broke"));
+    ASSERT_TRUE(test::spinUntil([&] { return !failures.isEmpty(); }));
+    EXPECT_EQ(failures, QStringList { expected });
+
+    // The connection is gone: what is asked of it afterwards fails with the same reason, and a second error is
+    // not reported again.
+    try {
+        test::await(a->pull({ camera }));
+        ADD_FAILURE() << "a pull on a failed connection succeeded";
+    } catch (const MediaError& error) {
+        EXPECT_EQ(error.message(), expected);
+    }
+    postError(track->bin(), "it broke again");
+    bool turned = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&turned] { turned = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(test::spinUntil([&] { return turned; }));
+    EXPECT_EQ(failures.size(), 1);
+    a->shutdown();
 }
 
 } // namespace

@@ -24,6 +24,7 @@ using Kind = test::SoundServerDevice::Kind;
 namespace {
 
 using test::hostToken;
+using test::listen;
 using test::panelistToken;
 
 // Frequencies far apart, none a multiple of another within the blocks measured.
@@ -37,30 +38,6 @@ MediaConfig loopbackConfig()
     // The microphone tones are steady sines, which noise suppression removes by design.
     config.noiseSuppression = false;
     return config;
-}
-
-// What a sound queue receives over the given time, after the sound that was already waiting (and what arrives
-// while the change before it settles) has been dropped.
-std::vector<float> listen(SoundQueue& queue, std::chrono::milliseconds settle, size_t samples)
-{
-    std::vector<float> block(4800, 0.0F);
-    test::spinUntil(
-        [&] {
-            std::fill(block.begin(), block.end(), 0.0F);
-            queue.take(block);
-            return false;
-        },
-        settle);
-    std::vector<float> heard;
-    test::spinUntil(
-        [&] {
-            std::fill(block.begin(), block.end(), 0.0F);
-            const int n = queue.take(block);
-            heard.insert(heard.end(), block.begin(), block.begin() + n);
-            return heard.size() >= samples;
-        },
-        std::chrono::seconds(10));
-    return heard;
 }
 
 // Waits until the queue receives the tone: the first sound of a new connection may take a while on a loaded

@@ -1,5 +1,8 @@
 #include "SoundServerSupport.h"
 
+#include "LectrovaMedia/Sound/SoundQueue.h"
+#include "common/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -113,6 +116,28 @@ double toneShare(const std::vector<float>& samples, double frequency, int rate)
         ++blocks;
     }
     return blocks > 0 ? sum / blocks : 0.0;
+}
+
+std::vector<float> listen(SoundQueue& queue, std::chrono::milliseconds settle, size_t samples)
+{
+    std::vector<float> block(4800, 0.0F);
+    spinUntil(
+        [&] {
+            std::fill(block.begin(), block.end(), 0.0F);
+            queue.take(block);
+            return false;
+        },
+        settle);
+    std::vector<float> heard;
+    spinUntil(
+        [&] {
+            std::fill(block.begin(), block.end(), 0.0F);
+            const int n = queue.take(block);
+            heard.insert(heard.end(), block.begin(), block.begin() + n);
+            return heard.size() >= samples;
+        },
+        std::chrono::seconds(10));
+    return heard;
 }
 
 } // namespace lectrova::test

@@ -3,7 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <vector>
+
+namespace lectrova {
+class SoundQueue;
+}
 
 namespace lectrova::test {
 
@@ -37,5 +42,9 @@ private:
 // The share of a block's energy at one frequency (Goertzel), averaged over 50 ms blocks: wide enough bins that
 // the sound server's resampling cannot move a tone out of its bin.
 [[nodiscard]] double toneShare(const std::vector<float>& samples, double frequency, int rate = 48000);
+
+// What a sound queue receives over the given number of samples (10 s at the most), after the sound that was already
+// waiting (and what arrives while the change before it settles) has been dropped.
+[[nodiscard]] std::vector<float> listen(SoundQueue& queue, std::chrono::milliseconds settle, size_t samples);
 
 } // namespace lectrova::test

@@ -105,17 +105,15 @@ TEST(LaunchArguments, SnapshotsFolderLinksAndOptions)
     const auto odd = parse({ QStringLiteral("--snapshots"), QStringLiteral("--overlay-test"),
         QStringLiteral("--snapshots"), QStringLiteral("second") });
     EXPECT_EQ(odd.snapshotsFolder, QStringLiteral("--overlay-test"));
-    EXPECT_FALSE(odd.overlayTest);
     EXPECT_EQ(odd.links, QStringList { QStringLiteral("second") });
 
     const auto last = parse({ QStringLiteral("--snapshots") });
     EXPECT_FALSE(last.snapshotsFolder);
-    EXPECT_TRUE(last.snapshotsMentioned);
+    EXPECT_TRUE(last.links.isEmpty());
 
     const auto link = parse({ QStringLiteral("lectrova:join/jt-1"), QStringLiteral("--overlay-test") });
     EXPECT_EQ(link.links, QStringList { QStringLiteral("lectrova:join/jt-1") });
-    EXPECT_TRUE(link.overlayTest);
-    EXPECT_FALSE(link.snapshotsMentioned);
+    EXPECT_FALSE(link.snapshotsFolder);
 }
 
 } // namespace

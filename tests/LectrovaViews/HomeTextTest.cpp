@@ -6,6 +6,8 @@
 
 #include <QTimeZone>
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace lectrova {
@@ -76,80 +78,37 @@ TEST(HomeText, SpacedIdsHaveTenCharacters)
     EXPECT_EQ(HomeText::spaced(QString()).toStdString(), "");
 }
 
-struct SoonCase {
-    qint64 secondsAhead;
-    std::optional<const char*> text;
-};
-
-class Soon : public ::testing::TestWithParam<SoonCase> { };
-
-TEST_P(Soon, AnnouncesAStartWithinTheHourOrJustPassed)
+TEST(WebinarCard, LookFollowsTheRow)
 {
-    const QDateTime now = QDateTime(QDate(2027, 1, 1), QTime(10, 0), QTimeZone::utc());
-    const auto text = WebinarCard::soon(item(QStringLiteral("scheduled"), now.addSecs(GetParam().secondsAhead)), now);
-    if (GetParam().text) {
-        ASSERT_TRUE(text);
-        EXPECT_EQ(text->toStdString(), *GetParam().text);
-    } else {
-        EXPECT_FALSE(text) << text->toStdString();
-    }
+    EXPECT_EQ(WebinarCard::pill(QStringLiteral("live")), (WebinarCard::PillLook { QColor(Qt::white), Brand::live() }));
+    EXPECT_EQ(WebinarCard::pill(QStringLiteral("soon")),
+        (WebinarCard::PillLook { QColor(0x9A, 0x4A, 0x12), Brand::faded(Brand::orange(), 0.2) }));
+    EXPECT_EQ(WebinarCard::pill(QStringLiteral("replay")),
+        (WebinarCard::PillLook { Brand::action(), Brand::faded(Brand::blue(), 0.12) }));
+    EXPECT_EQ(WebinarCard::pill(QStringLiteral("recurring")),
+        (WebinarCard::PillLook { Brand::secondary(), Brand::pageBg() }));
+    // A live webinar's stripe is red even when it is about to start; about to start alone is orange.
+    EXPECT_EQ(WebinarCard::stripe(true, true), Brand::live());
+    EXPECT_EQ(WebinarCard::stripe(false, true), Brand::orange());
+    EXPECT_FALSE(WebinarCard::stripe(false, false));
+    EXPECT_EQ(WebinarCard::startTitle(true).toStdString(), "Rejoin");
+    EXPECT_EQ(WebinarCard::startTone(true), Brand::live());
+    EXPECT_EQ(WebinarCard::startTitle(false).toStdString(), "Start");
+    EXPECT_EQ(WebinarCard::startTone(false), Brand::action());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Soon,
-    ::testing::Values(SoonCase { 3600, "Starts in 60 min" }, SoonCase { 3601, std::nullopt },
-        SoonCase { 30, "Starts in 1 min" }, SoonCase { 721, "Starts in 13 min" }, SoonCase { 0, "Starting now" },
-        SoonCase { -(30 * 60 + 59), "Starting now" }, SoonCase { -31 * 60, std::nullopt }));
+} // namespace
+} // namespace lectrova
 
-TEST(WebinarCard, LiveWebinarsRejoinAndNeverSaySoon)
+namespace lectrova {
+namespace {
+
+TEST(WebinarCard, AnotherLiveWebinarIsToldByCodeOrReason)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const WebinarListItem live = item(QStringLiteral("live"), now.addSecs(120));
-    EXPECT_FALSE(WebinarCard::soon(live, now));
-    const auto pills = WebinarCard::pills(live, now);
-    ASSERT_EQ(pills.size(), 1);
-    EXPECT_EQ(pills.first(), (WebinarCard::Pill { QStringLiteral("LIVE"), QColor(Qt::white), Brand::live() }));
-    EXPECT_EQ(WebinarCard::stripe(live, now), Brand::live());
-    EXPECT_EQ(WebinarCard::startTitle(live).toStdString(), "Rejoin");
-    EXPECT_EQ(WebinarCard::startTone(live), Brand::live());
-}
-
-TEST(WebinarCard, PillsComeInTheirOrder)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    WebinarListItem replay = item(QStringLiteral("ready"), now.addSecs(5 * 60), QStringLiteral("simulive"));
-    replay.isRecurring = true;
-    QStringList texts;
-    for (const auto& pill : WebinarCard::pills(replay, now)) {
-        texts.append(pill.text);
-    }
-    EXPECT_EQ(texts,
-        (QStringList {
-            QStringLiteral("Starts in 5 min"), QStringLiteral("Webinar Reprisa"), QStringLiteral("Recurring") }));
-    EXPECT_EQ(WebinarCard::stripe(replay, now), Brand::orange());
-    EXPECT_EQ(WebinarCard::startTitle(replay).toStdString(), "Start");
-
-    const WebinarListItem later = item(QStringLiteral("scheduled"), now.addDays(3));
-    EXPECT_TRUE(WebinarCard::pills(later, now).isEmpty());
-    EXPECT_FALSE(WebinarCard::stripe(later, now));
-}
-
-TEST(WebinarCard, FactsShowWhatTheRecordHolds)
-{
-    const QDateTime now = QDateTime(QDate(2027, 1, 1), QTime(5, 0), QTimeZone::utc());
-    WebinarListItem webinar
-        = item(QStringLiteral("scheduled"), QDateTime(QDate(2027, 1, 1), QTime(11, 0), QTimeZone::utc()));
-    EXPECT_EQ(WebinarCard::facts(webinar, now),
-        (QStringList { QStringLiteral("Today, 4:30 pm IST"), QStringLiteral("45 min") }));
-    webinar.registeredCount = 1306;
-    webinar.joinCode = QStringLiteral("4821556790");
-    EXPECT_EQ(WebinarCard::facts(webinar, now),
-        (QStringList { QStringLiteral("Today, 4:30 pm IST"), QStringLiteral("45 min"),
-            QStringLiteral("1306 registered"), QStringLiteral("ID 4821556790") }));
-    // A start that does not read hides only its own fact, the pill and the stripe.
-    const WebinarListItem unreadable = item(QStringLiteral("scheduled"), QDateTime());
-    EXPECT_EQ(WebinarCard::facts(unreadable, now), (QStringList { QStringLiteral("45 min") }));
-    EXPECT_FALSE(WebinarCard::soon(unreadable, now));
-    EXPECT_FALSE(WebinarCard::stripe(unreadable, now));
+    EXPECT_TRUE(WebinarCard::anotherIsLive(APIError(409, QStringLiteral("HOST_BUSY"), QStringLiteral("Busy."))));
+    EXPECT_TRUE(WebinarCard::anotherIsLive(
+        APIError(409, QStringLiteral("ERROR"), QStringLiteral("Busy."), QStringLiteral("HOST_BUSY"))));
+    EXPECT_FALSE(WebinarCard::anotherIsLive(APIError(409, QStringLiteral("CONFLICT"), QStringLiteral("host_busy"))));
 }
 
 } // namespace

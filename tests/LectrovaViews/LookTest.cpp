@@ -5,6 +5,8 @@
 
 #include <QRawFont>
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace lectrova {
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Avatar,
         // Upper-cased after joining, whole characters kept.
         AvatarCase { "émile zola", "ÉZ", 1 },
         // Only spaces split: a tab stays inside a word.
-        AvatarCase { "ann\tlee", "A", 1 }));
+        AvatarCase { "ann\tlee", "A", 1 }),
+    test::ByIndex());
 
 TEST(Avatar, ColourIsThePaletteEntry)
 {
@@ -68,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Toast,
         ToastCase { QStringLiteral("opened in lower case"), false, 4s },
         ToastCase { QString(70, QLatin1Char('x')), false, 4s }, ToastCase { QString(71, QLatin1Char('x')), false, 12s },
         // Seventy emoji are seventy characters, not 140 code units.
-        ToastCase { QString::fromUtf8("👍").repeated(70), false, 4s }));
+        ToastCase { QString::fromUtf8("👍").repeated(70), false, 4s }),
+    test::ByIndex());
 
 TEST(Symbols, EveryNameHasAGlyphInTheIconFont)
 {

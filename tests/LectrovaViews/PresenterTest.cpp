@@ -37,11 +37,7 @@ Routes service()
         .onJson(billing, { { QStringLiteral("canCreateWebinars"), true } });
 }
 
-class Presenters : public ::testing::Test {
-protected:
-    void SetUp() override { clearAppSettings(); }
-    void TearDown() override { clearAppSettings(); }
-};
+class Presenters : public ::testing::Test { };
 
 // Types the e-mail and password and submits; the form ends in the second step.
 void toSecondStep(SignInForm& form)
@@ -110,7 +106,7 @@ TEST_F(Presenters, EmailedCodeSignsInWithTheBlanksTakenOut)
     form.submit();
     // A second activation while the request runs starts nothing.
     form.submit();
-    ASSERT_TRUE(spinUntil([&] { return f.model->phase() == AppModel::Phase::signedIn; }));
+    ASSERT_TRUE(spinUntil([&] { return f.model->phase() == AppModel::Phase::SignedIn; }));
     EXPECT_EQ(f.count(verifyCode), 1);
     EXPECT_EQ(bodyOf(f.fake->to(QStringLiteral("/auth/otp/verify")).last()).value(QStringLiteral("code")),
         QStringLiteral("246810"));
@@ -177,16 +173,18 @@ TEST_F(Presenters, StartRefusedForAnotherLiveWebinarAsksFirst)
     test::await(f.model->boot());
     HomePage home;
     home.setApp(f.model.get());
-    ASSERT_EQ(home.cards()->rowCount(), 1);
     home.start(QStringLiteral("w1"));
     EXPECT_TRUE(home.starting());
-    EXPECT_TRUE(home.cards()->data(home.cards()->index(0), WebinarCardList::SpinningRole).toBool());
+    EXPECT_EQ(home.startingId(), QStringLiteral("w1"));
+    // One start at a time.
+    home.start(QStringLiteral("w1"));
     ASSERT_TRUE(spinUntil([&] { return !home.starting(); }));
+    EXPECT_EQ(f.count(QStringLiteral("POST /webinars/w1/start")), 1);
     EXPECT_TRUE(home.askEndOther());
     EXPECT_EQ(home.errorText(), QString());
     home.closeQuestion();
     EXPECT_FALSE(home.askEndOther());
-    EXPECT_FALSE(home.cards()->data(home.cards()->index(0), WebinarCardList::SpinningRole).toBool());
+    EXPECT_EQ(home.startingId(), QString());
 }
 
 TEST_F(Presenters, HomeCopiesTheIdAsTheRecordHoldsIt)

@@ -26,11 +26,11 @@ namespace {
 struct WindowFixture {
     WindowFixture()
     {
-        clearAppSettings();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         roomWindow->setEngine(&engine);
         AppModel::Services services;
         services.arguments = QStringList { QStringLiteral("lectrova") };
+        services.prefs = settings.prefs;
         services.config
             = ServerConfig { QUrl(QStringLiteral("https://api.test")), QUrl(QStringLiteral("https://web.test")) };
         services.transport = fake->transport();
@@ -56,7 +56,6 @@ struct WindowFixture {
         model.reset();
         roomWindow->setEngine(nullptr);
         QCoreApplication::processEvents();
-        clearAppSettings();
     }
 
     // Lets the deferred steps run.
@@ -64,6 +63,7 @@ struct WindowFixture {
     {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 
@@ -71,17 +71,23 @@ struct WindowFixture {
     [[nodiscard]] QList<QQuickItem*> screens() const
     {
         QList<QQuickItem*> found;
-        if (!roomWindow->window()) {
-            return found;
-        }
-        for (QQuickItem* item : roomWindow->window()->contentItem()->findChildren<QQuickItem*>()) {
-            if (item->property("ticketKey").isValid() && !item->property("ticketKey").toString().isEmpty()) {
-                found.append(item);
-            }
+        if (roomWindow->window()) {
+            collect(roomWindow->window()->contentItem(), found);
         }
         return found;
     }
 
+    static void collect(QQuickItem* item, QList<QQuickItem*>& found)
+    {
+        if (!item->property("ticketKey").toString().isEmpty()) {
+            found.append(item);
+        }
+        for (QQuickItem* child : item->childItems()) {
+            collect(child, found);
+        }
+    }
+
+    ScratchPrefs settings;
     QQmlEngine engine;
     std::shared_ptr<FakeTransport> fake = makeFake([](const TransportRequest&) { return respond(500); });
     std::shared_ptr<FakeMainWindow> mainWindow = std::make_shared<FakeMainWindow>();
@@ -171,7 +177,7 @@ TEST(RoomWindow, CloseButtonInARoomAsksTheRoomView)
     f.model->enter(ticket, QStringLiteral("Tara"), MediaStart {});
     ASSERT_TRUE(f.model->room());
     QList<bool> asked;
-    f.model->room()->requestLeave = [&](bool end) { asked.append(end); };
+    QObject::connect(f.model->room().get(), &RoomModel::requestLeave, [&](bool end) { asked.append(end); });
     QCloseEvent close;
     QCoreApplication::sendEvent(f.roomWindow->window(), &close);
     EXPECT_FALSE(close.isAccepted());

@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace lectrova {
@@ -24,9 +26,9 @@ struct ProblemCase {
     std::optional<const char*> message;
 };
 
-class SchedulePrblem : public ::testing::TestWithParam<ProblemCase> { };
+class ScheduleProblem : public ::testing::TestWithParam<ProblemCase> { };
 
-TEST_P(SchedulePrblem, FirstBrokenRuleSpeaks)
+TEST_P(ScheduleProblem, FirstBrokenRuleSpeaks)
 {
     Form form = valid();
     GetParam().change(form);
@@ -45,7 +47,7 @@ const char* timeRule = "Pick a time in the future.";
 const char* seatsRule = "Seats must be a number from 1 to 1,00,000.";
 const char* passcodeRule = "A passcode is 4 to 12 letters, digits or @#$%!?._-";
 
-INSTANTIATE_TEST_SUITE_P(Cases, SchedulePrblem,
+INSTANTIATE_TEST_SUITE_P(Cases, ScheduleProblem,
     ::testing::Values(ProblemCase { [](Form&) {}, std::nullopt },
         ProblemCase { [](Form& f) { f.title = QStringLiteral(" ab\t"); }, titleRule },
         ProblemCase { [](Form& f) { f.title = QString::fromUtf8("\u00a0abc "); }, std::nullopt },
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SchedulePrblem,
                          f.title = QString();
                          f.seats = QString();
                      },
-            titleRule }));
+            titleRule }),
+    test::ByIndex());
 
 TEST(ScheduleRules, DefaultStartIsTheNextFullHourAfterAnHour)
 {

@@ -2,6 +2,8 @@
 
 #include "LectrovaCore/Api/APIError.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -37,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SignInReady,
         ReadyCase { Mode::code, "a@b", "", "", true }, ReadyCase { Mode::code, "ab", "", "", false },
         ReadyCase { Mode::codeSent, "a@b", "", "12345", false }, ReadyCase { Mode::codeSent, "", "", "123456", true },
         ReadyCase { Mode::codeSent, "", "", "123 45\n6", true }, ReadyCase { Mode::twoStep, "", "", " 1234 5 ", false },
-        ReadyCase { Mode::twoStep, "", "", "recovery-code-abcd", true }));
+        ReadyCase { Mode::twoStep, "", "", "recovery-code-abcd", true }),
+    test::ByIndex());
 
 TEST(SignInRules, EmailIsTrimmedOfBlanksAndLowerCased)
 {
@@ -94,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SignInFailure,
         FailureCase { apiError(400, "That code is wrong."), Mode::codeSent, "That code is wrong.", false },
         // Anything that is not a service error still says something.
         FailureCase {
-            std::make_exception_ptr(std::runtime_error("boom")), Mode::password, "Could not sign in.", false }));
+            std::make_exception_ptr(std::runtime_error("boom")), Mode::password, "Could not sign in.", false }),
+    test::ByIndex());
 
 TEST(SignInRules, TextsFollowTheMode)
 {

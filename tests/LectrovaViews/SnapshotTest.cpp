@@ -70,9 +70,11 @@ const QColor white(255, 255, 255);
 const QList<Expected> expected {
     // The splash's gradient from navy in the top-left corner to the action blue in the bottom-right one.
     { "0-splash", { 1120, 720 }, { { { 3, 3 }, navy }, { { 1116, 716 }, action } }, {} },
-    // The white rail beside the page background; the welcome panel's dark corner; the white form panel.
-    { "1-sign-in", { 1120, 720 }, { { { 38, 300 }, white }, { { 110, 40 }, pageBg }, { { 165, 95 }, navy } },
-        { { { 600, 90, 440, 540 }, action, 200 } } },
+    // The white rail beside the page background; the welcome panel's dark corner; the white form panel with
+    // "Sign in" disabled on empty fields.
+    { "1-sign-in", { 1120, 720 },
+        { { { 38, 300 }, white }, { { 110, 40 }, pageBg }, { { 165, 95 }, navy }, { { 800, 150 }, white } },
+        { { { 660, 405, 330, 55 }, border, 8000 } } },
     // The header's dark corner; the live card's red (pill, stripe and Rejoin button); the orange stripe of the
     // webinar that starts in 25 minutes.
     { "2-home", { 1120, 720 }, { { { 38, 300 }, white }, { { 110, 700 }, pageBg } },

@@ -1,26 +1,81 @@
 #include "Lectrova/App/Application.h"
+#include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/AppModel/AppTimings.h"
 
-#include <QByteArray>
+#include <QStringList>
 #include <QUrl>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-// The program as the end-to-end tests run it: pointed at the local stand-in service with "--service <origin>"
-// (taken out of the arguments before the program sees them). Everything else is the program itself.
+using namespace lectrova;
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Tells on standard output what the end-to-end test cannot see on the screen: the sign-in phase, the listed
+// webinars, the pending join, the room and whether it has joined.
+void watch(AppModel& model)
+{
+    QObject::connect(
+        &model, &AppModel::phaseChanged, &model, [&model] { say(QStringLiteral("phase %1").arg(int(model.phase()))); });
+    QObject::connect(&model, &AppModel::webinarsChanged, &model, [&model] {
+        QStringList titles;
+        for (const auto& webinar : model.webinars()) {
+            titles.append(webinar.title);
+        }
+        say(QStringLiteral("webinars ") + titles.join(QLatin1Char('|')));
+    });
+    QObject::connect(&model, &AppModel::ticketChanged, &model, [&model] {
+        say(QStringLiteral("ticket ") + (model.ticket() ? model.ticket()->info.webinar.title : QStringLiteral("none")));
+    });
+    QObject::connect(&model, &AppModel::roomChanged, &model, [&model] {
+        const auto room = model.room();
+        say(QStringLiteral("room ") + (room ? room->info().webinar.title : QStringLiteral("none")));
+        if (room) {
+            // Joined once the room's first full state has come.
+            auto told = std::make_shared<bool>(false);
+            QObject::connect(room.get(), &RoomModel::stateChanged, room.get(), [room = room.get(), told] {
+                if (!*told && room->state().snapshot) {
+                    *told = true;
+                    say(QStringLiteral("joined ") + room->state().snapshot->title);
+                }
+            });
+        }
+    });
+    QObject::connect(&model, &AppModel::showJoinChanged, &model,
+        [&model] { say(QStringLiteral("join sheet %1").arg(model.showJoin() ? 1 : 0)); });
+    QObject::connect(&model, &AppModel::noticeChanged, &model,
+        [&model] { say(QStringLiteral("notice ") + model.notice().value_or(QString())); });
+}
+
+} // namespace
+
+// The program as the end-to-end test runs it: pointed at the local stand-in service with "--service <origin>"
+// (taken out of the arguments before the program sees them), with a short splash, telling its model's state on
+// standard output. Everything else is the program itself.
 int main(int argc, char** argv)
 {
-    std::optional<lectrova::ServerConfig> config;
+    TestHooks hooks;
+    hooks.watch = watch;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--service") == 0 && i + 1 < argc) {
             const QUrl origin(QString::fromLocal8Bit(argv[++i]));
-            config = lectrova::ServerConfig { origin, origin };
+            hooks.config = ServerConfig { origin, origin };
             continue;
         }
         rest.push_back(argv[i]);
     }
+    AppTimings::current().splashMinimum = std::chrono::milliseconds(100);
     int count = int(rest.size());
     rest.push_back(nullptr);
-    return lectrova::runApplication(count, rest.data(), config);
+    return runApplication(count, rest.data(), hooks);
 }

@@ -10,6 +10,7 @@
 #include "Lectrova/Views/Main/QmlRoomWindow.h"
 #include "Lectrova/Views/Style/Fonts.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -17,6 +18,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Lectrova_StylePlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ControlsPlugin)
@@ -29,6 +31,14 @@ namespace {
 
 const QUrl mainWindowSource(QStringLiteral("qrc:/qt/qml/Lectrova/Main/MainWindow.qml"));
 
+// Without a graphics processor (no render node), OpenGL means Mesa's software rasteriser, which takes long to
+// start; Qt Quick's own software renderer draws these windows the same (they use no shader effects) and starts
+// in a fraction of the time.
+bool hasGraphicsProcessor()
+{
+    return !QDir(QStringLiteral("/dev/dri")).entryList({ QStringLiteral("renderD*") }, QDir::System).isEmpty();
+}
+
 // With LECTROVA_REPORT_FIRST_FRAME=1 the program prints, on standard output, the milliseconds from its start to
 // the first frame of the main window (the start-up benchmark reads it).
 void reportFirstFrame(QQuickWindow* window, const QElapsedTimer& started)
@@ -36,11 +46,13 @@ void reportFirstFrame(QQuickWindow* window, const QElapsedTimer& started)
     if (qEnvironmentVariable("LECTROVA_REPORT_FIRST_FRAME") != QLatin1String("1")) {
         return;
     }
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once, started] {
-        QObject::disconnect(*once);
-        std::printf("first-frame %lld\n", static_cast<long long>(started.elapsed()));
-        std::fflush(stdout);
+    // The threaded render loop may queue several swaps before the first is seen here: only one is told.
+    auto told = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [told, started] {
+        if (!std::exchange(*told, true)) {
+            std::printf("first-frame %lld\n", static_cast<long long>(started.elapsed()));
+            std::fflush(stdout);
+        }
     });
 }
 
@@ -53,7 +65,7 @@ void openLinks(AppModel& model, const QStringList& links)
 
 } // namespace
 
-int runApplication(int& argc, char** argv, std::optional<ServerConfig> config)
+int runApplication(int& argc, char** argv, const TestHooks& hooks)
 {
     QElapsedTimer started;
     started.start();
@@ -68,12 +80,13 @@ int runApplication(int& argc, char** argv, std::optional<ServerConfig> config)
     if (launch.snapshotsFolder) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    } else if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !hasGraphicsProcessor()) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Lectrova"));
     QGuiApplication::setApplicationName(QStringLiteral("Lectrova"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lectrova"));
     QGuiApplication::setDesktopFileName(QStringLiteral("lectrova"));
 
     // A link handed to an already running program goes there; this start ends.
@@ -99,10 +112,13 @@ int runApplication(int& argc, char** argv, std::optional<ServerConfig> config)
     auto mainWindow = std::make_shared<SystemMainWindow>();
     auto roomWindow = std::make_shared<QmlRoomWindow>(mainWindow);
     AppModel::Services services;
-    services.config = config;
+    services.config = hooks.config;
     services.mainWindow = mainWindow;
     services.roomWindow = roomWindow;
     AppModel model(std::move(services));
+    if (hooks.watch) {
+        hooks.watch(model);
+    }
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -115,6 +131,7 @@ int runApplication(int& argc, char** argv, std::optional<ServerConfig> config)
         return 1;
     }
     reportFirstFrame(window, started);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, &Fonts::loadRest, Qt::SingleShotConnection);
     window->show();
     window->raise();
     window->requestActivate();

@@ -5,6 +5,7 @@ namespace lectrova {
 LaunchArguments LaunchArguments::parse(const QStringList& arguments)
 {
     LaunchArguments result;
+    bool snapshots = false;
     qsizetype folderAt = -1;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -12,13 +13,11 @@ LaunchArguments LaunchArguments::parse(const QStringList& arguments)
             continue;
         }
         if (argument == QLatin1String("--snapshots")) {
-            if (!result.snapshotsMentioned && i + 1 < arguments.size()) {
+            if (!snapshots && i + 1 < arguments.size()) {
                 result.snapshotsFolder = arguments.at(i + 1);
                 folderAt = i + 1;
             }
-            result.snapshotsMentioned = true;
-        } else if (argument == QLatin1String("--overlay-test")) {
-            result.overlayTest = true;
+            snapshots = true;
         } else if (!argument.startsWith(QLatin1Char('-')) && !argument.isEmpty()) {
             result.links.append(argument);
         }

@@ -7,12 +7,10 @@
 
 namespace lectrova {
 
-// What the command line asks of a start: the snapshot mode with its folder, the sharing overlay test, and the
-// links to open ("lectrova:" and webinar links, as the desktop hands them over).
+// What the command line asks of a start: the snapshot mode with its folder, and the links to open ("lectrova:" and
+// webinar links, as the desktop hands them over).
 struct LaunchArguments {
     std::optional<QString> snapshotsFolder; // only when "--snapshots" is followed by an argument
-    bool snapshotsMentioned = false; // "--snapshots" anywhere, with or without a folder
-    bool overlayTest = false;
     QStringList links;
 
     // `arguments` as QCoreApplication gives them, the program first. Only the first "--snapshots" counts; the

@@ -63,13 +63,8 @@ bool SingleInstance::handOff(const QStringList& links)
 
 bool SingleInstance::listen()
 {
-    if (m_server.listen(m_name)) {
-        return true;
-    }
-    if (m_server.serverError() != QAbstractSocket::AddressInUseError) {
-        return false;
-    }
-    // Someone holds the name: a program that started at the same moment, or the leftover of one that crashed.
+    // The server takes the name over whatever holds it (it renames its socket into place), so first make sure
+    // that no running program answers there: what is left is the leftover of one that crashed.
     QLocalSocket probe;
     probe.connectToServer(m_name);
     if (probe.waitForConnected(waitMs)) {

@@ -27,7 +27,8 @@ public:
 
     // The limits of one hand-off: what a start may send, at most.
     static constexpr qsizetype maxMessageBytes = 64 * 1024;
-    static constexpr int waitMs = 3000;
+    // A busy running program may take a while to answer.
+    static constexpr int waitMs = 10000;
 
 Q_SIGNALS:
     // A later start's links, in the order given; empty when it only wants the program in front.

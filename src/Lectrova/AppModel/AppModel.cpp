@@ -1,5 +1,6 @@
 #include "Lectrova/AppModel/AppModel.h"
 
+#include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/AppModel/NoStore.h"
 #include "Lectrova/AppModel/NullRoomWindow.h"
 #include "Lectrova/AppModel/SystemMainWindow.h"
@@ -9,17 +10,18 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSettings>
 #include <QUuid>
+
+#include <qcoro/qcoroqml.h>
 
 namespace lectrova {
 
 namespace {
 
 // An override of one address: only an https URL as written (a scheme in capitals is not taken).
-std::optional<QUrl> httpsOverride(const QSettings& settings, const QString& key)
+std::optional<QUrl> httpsOverride(const Prefs& prefs, const QString& key)
 {
-    const QVariant value = settings.value(key);
+    const QVariant value = prefs.value(key);
     if (value.typeId() != QMetaType::QString) {
         return std::nullopt;
     }
@@ -47,7 +49,15 @@ QVariant variantOf(const std::optional<QString>& text)
     return text ? QVariant(*text) : QVariant();
 }
 
+// The views await `start` through QCoro's task type, which the QML engine must know before any view loads.
+void registerQmlTask()
+{
+    QCoro::Qml::registerTypes();
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerQmlTask)
 
 AppModel::AppModel(QObject* parent)
     : AppModel(Services {}, parent)
@@ -57,19 +67,26 @@ AppModel::AppModel(QObject* parent)
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent)
     , m_roomWindow(services.roomWindow ? std::move(services.roomWindow) : std::make_shared<NullRoomWindow>())
-    , m_config(services.config ? *services.config : configFromSettings())
-    , m_deviceId(deviceIdFromSettings())
+    , m_prefs(services.prefs ? std::move(services.prefs) : std::make_shared<Prefs>())
+    , m_config(services.config ? *services.config : configFromSettings(*m_prefs))
+    , m_deviceId(deviceIdFromSettings(*m_prefs))
     , m_desktop(services.desktop ? std::move(services.desktop) : std::make_shared<SystemDesktop>())
     , m_mainWindow(services.mainWindow ? std::move(services.mainWindow) : std::make_shared<SystemMainWindow>())
     , m_makeRoom(std::move(services.makeRoom))
     , m_makeReprisa(services.makeReprisa ? std::move(services.makeReprisa) : ReprisaPlayerModel::idle())
+    , m_clock(services.clock ? std::move(services.clock) : [] { return QDateTime::currentDateTimeUtc(); })
+    , m_webinarList(WebinarRow::makeModel())
 {
+    m_listRedraw.setInterval(AppTimings::current().listRedraw);
+    QObject::connect(&m_listRedraw, &QTimer::timeout, this, [this] { updateWebinarList(); });
+    m_listRedraw.start();
     if (!m_makeRoom) {
-        m_makeRoom = [desktop = m_desktop](const JoinInfo& info, const QString& displayName, const DeepLink& source,
-                         const MediaStart& start) {
+        m_makeRoom = [desktop = m_desktop, prefs = m_prefs](const JoinInfo& info, const QString& displayName,
+                         const DeepLink& source, const MediaStart& start) {
             RoomServices services;
             services.makeRecorder = [] { return std::make_shared<LocalRecorder>(); };
             services.desktop = desktop;
+            services.prefs = prefs;
             return RoomModel::create(info, displayName, source, start, std::move(services));
         };
     }
@@ -79,32 +96,36 @@ AppModel::AppModel(Services services, QObject* parent)
         std::move(services.partTransport), services.uploadPauses);
 }
 
-AppModel::~AppModel() = default;
-
-ServerConfig AppModel::configFromSettings()
+AppModel::~AppModel()
 {
-    const QSettings settings;
+    // The room ends with the application: its media stop here, on the main thread, rather than wherever the last
+    // holder of the room happens to let it go, and nothing of it starts again.
+    if (m_room && !m_room->hasLeft()) {
+        m_room->leave();
+    }
+}
+
+ServerConfig AppModel::configFromSettings(const Prefs& prefs)
+{
     ServerConfig config = ServerConfig::production();
-    if (auto api = httpsOverride(settings, QStringLiteral("apiURL"))) {
+    if (auto api = httpsOverride(prefs, QStringLiteral("apiURL"))) {
         config.api = *api;
     }
-    if (auto web = httpsOverride(settings, QStringLiteral("webURL"))) {
+    if (auto web = httpsOverride(prefs, QStringLiteral("webURL"))) {
         config.web = *web;
     }
     return config;
 }
 
-QString AppModel::deviceIdFromSettings()
+QString AppModel::deviceIdFromSettings(Prefs& prefs)
 {
-    QSettings settings;
-    const QVariant stored = settings.value(QStringLiteral("deviceId"));
+    const QVariant stored = prefs.value(QStringLiteral("deviceId"));
     if (stored.typeId() == QMetaType::QString) {
         return stored.toString();
     }
     // The service may rely on this form: "mac-" and the first three groups of a lower-case UUID.
     const QString made = QStringLiteral("mac-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().left(18);
-    settings.setValue(QStringLiteral("deviceId"), made);
-    settings.sync();
+    prefs.setValue(QStringLiteral("deviceId"), made);
     return made;
 }
 
@@ -138,8 +159,25 @@ void AppModel::setWebinars(QList<WebinarListItem> webinars)
 {
     if (m_webinars != webinars) {
         m_webinars = std::move(webinars);
+        updateWebinarList();
         Q_EMIT webinarsChanged();
     }
+}
+
+KeyedListModel* AppModel::webinarList() const
+{
+    return m_webinarList.get();
+}
+
+void AppModel::updateWebinarList()
+{
+    const QDateTime now = m_clock();
+    QList<WebinarRow> rows;
+    rows.reserve(m_webinars.size());
+    for (const WebinarListItem& item : std::as_const(m_webinars)) {
+        rows.append(WebinarRow::at(item, now));
+    }
+    m_webinarList->setRows(std::move(rows));
 }
 
 void AppModel::setLoadingList(bool loading)
@@ -255,16 +293,6 @@ QVariant AppModel::userValue() const
     return m_user ? QVariant(toJson(*m_user).toVariantMap()) : QVariant();
 }
 
-QVariantList AppModel::webinarValues() const
-{
-    QVariantList out;
-    out.reserve(m_webinars.size());
-    for (const auto& item : m_webinars) {
-        out.append(toJson(item).toVariantMap());
-    }
-    return out;
-}
-
 QVariant AppModel::listErrorValue() const
 {
     return variantOf(m_listError);
@@ -287,12 +315,17 @@ QVariant AppModel::uploadStatusValue() const
 
 QVariant AppModel::ticketValue() const
 {
-    return m_ticket ? QVariant(toJson(*m_ticket).toVariantMap()) : QVariant();
+    return m_ticket ? QVariant::fromValue(*m_ticket) : QVariant();
 }
 
 QVariant AppModel::joinErrorValue() const
 {
     return variantOf(m_joinError);
+}
+
+void AppModel::setJoinErrorValue(const QVariant& value)
+{
+    setJoinError(optionalText(value));
 }
 
 // Sign-in and the list.
@@ -306,7 +339,7 @@ QCoro::Task<void> AppModel::boot()
         co_return;
     }
     if (!hasSession) {
-        setPhase(Phase::signedOut);
+        setPhase(Phase::SignedOut);
         co_return;
     }
     std::optional<UserProfile> me;
@@ -322,22 +355,22 @@ QCoro::Task<void> AppModel::boot()
     }
     if (me) {
         setUser(std::move(me));
-        setPhase(Phase::signedIn);
-        co_await refresh();
+        setPhase(Phase::SignedIn);
+        co_await refreshAsync();
         co_return;
     }
     if (failure && failure->status() == 401) {
-        setPhase(Phase::signedOut);
+        setPhase(Phase::SignedOut);
         co_return;
     }
     // The service could not be asked: the stored session stays, and the list says why it is empty.
-    setPhase(Phase::signedIn);
+    setPhase(Phase::SignedIn);
     setListError(failure ? std::optional<QString>(failure->message()) : std::nullopt);
 }
 
-QCoro::Task<void> AppModel::refresh()
+QCoro::Task<void> AppModel::refreshAsync()
 {
-    if (m_phase != Phase::signedIn) {
+    if (m_phase != Phase::SignedIn) {
         co_return;
     }
     QPointer<AppModel> self(this);
@@ -357,7 +390,7 @@ QCoro::Task<void> AppModel::refresh()
     }
     if (!list) {
         if (failure && failure->status() == 401) {
-            co_await signOut();
+            co_await signOutAsync();
             if (!self) {
                 co_return;
             }
@@ -399,11 +432,11 @@ QCoro::Task<void> AppModel::refresh()
 QCoro::Task<void> AppModel::signedIn(SessionResponse session)
 {
     setUser(std::move(session.user));
-    setPhase(Phase::signedIn);
-    co_await refresh();
+    setPhase(Phase::SignedIn);
+    co_await refreshAsync();
 }
 
-QCoro::Task<void> AppModel::signOut()
+QCoro::Task<void> AppModel::signOutAsync()
 {
     QPointer<AppModel> self(this);
     const std::shared_ptr<APIClient> client = m_client;
@@ -413,12 +446,23 @@ QCoro::Task<void> AppModel::signOut()
     }
     setUser(std::nullopt);
     setWebinars({});
-    setPhase(Phase::signedOut);
+    setPhase(Phase::SignedOut);
+}
+
+void AppModel::refresh()
+{
+    // Nobody waits for it: the list, its spinner and its error line show how it went.
+    refreshAsync();
+}
+
+void AppModel::signOut()
+{
+    signOutAsync();
 }
 
 void AppModel::showSettings()
 {
-    setTab(Tab::settings);
+    setTab(Tab::Settings);
     m_mainWindow->bringToFront();
 }
 

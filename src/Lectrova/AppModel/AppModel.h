@@ -4,6 +4,8 @@
 #include "Lectrova/AppModel/MainWindow.h"
 #include "Lectrova/AppModel/RoomWindow.h"
 #include "Lectrova/Desktop/Desktop.h"
+#include "Lectrova/Lists/WebinarRow.h"
+#include "Lectrova/Prefs/Prefs.h"
 #include "Lectrova/RoomModel/MediaStart.h"
 #include "Lectrova/RoomModel/ReprisaPlayerModel.h"
 #include "Lectrova/RoomModel/RoomModel.h"
@@ -16,13 +18,18 @@
 #include "LectrovaCore/Records/UserProfile.h"
 #include "LectrovaCore/Records/WebinarListItem.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
+#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -34,19 +41,27 @@ namespace lectrova {
 // The one application-wide model: sign-in phase, webinar list, links and joins, the joined room, and the texts
 // the windows show as feedback. Lives on the main thread; views read its properties and call its operations.
 //
-// Operations that wait on the service keep the client alive and check after every wait that the model still
-// exists, so a model may go away while its own background work (opening a link, the reload after leaving, a
-// recording upload) is still waiting.
+// Operations that wait on the service are coroutines for C++ callers, named with "Async"; the views start the same
+// operation through the invokable of the plain name and see its outcome in the properties (or, for `start`, in the
+// answer it hands back). They keep the client alive and check after every wait that the model still exists, so a
+// model may go away while its own background work (opening a link, the reload after leaving, a recording upload) is
+// still waiting.
 class AppModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(Phase phase READ phase WRITE setPhase NOTIFY phaseChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("The application makes the one AppModel and hands it to its windows.")
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    // The signed-in user's profile as the service writes it ({id, email, name, personalWebinarId, …}), or null.
     Q_PROPERTY(QVariant user READ userValue NOTIFY userChanged)
-    Q_PROPERTY(QVariantList webinars READ webinarValues NOTIFY webinarsChanged)
+    // The upcoming webinars, one row per card (WebinarRow).
+    Q_PROPERTY(lectrova::KeyedListModel* webinars READ webinarList CONSTANT)
     Q_PROPERTY(bool loadingList READ loadingList NOTIFY loadingListChanged)
     Q_PROPERTY(QVariant listError READ listErrorValue NOTIFY listErrorChanged)
     Q_PROPERTY(bool canSchedule READ canSchedule NOTIFY canScheduleChanged)
+    // Written by the views (a copy's confirmation) and cleared by the toast layer with null.
     Q_PROPERTY(QVariant notice READ noticeValue WRITE setNoticeValue NOTIFY noticeChanged)
     Q_PROPERTY(QVariant uploadStatus READ uploadStatusValue NOTIFY uploadStatusChanged)
+    // The JoinTicket waiting for the pre-join screen ({id, info}), or null.
     Q_PROPERTY(QVariant ticket READ ticketValue NOTIFY ticketChanged)
     Q_PROPERTY(lectrova::RoomModel* room READ roomObject NOTIFY roomChanged)
     Q_PROPERTY(Tab tab READ tab WRITE setTab NOTIFY tabChanged)
@@ -54,13 +69,17 @@ class AppModel : public QObject {
     Q_PROPERTY(bool showSchedule READ showSchedule WRITE setShowSchedule NOTIFY showScheduleChanged)
     Q_PROPERTY(QString joinText READ joinText WRITE setJoinText NOTIFY joinTextChanged)
     Q_PROPERTY(bool resolving READ resolving NOTIFY resolvingChanged)
-    Q_PROPERTY(QVariant joinError READ joinErrorValue NOTIFY joinErrorChanged)
+    // The join sheet's Cancel clears it with null.
+    Q_PROPERTY(QVariant joinError READ joinErrorValue WRITE setJoinErrorValue NOTIFY joinErrorChanged)
     Q_PROPERTY(QString deviceId READ deviceId CONSTANT)
+    Q_PROPERTY(lectrova::Prefs* prefs READ prefsObject CONSTANT)
+    // The service's web address in use (ServerConfig.web).
+    Q_PROPERTY(QUrl webUrl READ webUrl CONSTANT)
 
 public:
-    enum class Phase { loading, signedOut, signedIn };
+    enum class Phase { Loading, SignedOut, SignedIn };
     Q_ENUM(Phase)
-    enum class Tab { home, settings };
+    enum class Tab { Home, Settings };
     Q_ENUM(Tab)
 
     // Makes the room model of a join; the program's makes a room with the real media, a local recorder and the
@@ -78,11 +97,15 @@ public:
         Transport partTransport;
         UploadPauses uploadPauses;
         std::shared_ptr<TokenStore> store;
+        // The preferences the models read and write; the application's settings when empty.
+        std::shared_ptr<Prefs> prefs;
         std::shared_ptr<Desktop> desktop;
         std::shared_ptr<MainWindow> mainWindow;
         std::shared_ptr<RoomWindow> roomWindow;
         RoomFactory makeRoom;
         ReprisaPlayerModel::Factory makeReprisa;
+        // The current time, for the list's texts; the system's when empty.
+        std::function<QDateTime()> clock;
     };
 
     explicit AppModel(QObject* parent = nullptr);
@@ -90,9 +113,9 @@ public:
     ~AppModel() override;
 
     // The addresses in use: the production ones, each replaced by its https override from the settings.
-    [[nodiscard]] static ServerConfig configFromSettings();
+    [[nodiscard]] static ServerConfig configFromSettings(const Prefs& prefs);
     // This installation's identifier from the settings, made and stored on first use.
-    [[nodiscard]] static QString deviceIdFromSettings();
+    [[nodiscard]] static QString deviceIdFromSettings(Prefs& prefs);
     // No keyring at all for a snapshot run; otherwise the keyring item of these addresses.
     [[nodiscard]] static std::shared_ptr<TokenStore> tokenStoreFor(
         const QStringList& arguments, const ServerConfig& config);
@@ -104,6 +127,7 @@ public:
     void setUser(std::optional<UserProfile> user);
     [[nodiscard]] const QList<WebinarListItem>& webinars() const { return m_webinars; }
     void setWebinars(QList<WebinarListItem> webinars);
+    [[nodiscard]] KeyedListModel* webinarList() const;
     [[nodiscard]] bool loadingList() const { return m_loadingList; }
     [[nodiscard]] const std::optional<QString>& listError() const { return m_listError; }
     [[nodiscard]] bool canSchedule() const { return m_canSchedule; }
@@ -131,28 +155,45 @@ public:
     void setJoinError(std::optional<QString> text);
     [[nodiscard]] APIClient& client() const { return *m_client; }
     [[nodiscard]] const ServerConfig& config() const { return m_config; }
+    [[nodiscard]] QUrl webUrl() const { return m_config.web; }
+    [[nodiscard]] const std::shared_ptr<Prefs>& prefs() const { return m_prefs; }
     [[nodiscard]] const QString& deviceId() const { return m_deviceId; }
-    // The desktop around the model: the browser, the clipboard. The windows copy and open through it too.
-    [[nodiscard]] Desktop& desktop() const { return *m_desktop; }
     [[nodiscard]] bool keepingAwake() const { return m_awake != nullptr; }
 
     // Sign-in and the list.
     QCoro::Task<void> boot();
-    QCoro::Task<void> refresh();
+    QCoro::Task<void> refreshAsync();
     QCoro::Task<void> signedIn(SessionResponse session);
-    QCoro::Task<void> signOut();
+    QCoro::Task<void> signOutAsync();
+    // Reloads the list, and the user and the scheduling permission with it.
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void signOut();
     Q_INVOKABLE void showSettings();
 
     // Links, joins and starting a webinar.
     Q_INVOKABLE void open(const QUrl& url);
-    QCoro::Task<void> resolve(DeepLink link);
+    QCoro::Task<void> resolveAsync(DeepLink link);
+    // Classifies the join sheet's text; false when it is no link of the application, else its resolution starts.
+    Q_INVOKABLE bool resolve(const QString& text);
     // The failure of the service's start call, if any.
-    QCoro::Task<std::optional<APIError>> start(WebinarListItem item, bool endOther);
+    QCoro::Task<std::optional<APIError>> startAsync(WebinarListItem item, bool endOther);
+    // Starts (or rejoins) the listed webinar with this id; the answer is null, or the failed start as
+    // {status, code, reason, message}. A webinar no longer listed answers null at once.
+    Q_INVOKABLE QCoro::QmlTask start(const QString& webinarId, bool endOther);
 
     // Entering, leaving and ending the room.
     void enter(const JoinTicket& ticket, const QString& name, const MediaStart& start);
+    // The pre-join screen's "Join Webinar": a ticket the views got from `ticket`, the name, and the media chosen.
+    Q_INVOKABLE void enter(
+        const QVariant& ticket, const QString& name, bool micOn, bool cameraOn, const QString& cameraId = QString());
     Q_INVOKABLE void leaveRoom();
-    QCoro::Task<void> endRoom();
+    QCoro::Task<void> endRoomAsync();
+    Q_INVOKABLE void endRoom();
+
+    // What the views ask of the desktop: a text on the clipboard, confirmed by `confirmation` as the notice; a page of
+    // the service's web address (the path appended to it) in the browser.
+    Q_INVOKABLE void copy(const QString& text, const QString& confirmation);
+    Q_INVOKABLE void openWebPage(const QString& path);
 
 Q_SIGNALS:
     void phaseChanged();
@@ -179,25 +220,30 @@ private:
     void setResolving(bool resolving);
     void setRoom(std::shared_ptr<RoomModel> room);
     [[nodiscard]] RoomModel* roomObject() const { return m_room.get(); }
+    [[nodiscard]] Prefs* prefsObject() const { return m_prefs.get(); }
     // Gives a new room the ways to reach the service that only the application has.
     void connectHooks(RoomModel& room, const JoinTicket& ticket);
     // Sends a finished recording to the service, with the upload chip's texts.
     void upload(const QString& file, const QString& webinarId);
     QCoro::Task<void> runUpload(QString file, QString webinarId, quint64 upload);
     void setUploadStatusFrom(quint64 upload, std::optional<QString> text);
+    // A page of the service's web address: the path appended after a "/".
+    [[nodiscard]] QUrl webPage(const QString& path) const;
     // Shows a failure of the join sheet's work where the user is looking.
     void reportJoinFailure(const QString& text);
 
     [[nodiscard]] QVariant userValue() const;
-    [[nodiscard]] QVariantList webinarValues() const;
     [[nodiscard]] QVariant listErrorValue() const;
     [[nodiscard]] QVariant noticeValue() const;
     void setNoticeValue(const QVariant& value);
     [[nodiscard]] QVariant uploadStatusValue() const;
     [[nodiscard]] QVariant ticketValue() const;
     [[nodiscard]] QVariant joinErrorValue() const;
+    void setJoinErrorValue(const QVariant& value);
+    // Rebuilds the cards from the list at the current time.
+    void updateWebinarList();
 
-    Phase m_phase = Phase::loading;
+    Phase m_phase = Phase::Loading;
     std::optional<UserProfile> m_user;
     QList<WebinarListItem> m_webinars;
     bool m_loadingList = false;
@@ -207,13 +253,14 @@ private:
     std::optional<QString> m_uploadStatus;
     std::optional<JoinTicket> m_ticket;
     std::shared_ptr<RoomModel> m_room;
-    Tab m_tab = Tab::home;
+    Tab m_tab = Tab::Home;
     std::shared_ptr<RoomWindow> m_roomWindow;
     bool m_showJoin = false;
     bool m_showSchedule = false;
     QString m_joinText;
     bool m_resolving = false;
     std::optional<QString> m_joinError;
+    const std::shared_ptr<Prefs> m_prefs;
     ServerConfig m_config;
     QString m_deviceId;
     // Shared with the operations the model starts by itself, which may still be waiting on it after the model is
@@ -224,6 +271,10 @@ private:
     std::unique_ptr<Desktop::AwakeActivity> m_awake;
     RoomFactory m_makeRoom;
     ReprisaPlayerModel::Factory m_makeReprisa;
+    std::function<QDateTime()> m_clock;
+    std::unique_ptr<RowListModel<WebinarRow>> m_webinarList;
+    // The cards' texts follow the time: "Starts in 12 min", then 11, …
+    QTimer m_listRedraw;
     // Uploads are numbered; the chip's text remembers which one wrote it, so that one upload never clears or
     // overwrites what a later one shows.
     quint64 m_uploads = 0;

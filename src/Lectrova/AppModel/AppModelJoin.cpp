@@ -20,7 +20,29 @@ void AppModel::open(const QUrl& url)
         return;
     }
     // Nobody waits for it: the resolution reports through the model's properties.
-    resolve(std::move(*link));
+    resolveAsync(std::move(*link));
+}
+
+QUrl AppModel::webPage(const QString& path) const
+{
+    QUrl url = m_config.web;
+    QString base = url.path();
+    if (!base.endsWith(QLatin1Char('/'))) {
+        base += QLatin1Char('/');
+    }
+    url.setPath(base + path);
+    return url;
+}
+
+bool AppModel::resolve(const QString& text)
+{
+    auto link = DeepLink::parse(text);
+    if (!link) {
+        return false;
+    }
+    // Nobody waits for it: `resolving`, `joinError`, `notice` and `ticket` tell how it went.
+    resolveAsync(std::move(*link));
+    return true;
 }
 
 void AppModel::reportJoinFailure(const QString& text)
@@ -32,7 +54,7 @@ void AppModel::reportJoinFailure(const QString& text)
     }
 }
 
-QCoro::Task<void> AppModel::resolve(DeepLink link)
+QCoro::Task<void> AppModel::resolveAsync(DeepLink link)
 {
     QPointer<AppModel> self(this);
     const std::shared_ptr<APIClient> client = m_client;
@@ -82,14 +104,14 @@ QCoro::Task<void> AppModel::resolve(DeepLink link)
             setTicket(JoinTicket::make(std::move(*info), link));
         }
     } else if (lookup) {
-        m_desktop->openUrl(m_config.webPage(QStringLiteral("w/") + lookup->slug));
+        m_desktop->openUrl(webPage(QStringLiteral("w/") + lookup->slug));
         setNotice(QStringLiteral("Opened the webinar page in your browser. Register there, then use the join link."));
         setShowJoin(false);
     }
     setResolving(false);
 }
 
-QCoro::Task<std::optional<APIError>> AppModel::start(WebinarListItem item, bool endOther)
+QCoro::Task<std::optional<APIError>> AppModel::startAsync(WebinarListItem item, bool endOther)
 {
     QPointer<AppModel> self(this);
     const std::shared_ptr<APIClient> client = m_client;
@@ -112,12 +134,54 @@ QCoro::Task<std::optional<APIError>> AppModel::start(WebinarListItem item, bool 
         }
     }
     DeepLink link = DeepLink::host(item.id);
-    co_await resolve(link);
+    co_await resolveAsync(link);
     if (!self) {
         co_return std::nullopt;
     }
-    co_await refresh();
+    co_await refreshAsync();
     co_return std::nullopt;
+}
+
+} // namespace lectrova
+
+namespace lectrova {
+
+namespace {
+
+QVariant failureValue(const std::optional<APIError>& failure)
+{
+    if (!failure) {
+        return {};
+    }
+    return QVariantMap {
+        { QStringLiteral("status"), failure->status() },
+        { QStringLiteral("code"), failure->code() },
+        { QStringLiteral("reason"), failure->reason().value_or(QString()) },
+        { QStringLiteral("message"), failure->message() },
+    };
+}
+
+QCoro::Task<QVariant> startFor(QPointer<AppModel> self, WebinarListItem item, bool endOther)
+{
+    const std::optional<APIError> failure = co_await self->startAsync(std::move(item), endOther);
+    co_return failureValue(failure);
+}
+
+QCoro::Task<QVariant> nothingToStart()
+{
+    co_return QVariant();
+}
+
+} // namespace
+
+QCoro::QmlTask AppModel::start(const QString& webinarId, bool endOther)
+{
+    for (const WebinarListItem& item : std::as_const(m_webinars)) {
+        if (item.id == webinarId) {
+            return startFor(QPointer<AppModel>(this), item, endOther);
+        }
+    }
+    return nothingToStart();
 }
 
 } // namespace lectrova

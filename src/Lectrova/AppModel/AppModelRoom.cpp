@@ -2,7 +2,7 @@
 
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/LocalRecorder/LocalRecorder.h"
-#include "Lectrova/Prefs/Preferences.h"
+#include "LectrovaCore/Async/MainThread.h"
 #include "LectrovaCore/MessageError.h"
 #include "LectrovaCore/Room/RoomSocket.h"
 
@@ -108,13 +108,24 @@ void AppModel::enter(const JoinTicket& ticket, const QString& name, const MediaS
     setTicket(std::nullopt);
     setRoom(room);
 
-    const Preferences preferences;
-    if (preferences.boolValue(QStringLiteral("general.keepAwake")) && !m_awake) {
+    if (m_prefs->generalKeepAwake() && !m_awake) {
         m_awake = m_desktop->keepAwake(QStringLiteral("In a webinar"));
     }
-    if (preferences.boolValue(QStringLiteral("display.fullScreen"))) {
+    if (m_prefs->displayFullScreen()) {
         m_roomWindow->enterFullScreen();
     }
+}
+
+void AppModel::enter(const QVariant& ticket, const QString& name, bool micOn, bool cameraOn, const QString& cameraId)
+{
+    if (!ticket.canConvert<JoinTicket>()) {
+        return;
+    }
+    MediaStart start { micOn, cameraOn, std::nullopt };
+    if (!cameraId.isEmpty()) {
+        start.cameraId = cameraId;
+    }
+    enter(ticket.value<JoinTicket>(), name, start);
 }
 
 void AppModel::connectHooks(RoomModel& room, const JoinTicket& ticket)
@@ -135,7 +146,7 @@ void AppModel::connectHooks(RoomModel& room, const JoinTicket& ticket)
     room.refreshToken
         = [client, link = ticket.source, deviceId = m_deviceId] { return tokenFor(client, link, deviceId); };
 
-    if (m_phase == Phase::signedIn) {
+    if (m_phase == Phase::SignedIn) {
         room.uploadRecording = [self, webinarId = ticket.info.webinar.id](const QString& file) {
             if (self) {
                 self->upload(file, webinarId);
@@ -157,10 +168,10 @@ void AppModel::leaveRoom()
     setRoom(nullptr);
     m_awake.reset();
     // Nobody waits for it: the list shows the webinar's new status when it comes.
-    refresh();
+    refreshAsync();
 }
 
-QCoro::Task<void> AppModel::endRoom()
+QCoro::Task<void> AppModel::endRoomAsync()
 {
     if (!m_room) {
         co_return;
@@ -196,6 +207,23 @@ QCoro::Task<void> AppModel::endRoom()
     }
 }
 
+void AppModel::endRoom()
+{
+    // Nobody waits for it: leaving, or the notice, tells how it went.
+    endRoomAsync();
+}
+
+void AppModel::copy(const QString& text, const QString& confirmation)
+{
+    m_desktop->copyText(text);
+    setNotice(confirmation);
+}
+
+void AppModel::openWebPage(const QString& path)
+{
+    m_desktop->openUrl(webPage(path));
+}
+
 void AppModel::setUploadStatusFrom(quint64 upload, std::optional<QString> text)
 {
     m_uploadStatusFrom = upload;
@@ -218,16 +246,13 @@ QCoro::Task<void> AppModel::runUpload(QString file, QString webinarId, quint64 u
     auto running = std::make_shared<bool>(true);
     auto onProgress = [self, upload, running](double fraction) {
         // Called from the client's context, perhaps another thread: only the main thread touches the model.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, upload, running, fraction] {
-                if (!self || !*running) {
-                    return;
-                }
-                const auto percent = static_cast<qint64>(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100.0));
-                self->setUploadStatusFrom(upload, savingText + QString::number(percent) + QLatin1Char('%'));
-            },
-            Qt::QueuedConnection);
+        onMainThread(self, [upload, running, fraction](AppModel& model) {
+            if (!*running) {
+                return;
+            }
+            const auto percent = static_cast<qint64>(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100.0));
+            model.setUploadStatusFrom(upload, savingText + QString::number(percent) + QLatin1Char('%'));
+        });
     };
 
     const QString fileName = QFileInfo(file).fileName();
@@ -244,8 +269,8 @@ QCoro::Task<void> AppModel::runUpload(QString file, QString webinarId, quint64 u
     if (failure) {
         setUploadStatusFrom(upload, std::nullopt);
         setNotice(QStringLiteral("The recording could not be uploaded: ") + describe(failure)
-            + QStringLiteral(" The file is still on this computer: ")
-            + LocalRecorder::folderForPeople() + QStringLiteral(", ") + fileName + QLatin1Char('.'));
+            + QStringLiteral(" The file is still on this computer: ") + LocalRecorder::folderForPeople()
+            + QStringLiteral(", ") + fileName + QLatin1Char('.'));
         co_return;
     }
     setUploadStatusFrom(upload, QStringLiteral("Recording saved \u2014 it will appear in Recordings shortly"));

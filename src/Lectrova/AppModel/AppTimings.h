@@ -16,7 +16,7 @@ struct AppTimings {
     std::chrono::milliseconds toastShort { 4000 }; // a toast of up to 70 characters stays
     std::chrono::milliseconds toastLong { 12000 }; // a longer toast stays
     std::chrono::milliseconds splashMinimum { 1500 }; // the start-up splash stays at least
-    std::chrono::milliseconds listRedraw { 30000 }; // the home page's clock and cards redraw
+    std::chrono::milliseconds listRedraw { 30000 }; // the home list's texts follow the time
 
     // The intervals in use; tests replace them before making models.
     static AppTimings& current()

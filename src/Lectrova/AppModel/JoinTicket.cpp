@@ -2,12 +2,9 @@
 
 namespace lectrova {
 
-QJsonObject toJson(const JoinTicket& ticket)
+QVariantMap JoinTicket::infoMap() const
 {
-    return {
-        { QStringLiteral("id"), ticket.id.toString(QUuid::WithoutBraces) },
-        { QStringLiteral("info"), toJson(ticket.info) },
-    };
+    return toJson(info).toVariantMap();
 }
 
 } // namespace lectrova

@@ -1,6 +1,7 @@
 #include "Lectrova/LocalRecorder/LocalRecorder.h"
 
 #include "Lectrova/LocalRecorder/StageWriter.h"
+#include "LectrovaCore/Async/MainThread.h"
 #include "LectrovaCore/Text/FirstCharacters.h"
 #include "LectrovaMedia/Recorder/RecordingError.h"
 
@@ -131,14 +132,7 @@ void LocalRecorder::start(const QString& title)
     const quint64 number = ++m_recordingNumber;
     QPointer<LocalRecorder> self(this);
     m_writer->setOnFailure([self, number](const QString& text) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, number, text] {
-                if (self) {
-                    self->writingFailed(number, text);
-                }
-            },
-            Qt::QueuedConnection);
+        onMainThread(self, [number, text](LocalRecorder& recorder) { recorder.writingFailed(number, text); });
     });
     try {
         m_writer->start(path);

@@ -1,18 +1,87 @@
 #include "Lectrova/Prefs/Prefs.h"
 
 #include "Lectrova/Prefs/Backgrounds.h"
-#include "Lectrova/Prefs/Preferences.h"
+#include "Lectrova/Prefs/SharePrefs.h"
 #include "LectrovaMedia/Effects/CameraEffects.h"
 
-namespace lectrova::Prefs {
+#include <QMetaMethod>
+#include <QMetaProperty>
 
-void registerDefaults()
+namespace lectrova {
+
+Prefs::Prefs(QObject* parent)
+    : Prefs(Preferences(), parent)
+{
+}
+
+Prefs::Prefs(Preferences store, QObject* parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+{
+}
+
+std::shared_ptr<Prefs> Prefs::inFile(const QString& file)
+{
+    Preferences store(file);
+    SharePrefs::registerDefaults(store);
+    registerGeneralDefaults(store);
+    return std::make_shared<Prefs>(std::move(store));
+}
+
+std::optional<QString> Prefs::text(const QString& key) const
+{
+    const QVariant value = m_store.value(key);
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+void Prefs::setValue(const QString& key, const QVariant& value)
+{
+    m_store.setValue(key, value);
+    tell(key);
+}
+
+void Prefs::remove(const QString& key)
+{
+    m_store.remove(key);
+    tell(key);
+}
+
+void Prefs::tell(const QString& key)
+{
+    Q_EMIT changed(key);
+    // The property of "video.hd" is videoHd.
+    QString name;
+    bool capital = false;
+    for (const QChar c : key) {
+        if (c == QLatin1Char('.')) {
+            capital = true;
+            continue;
+        }
+        name += capital ? c.toUpper() : c;
+        capital = false;
+    }
+    const int index = metaObject()->indexOfProperty(name.toLatin1().constData());
+    if (index >= 0) {
+        metaObject()->property(index).notifySignal().invoke(this);
+    }
+}
+
+void Prefs::registerDefaults()
 {
     Preferences store;
     registerDefaults(store, CameraEffects::shared());
 }
 
-void registerDefaults(Preferences& store, CameraEffects& effects)
+void Prefs::registerDefaults(Preferences& store, CameraEffects& effects)
+{
+    registerGeneralDefaults(store);
+    applyVideoEffects(store, effects);
+}
+
+void Prefs::registerGeneralDefaults(Preferences& store)
 {
     store.registerDefaults({
         { QStringLiteral("video.hd"), false },
@@ -30,16 +99,15 @@ void registerDefaults(Preferences& store, CameraEffects& effects)
         { QStringLiteral("audio.recordingSound"), true },
         { QStringLiteral("recording.cloudFirst"), true },
     });
-    applyVideoEffects(store, effects);
 }
 
-void applyVideoEffects()
+void Prefs::applyVideoEffects()
 {
     const Preferences store;
     applyVideoEffects(store, CameraEffects::shared());
 }
 
-void applyVideoEffects(const Preferences& store, CameraEffects& effects)
+void Prefs::applyVideoEffects(const Preferences& store, CameraEffects& effects)
 {
     const QVariant stored = store.value(QStringLiteral("video.background"));
     const QString background = stored.isValid() ? stored.toString() : QStringLiteral("none");
@@ -52,4 +120,4 @@ void applyVideoEffects(const Preferences& store, CameraEffects& effects)
     effects.set(choice, store.boolValue(QStringLiteral("video.brighten")));
 }
 
-} // namespace lectrova::Prefs
+} // namespace lectrova

@@ -36,6 +36,8 @@ std::optional<QString> EngineRoomMedia::sessionId() const
 void EngineRoomMedia::shutdown()
 {
     m_engine->shutdown();
+    endOwnVideo(m_cameraVideo);
+    endOwnVideo(m_screenVideo);
 }
 
 void EngineRoomMedia::chooseDevices(const std::optional<QString>& microphone, const std::optional<QString>& speaker)
@@ -70,6 +72,8 @@ QCoro::Task<PublishedTrack> EngineRoomMedia::publishCamera(std::optional<QString
 
 QCoro::Task<void> EngineRoomMedia::stopCamera()
 {
+    // What the camera still sends while it stops is no longer shown.
+    endOwnVideo(m_cameraVideo);
     return m_engine->stopCamera();
 }
 
@@ -78,11 +82,24 @@ std::shared_ptr<VideoTrack> EngineRoomMedia::ownVideo(
 {
     const std::lock_guard guard(m_videoLock);
     if (!track) {
-        cached.reset();
-    } else if (!cached || cached->track() != track) {
-        cached = std::make_shared<LocalVideoTrack>(std::move(track));
+        // Kept, ended, for its frame source: a track published later in the slot goes on in the same source.
+        if (cached) {
+            cached->end();
+        }
+        return nullptr;
+    }
+    if (!cached || cached->track() != track) {
+        cached = std::make_shared<LocalVideoTrack>(std::move(track), cached ? cached->frameSource() : nullptr);
     }
     return cached;
+}
+
+void EngineRoomMedia::endOwnVideo(const std::shared_ptr<LocalVideoTrack>& cached) const
+{
+    const std::lock_guard guard(m_videoLock);
+    if (cached) {
+        cached->end();
+    }
 }
 
 std::shared_ptr<VideoTrack> EngineRoomMedia::localCamera() const
@@ -107,6 +124,7 @@ QCoro::Task<PublishedTrack> EngineRoomMedia::publishVideoFile(std::shared_ptr<Vi
 
 QCoro::Task<void> EngineRoomMedia::stopScreen()
 {
+    endOwnVideo(m_screenVideo);
     return m_engine->stopScreen();
 }
 

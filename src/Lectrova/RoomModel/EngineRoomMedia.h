@@ -12,7 +12,7 @@ class LocalVideoTrack;
 class MediaEngine;
 
 // The room's media on the real engine.
-class EngineRoomMedia final : public RoomMedia {
+class EngineRoomMedia : public RoomMedia {
 public:
     explicit EngineRoomMedia(std::shared_ptr<MediaEngine> engine);
     ~EngineRoomMedia() override;
@@ -51,8 +51,10 @@ public:
 
 private:
     // The own picture of a slot's current track; the same object while the track stays, so taps stay attached.
+    // The slot keeps one frame source: a later track of the slot replaces the earlier one in it.
     std::shared_ptr<VideoTrack> ownVideo(
         std::shared_ptr<LocalVideoTrack>& cached, std::shared_ptr<LocalTrack> track) const;
+    void endOwnVideo(const std::shared_ptr<LocalVideoTrack>& cached) const;
 
     std::shared_ptr<MediaEngine> m_engine;
     mutable std::mutex m_videoLock;

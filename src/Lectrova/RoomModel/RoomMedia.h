@@ -2,6 +2,7 @@
 
 #include "LectrovaCore/Room/Records/PublishedTrack.h"
 #include "LectrovaMedia/Devices/AudioInput.h"
+#include "LectrovaMedia/Video/VideoTrack.h"
 
 #include <QHash>
 #include <QList>
@@ -20,12 +21,7 @@ class RemoteTrack;
 class ScreenCapture;
 class SoundCapture;
 class StageRecorder;
-class StageTrack;
 class VideoFileShare;
-
-// A picture the room shows or records: the own camera or share, or a pulled remote video. The stage recorder and
-// the tiles take frames from it.
-using VideoTrack = StageTrack;
 
 // One camera of the camera menu.
 struct RoomCamera {

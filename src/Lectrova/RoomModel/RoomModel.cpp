@@ -3,9 +3,11 @@
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/RoomModel/ReprisaPlayerModel.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
+#include "LectrovaCore/Async/MainThread.h"
+#include "LectrovaCore/Room/RoomCommand.h"
 #include "LectrovaCore/Room/RoomSocket.h"
 
-#include <QJsonArray>
+#include <QMetaMethod>
 #include <QUuid>
 
 namespace lectrova {
@@ -13,6 +15,9 @@ namespace lectrova {
 std::shared_ptr<RoomModel> RoomModel::create(
     JoinInfo info, QString displayName, DeepLink source, MediaStart start, Services services)
 {
+    if (!services.prefs) {
+        services.prefs = std::make_shared<Prefs>();
+    }
     return std::shared_ptr<RoomModel>(new RoomModel(
         std::move(info), std::move(displayName), std::move(source), std::move(start), std::move(services)));
 }
@@ -31,21 +36,29 @@ RoomModel::RoomModel(JoinInfo info, QString displayName, DeepLink source, MediaS
         const quint64 generation = m_tokenGeneration;
         later([generation](RoomModel& room) { detach(room.refreshTokenOnce(generation)); });
     });
+    m_stageArea = std::make_unique<StageArea>(*this);
+    m_mediaArea = std::make_unique<MediaArea>(*this);
+    m_shareArea = std::make_unique<ShareArea>(*this);
+    m_recordingArea = std::make_unique<RecordingArea>(*this);
+    m_chatArea = std::make_unique<ChatArea>(*this);
+    m_peopleArea = std::make_unique<PeopleArea>(*this);
+    m_questionsArea = std::make_unique<QuestionsArea>(*this);
+    m_pollsArea = std::make_unique<PollsArea>(*this);
+    m_overlaysArea = std::make_unique<OverlaysArea>(*this);
 }
 
-RoomModel::~RoomModel() = default;
+RoomModel::~RoomModel()
+{
+    // The engine stops here, on the main thread, even when something else still holds it (an operation under way,
+    // a track's frames).
+    if (m_engine) {
+        m_engine->shutdown();
+    }
+}
 
 void RoomModel::later(std::function<void(RoomModel&)> work)
 {
-    std::weak_ptr<RoomModel> weak = weak_from_this();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [weak, work = std::move(work)] {
-            if (const auto self = weak.lock()) {
-                work(*self);
-            }
-        },
-        Qt::QueuedConnection);
+    onMainThread(weak_from_this(), std::move(work));
 }
 
 // --- The room link ---
@@ -122,8 +135,11 @@ void RoomModel::closed(RoomClosure closure)
 void RoomModel::setState(RoomState state)
 {
     const RoomState previous = std::exchange(m_state, std::move(state));
-    Q_EMIT stateChanged();
-    Q_EMIT unreadChatChanged();
+    // A frame that changes nothing (a ping, a repeated event) tells the views nothing; the reactions still run, as
+    // they do after every assignment.
+    if (!(previous == m_state)) {
+        Q_EMIT stateChanged();
+    }
     stateChangedFrom(previous);
 }
 
@@ -160,7 +176,7 @@ void RoomModel::stateChangedFrom(const RoomState& previous)
         const bool onAir = reprisaOnAir();
         if (onAir && now.snapshot->status == QLatin1String("live") && !m_reprisaRecording && !recorderRunning()) {
             m_reprisaRecording = true;
-            const bool cloud = uploadRecording && preferences::boolValue(QStringLiteral("recording.cloudFirst"));
+            const bool cloud = uploadRecording && m_services.prefs->recordingCloudFirst();
             later([cloud](RoomModel& room) { detach(room.startRecording(cloud)); });
         } else if (!onAir && m_reprisaRecording) {
             m_reprisaRecording = false;
@@ -245,12 +261,7 @@ void RoomModel::sendChat(const QString& text, const std::optional<QString>& toId
     if (body.isEmpty()) {
         return;
     }
-    QJsonObject command { { QStringLiteral("type"), QStringLiteral("chat:send") }, { QStringLiteral("body"), body },
-        { QStringLiteral("clientId"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() } };
-    if (toId) {
-        command.insert(QStringLiteral("toId"), *toId);
-    }
-    send(command);
+    send(RoomCommand::chatSend(body, QUuid::createUuid(), toId));
 }
 
 void RoomModel::messagePrivately(const QString& participantId)
@@ -262,11 +273,17 @@ void RoomModel::messagePrivately(const QString& participantId)
         return;
     }
     setChatTo(participantId);
-    if (openChatFloating) {
-        openChatFloating();
-    } else if (openChat) {
-        openChat();
+    // The floating chat panel answers while the viewer shares; otherwise the room window's chat.
+    if (isSignalConnected(QMetaMethod::fromSignal(&RoomModel::openChatFloating))) {
+        Q_EMIT openChatFloating();
+    } else {
+        Q_EMIT openChat();
     }
+}
+
+bool RoomModel::leaveIsAnswered() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&RoomModel::requestLeave));
 }
 
 void RoomModel::loadSavedPolls()
@@ -331,7 +348,6 @@ void RoomModel::setChatSeen(int seen)
     }
     m_chatSeen = seen;
     Q_EMIT chatSeenChanged();
-    Q_EMIT unreadChatChanged();
 }
 
 void RoomModel::setChatTo(const QString& participantId)
@@ -384,6 +400,11 @@ void RoomModel::setMediaNotice(std::optional<QString> text)
 {
     m_mediaNotice = std::move(text);
     Q_EMIT mediaNoticeChanged();
+}
+
+void RoomModel::setMediaNoticeText(const QString& text)
+{
+    setMediaNotice(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
 }
 
 void RoomModel::setLocalCamera(std::shared_ptr<VideoTrack> track)

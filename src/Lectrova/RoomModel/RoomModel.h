@@ -1,6 +1,16 @@
 #pragma once
 
 #include "Lectrova/Desktop/SystemSounds.h"
+#include "Lectrova/Prefs/Prefs.h"
+#include "Lectrova/RoomModel/Areas/ChatArea.h"
+#include "Lectrova/RoomModel/Areas/MediaArea.h"
+#include "Lectrova/RoomModel/Areas/OverlaysArea.h"
+#include "Lectrova/RoomModel/Areas/PeopleArea.h"
+#include "Lectrova/RoomModel/Areas/PollsArea.h"
+#include "Lectrova/RoomModel/Areas/QuestionsArea.h"
+#include "Lectrova/RoomModel/Areas/RecordingArea.h"
+#include "Lectrova/RoomModel/Areas/ShareArea.h"
+#include "Lectrova/RoomModel/Areas/StageArea.h"
 #include "Lectrova/RoomModel/MediaStart.h"
 #include "Lectrova/RoomModel/RoomMedia.h"
 #include "Lectrova/RoomModel/ShareChoice.h"
@@ -22,6 +32,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -52,30 +63,36 @@ struct RoomServices {
     std::shared_ptr<ShareableContentSource> content = ShareableContentSource::desktop();
     // The recording announcements; none plays nothing.
     std::shared_ptr<SystemSounds> sounds = SystemSounds::resources();
+    // The preferences read at the moment of use; the application's settings when none is given.
+    std::shared_ptr<Prefs> prefs;
 };
 
 // One joined webinar: the room link, the client's model of the live room, the room's media, sharing and stage
 // recording. Lives on the main thread, owned through a shared pointer; whatever must not keep it alive (socket
 // handlers, the engine's failure callback, the token refresh, timers) holds it weakly.
+//
+// The room views see it through its areas (stage, media, share, recording, chat, people, questions, polls,
+// overlays), each what the panes and bars of that area bind to and call, and answer its requests (leave, remove,
+// open the chat) as signals. C++ callers use the model's own operations below.
 class RoomModel : public QObject, public std::enable_shared_from_this<RoomModel> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A room is made by AppModel.enter.")
+    // The room socket is open.
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
-    Q_PROPERTY(bool micOn READ micOn NOTIFY micOnChanged)
-    Q_PROPERTY(bool cameraOn READ cameraOn NOTIFY cameraOnChanged)
-    Q_PROPERTY(bool sharing READ sharing NOTIFY sharingChanged)
-    Q_PROPERTY(bool sharePaused READ sharePaused NOTIFY sharePausedChanged)
-    Q_PROPERTY(bool showSharePicker READ showSharePicker WRITE setShowSharePicker NOTIFY showSharePickerChanged)
-    Q_PROPERTY(int chatSeen READ chatSeen WRITE setChatSeen NOTIFY chatSeenChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString mediaNotice READ mediaNoticeText NOTIFY mediaNoticeChanged)
-    Q_PROPERTY(bool recordingHere READ recordingHere NOTIFY recordingHereChanged)
-    Q_PROPERTY(bool recordingToCloud READ recordingToCloud NOTIFY recordingToCloudChanged)
-    Q_PROPERTY(bool annotating READ annotating NOTIFY annotatingChanged)
-    Q_PROPERTY(QString chatTo READ chatTo WRITE setChatTo NOTIFY chatToChanged)
-    Q_PROPERTY(bool soundOnly READ soundOnly NOTIFY soundOnlyChanged)
-    Q_PROPERTY(int unreadChat READ unreadChat NOTIFY unreadChatChanged)
-    Q_PROPERTY(bool reprisaOnAir READ reprisaOnAir NOTIFY stateChanged)
+    // The one-line notice over the stage; the views set it and clear it with an empty text.
+    Q_PROPERTY(QString mediaNotice READ mediaNoticeText WRITE setMediaNoticeText NOTIFY mediaNoticeChanged)
     Q_PROPERTY(QString displayName READ displayName CONSTANT)
+    // The room by area, each bound by the panes and bars of that area.
+    Q_PROPERTY(lectrova::StageArea* stage READ stageArea CONSTANT)
+    Q_PROPERTY(lectrova::MediaArea* media READ mediaArea CONSTANT)
+    Q_PROPERTY(lectrova::ShareArea* share READ shareArea CONSTANT)
+    Q_PROPERTY(lectrova::RecordingArea* recording READ recordingArea CONSTANT)
+    Q_PROPERTY(lectrova::ChatArea* chat READ chatArea CONSTANT)
+    Q_PROPERTY(lectrova::PeopleArea* people READ peopleArea CONSTANT)
+    Q_PROPERTY(lectrova::QuestionsArea* questions READ questionsArea CONSTANT)
+    Q_PROPERTY(lectrova::PollsArea* polls READ pollsArea CONSTANT)
+    Q_PROPERTY(lectrova::OverlaysArea* overlays READ overlaysArea CONSTANT)
 
 public:
     // One camera of the camera menu.
@@ -95,11 +112,11 @@ public:
     void connect(const QUrl& url, const QString& token);
     // Ends the room on this side: stops the token refresh, the media and the link; nothing starts afterwards.
     void leave();
-    // Hands a command to the room while it is joined; false when it was dropped.
+    // Hands a command (a RoomCommand) to the room while it is joined; false when it was dropped.
     bool send(const QJsonObject& command);
-    Q_INVOKABLE void sendChat(const QString& text, const std::optional<QString>& toId = std::nullopt);
-    Q_INVOKABLE void messagePrivately(const QString& participantId);
-    Q_INVOKABLE void loadSavedPolls();
+    void sendChat(const QString& text, const std::optional<QString>& toId = std::nullopt);
+    void messagePrivately(const QString& participantId);
+    void loadSavedPolls();
 
     [[nodiscard]] const RoomState& state() const { return m_state; }
     // Every assignment runs the state reactions, whoever makes it.
@@ -127,16 +144,8 @@ public:
     [[nodiscard]] const std::shared_ptr<ReprisaPlayerModel>& reprisa() const { return m_reprisa; }
     void setReprisa(std::shared_ptr<ReprisaPlayerModel> player);
 
-    // Set by the room view: true ends the webinar for everyone, false leaves.
-    std::function<void(bool)> requestLeave;
-    // Set by the room view: confirm, then remove a participant.
-    std::function<void(const RoomParticipant&)> requestRemove;
     // Set by the application: invite a participant to the panel through the service.
     std::function<void(const RoomParticipant&)> invitePanel;
-    // Set by the room view: opens the chat panel.
-    std::function<void()> openChat;
-    // Set by the share overlay while sharing: opens the floating chat panel.
-    std::function<void()> openChatFloating;
     // Set by the application when the join carries a room token; none when the polls could not be fetched.
     std::function<QCoro::Task<std::optional<SavedPolls>>()> fetchSavedPolls;
     // Set by the application: a fresh room token for the same link, or none.
@@ -145,6 +154,8 @@ public:
     std::function<void(const QString& file)> uploadRecording;
     // For the application's work on the room's behalf (a panel invitation): its outcome in the room's notice.
     void showMediaNotice(const QString& text) { setMediaNotice(text); }
+    // An empty text clears the notice.
+    void setMediaNoticeText(const QString& text);
 
     // --- Media ---
 
@@ -163,10 +174,12 @@ public:
     [[nodiscard]] bool retryingPulls() const { return m_pullTimer != nullptr; }
 
     // Mutes or unmutes, publishing the microphone first when needed. Staff only.
-    Q_INVOKABLE void setMic(bool on);
+    void setMic(bool on);
     // Publishes or stops the camera. Staff only.
     QCoro::Task<void> setCamera(bool on);
-    Q_INVOKABLE void chooseMicrophone(const QString& id);
+    void chooseMicrophone(const QString& id);
+    // The media connection's microphones; none before it is connected.
+    [[nodiscard]] QList<AudioInput> microphones() const;
     // Stores the camera and publishes it anew when the camera is on.
     QCoro::Task<void> chooseCamera(QString id);
     [[nodiscard]] QList<Camera> cameras() const;
@@ -184,11 +197,12 @@ public:
     [[nodiscard]] AnnotationOverlay* annotation() const { return m_annotation.get(); }
     [[nodiscard]] const std::optional<ShareChoice>& shareChoice() const { return m_shareChoice; }
 
-    Q_INVOKABLE void toggleShare();
+    void toggleShare();
     // Starts the chosen share in place of a running one; failures end in the notice.
     QCoro::Task<void> startShare(ShareChoice choice);
-    Q_INVOKABLE void togglePauseShare();
-    Q_INVOKABLE void toggleAnnotate();
+    QCoro::Task<void> stopShare();
+    void togglePauseShare();
+    void toggleAnnotate();
     // The desktop's own content picker reports here, from any thread: a chosen screen or window, a cancel, a
     // picker that could not start.
     void contentSharingPickerDidUpdate(CaptureFilter filter);
@@ -205,11 +219,35 @@ public:
 
     QCoro::Task<void> startRecording(bool cloud);
     QCoro::Task<void> stopRecording();
-    Q_INVOKABLE void revealRecording();
+    void revealRecording();
     // What the recording shows now: the shared screen and the presenters, hosts first.
     [[nodiscard]] StagePicture::Scene recordingScene();
 
+    // The room's areas, as the views see them.
+    [[nodiscard]] StageArea* stageArea() const { return m_stageArea.get(); }
+    [[nodiscard]] MediaArea* mediaArea() const { return m_mediaArea.get(); }
+    [[nodiscard]] ShareArea* shareArea() const { return m_shareArea.get(); }
+    [[nodiscard]] RecordingArea* recordingArea() const { return m_recordingArea.get(); }
+    [[nodiscard]] ChatArea* chatArea() const { return m_chatArea.get(); }
+    [[nodiscard]] PeopleArea* peopleArea() const { return m_peopleArea.get(); }
+    [[nodiscard]] QuestionsArea* questionsArea() const { return m_questionsArea.get(); }
+    [[nodiscard]] PollsArea* pollsArea() const { return m_pollsArea.get(); }
+    [[nodiscard]] OverlaysArea* overlaysArea() const { return m_overlaysArea.get(); }
+
+    // Whether a view answers requestLeave (the room view asks before leaving); the room window's close button
+    // leaves at once when none does.
+    [[nodiscard]] bool leaveIsAnswered() const;
+
 Q_SIGNALS:
+    // Answered by the room view. The sharing bar and the room window's close button ask to leave (true: end the
+    // webinar for everyone); a pane asks to remove a participant; the chat opens in the room window, or in the
+    // floating chat panel while the viewer shares.
+    void requestLeave(bool endForEveryone);
+    void requestRemove(const QString& participantId, const QString& name);
+    void openChat();
+    void openChatFloating();
+
+    // The room state changed (a frame that changes nothing, a ping, tells nothing).
     void stateChanged();
     void closureChanged();
     void connectedChanged();
@@ -219,7 +257,6 @@ Q_SIGNALS:
     void sharePausedChanged();
     void showSharePickerChanged();
     void chatSeenChanged();
-    void unreadChatChanged();
     void busyChanged();
     void mediaNoticeChanged();
     void localCameraChanged();
@@ -266,7 +303,6 @@ private:
     void stopMedia();
 
     // Sharing.
-    QCoro::Task<void> stopShare();
     void showOverlay();
     // A callback for captures and share windows that stops the share later on the main thread.
     std::function<void()> shareStopper();
@@ -373,6 +409,17 @@ private:
     // The engine connect under way, opened when it ends; whoever needs the engine meanwhile waits here for the
     // same connect instead of going on without an engine.
     std::shared_ptr<Gate> m_engineConnect;
+
+    // Last, so that they go first: nothing of the room they read is gone while they exist.
+    std::unique_ptr<StageArea> m_stageArea;
+    std::unique_ptr<MediaArea> m_mediaArea;
+    std::unique_ptr<ShareArea> m_shareArea;
+    std::unique_ptr<RecordingArea> m_recordingArea;
+    std::unique_ptr<ChatArea> m_chatArea;
+    std::unique_ptr<PeopleArea> m_peopleArea;
+    std::unique_ptr<QuestionsArea> m_questionsArea;
+    std::unique_ptr<PollsArea> m_pollsArea;
+    std::unique_ptr<OverlaysArea> m_overlaysArea;
 };
 
 } // namespace lectrova

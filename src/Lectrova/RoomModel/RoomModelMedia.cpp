@@ -1,13 +1,13 @@
 #include "Lectrova/AppModel/AppTimings.h"
-#include "Lectrova/RoomModel/RemoteVideoTrack.h"
 #include "Lectrova/RoomModel/ReprisaPlayerModel.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "LectrovaCore/Async/Gate.h"
+#include "LectrovaCore/Room/RoomCommand.h"
+#include "LectrovaMedia/Video/RemoteVideoTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QSet>
 
 #include <qcoro/qcorotimer.h>
@@ -77,11 +77,12 @@ QCoro::Task<std::shared_ptr<RoomMedia>> RoomModel::ensureEngine()
         setMediaNotice(QStringLiteral("Could not connect video and sound: ") + errorText(failure));
     } else {
         m_engine = media;
-        std::optional<QString> speaker = preferences::text(QStringLiteral("audio.speakerName"));
+        Q_EMIT devicesChanged();
+        std::optional<QString> speaker = m_services.prefs->text(QStringLiteral("audio.speakerName"));
         if (speaker && speaker->isEmpty()) {
             speaker.reset();
         }
-        media->chooseDevices(preferences::text(QStringLiteral("audio.micName")), speaker);
+        media->chooseDevices(m_services.prefs->text(QStringLiteral("audio.micName")), speaker);
         if (recorderRunning()) {
             attachRecorder(*media);
         }
@@ -192,8 +193,8 @@ QCoro::Task<void> RoomModel::setCamera(bool on)
             co_return;
         }
         std::optional<QString> device
-            = m_start.cameraId ? m_start.cameraId : preferences::text(QStringLiteral("cameraId"));
-        const bool hd = preferences::boolValue(QStringLiteral("video.hd"));
+            = m_start.cameraId ? m_start.cameraId : m_services.prefs->text(QStringLiteral("cameraId"));
+        const bool hd = m_services.prefs->videoHd();
         PublishedTrack track;
         try {
             // Made outside the await: GCC 12 destroys by-value arguments inside one twice.
@@ -242,11 +243,16 @@ QCoro::Task<void> RoomModel::chooseCamera(QString id)
     const auto self = shared_from_this();
     const QString chosen = id;
     m_start.cameraId = chosen;
-    preferences::setText(QStringLiteral("cameraId"), chosen);
+    m_services.prefs->setCameraId(chosen);
     if (m_cameraOn) {
         co_await setCamera(false);
         co_await setCamera(true);
     }
+}
+
+QList<AudioInput> RoomModel::microphones() const
+{
+    return m_engine ? m_engine->microphones() : QList<AudioInput> {};
 }
 
 QList<RoomModel::Camera> RoomModel::cameras() const
@@ -286,18 +292,9 @@ void RoomModel::announce()
     if (ownRole() == ParticipantRole::attendee) {
         return;
     }
-    const std::optional<QString> session = m_engine ? m_engine->sessionId() : std::nullopt;
-    send(QJsonObject { { QStringLiteral("type"), QStringLiteral("media:session") },
-        { QStringLiteral("sessionId"), session ? QJsonValue(*session) : QJsonValue(QJsonValue::Null) } });
-    QJsonArray tracks;
-    for (const PublishedTrack& track : std::as_const(m_published)) {
-        tracks.append(track.json());
-    }
-    send(QJsonObject {
-        { QStringLiteral("type"), QStringLiteral("media:tracks") }, { QStringLiteral("tracks"), tracks } });
-    send(QJsonObject { { QStringLiteral("type"), QStringLiteral("media:state") },
-        { QStringLiteral("isMuted"), !m_micOn }, { QStringLiteral("isVideoOn"), m_cameraOn },
-        { QStringLiteral("isScreenSharing"), m_sharing } });
+    send(RoomCommand::mediaSession(m_engine ? m_engine->sessionId() : std::nullopt));
+    send(RoomCommand::mediaTracks(m_published.values()));
+    send(RoomCommand::mediaState(!m_micOn, m_cameraOn, m_sharing));
 }
 
 void RoomModel::reconcile()
@@ -410,6 +407,7 @@ void RoomModel::rebuild()
     const bool wasCamera = m_cameraOn;
     m_engine->shutdown();
     m_engine.reset();
+    Q_EMIT devicesChanged();
     m_published.clear();
     setRemote({});
     setLocalCamera(nullptr);
@@ -469,6 +467,7 @@ void RoomModel::stopMedia()
     if (m_engine) {
         m_engine->shutdown();
         m_engine.reset();
+        Q_EMIT devicesChanged();
     }
     m_published.clear();
     if (!m_remote.isEmpty()) {

@@ -4,9 +4,8 @@
 #include "Lectrova/Desktop/Desktop.h"
 #include "Lectrova/Desktop/SystemSounds.h"
 #include "Lectrova/LocalRecorder/LocalRecorder.h"
-#include "Lectrova/Prefs/Preferences.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
-#include "LectrovaCore/Text/DateTimeText.h"
+#include "LectrovaCore/Room/RoomCommand.h"
 #include "LectrovaMedia/Capture/ScreenCapture.h"
 #include "LectrovaMedia/Recorder/RecordingError.h"
 
@@ -16,20 +15,6 @@
 #include <algorithm>
 
 namespace lectrova {
-
-namespace {
-
-QJsonObject recordingCommand(bool enabled)
-{
-    QJsonObject command { { QStringLiteral("type"), QStringLiteral("host:recording") },
-        { QStringLiteral("enabled"), enabled } };
-    if (enabled) {
-        command.insert(QStringLiteral("startedAt"), ISO8601::string(QDateTime::currentDateTimeUtc()));
-    }
-    return command;
-}
-
-} // namespace
 
 bool RoomModel::recorderRunning() const
 {
@@ -92,7 +77,7 @@ QCoro::Task<void> RoomModel::startRecording(bool cloud)
     m_sceneTimer->start();
 
     setRecordingHere(true);
-    send(recordingCommand(true));
+    send(RoomCommand::recording(true, QDateTime::currentDateTimeUtc()));
 }
 
 void RoomModel::recordingFailed(const QString& text)
@@ -104,7 +89,7 @@ void RoomModel::recordingFailed(const QString& text)
     if (m_recordingHere) {
         setRecordingHere(false);
         if (!m_left) {
-            send(recordingCommand(false));
+            send(RoomCommand::recording(false));
         }
     }
 }
@@ -122,7 +107,7 @@ QCoro::Task<void> RoomModel::stopRecording()
     }
     if (m_recordingHere) {
         setRecordingHere(false);
-        send(recordingCommand(false));
+        send(RoomCommand::recording(false));
     }
     const QString file = m_recorder->lastFile();
     if (file.isEmpty()) {
@@ -132,8 +117,7 @@ QCoro::Task<void> RoomModel::stopRecording()
         uploadRecording(file);
         co_return;
     }
-    setMediaNotice(
-        QStringLiteral("Recording saved: ") + QFileInfo(file).fileName() + QStringLiteral(" in ")
+    setMediaNotice(QStringLiteral("Recording saved: ") + QFileInfo(file).fileName() + QStringLiteral(" in ")
         + LocalRecorder::folderForPeople() + QLatin1Char('.'));
 }
 
@@ -192,7 +176,7 @@ StagePicture::Scene RoomModel::recordingScene()
 
 void RoomModel::playAnnouncement(bool started)
 {
-    if (!Preferences().boolValue(QStringLiteral("audio.recordingSound")) || !m_services.sounds) {
+    if (!m_services.prefs->audioRecordingSound() || !m_services.sounds) {
         return;
     }
     m_services.sounds->play(started ? QStringLiteral("recording-started") : QStringLiteral("recording-stopped"));

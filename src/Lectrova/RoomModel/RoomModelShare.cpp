@@ -1,10 +1,10 @@
 #include "Lectrova/RoomModel/RoomModel.h"
 
 #include "Lectrova/AppModel/AppTimings.h"
-#include "Lectrova/Prefs/Preferences.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "Lectrova/RoomModel/ShareProblem.h"
 #include "Lectrova/RoomModel/ShareableContentSource.h"
+#include "LectrovaCore/Async/MainThread.h"
 #include "LectrovaMedia/Capture/ScreenCapture.h"
 #include "LectrovaMedia/Capture/SoundCapture.h"
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
@@ -37,16 +37,7 @@ QCoro::Task<void> pause(std::chrono::milliseconds wait)
 std::function<void()> RoomModel::shareStopper()
 {
     std::weak_ptr<RoomModel> weak = weak_from_this();
-    return [weak] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak] {
-                if (const auto self = weak.lock()) {
-                    detach(self->stopShare());
-                }
-            },
-            Qt::QueuedConnection);
-    };
+    return [weak] { onMainThread(weak, [](RoomModel& room) { detach(room.stopShare(), "stopping the share"); }); };
 }
 
 void RoomModel::toggleShare()
@@ -190,7 +181,7 @@ QCoro::Task<void> RoomModel::startVisualShare(std::shared_ptr<RoomMedia> engine,
         annotation->orderFront();
         const quint64 overlayWindow = annotation->windowNumber();
         setAnnotation(std::move(annotation));
-        if (!Preferences().boolValue(QStringLiteral("share.showOwnWindows"))) {
+        if (!m_services.prefs->shareShowOwnWindows()) {
             auto rebuilding = ownWindowsLeftOut(*choice.display, overlayWindow);
             const auto rebuilt = co_await std::move(rebuilding);
             if (rebuilt) {
@@ -366,14 +357,13 @@ void RoomModel::contentSharingPickerDidUpdate(CaptureFilter filter)
         if (room.m_sharing) {
             return;
         }
-        const Preferences preferences;
+        const Prefs& prefs = *room.m_services.prefs;
         ShareChoice choice;
         choice.kind = ShareChoice::Kind::screen;
         choice.filter = filter;
-        choice.options.framesPerSecond
-            = std::max<qint64>(1, preferences.value(QStringLiteral("share.fps")).toLongLong());
+        choice.options.framesPerSecond = std::max<qint64>(1, prefs.shareFps());
         choice.options.video = false;
-        choice.options.showCursor = preferences.boolValue(QStringLiteral("share.showCursor"));
+        choice.options.showCursor = prefs.shareShowCursor();
         choice.options.portion.reset();
         choice.options.sound = false;
         choice.options.layout = PresenterLayout::contentOnly;

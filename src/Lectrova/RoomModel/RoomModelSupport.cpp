@@ -1,6 +1,5 @@
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 
-#include "Lectrova/Prefs/Preferences.h"
 #include "LectrovaCore/MessageError.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
 
@@ -79,28 +78,5 @@ QString errorText(const std::exception_ptr& error)
         return QStringLiteral("unknown error");
     }
 }
-
-namespace preferences {
-
-std::optional<QString> text(const QString& key)
-{
-    const QVariant value = Preferences().value(key);
-    if (!value.isValid()) {
-        return std::nullopt;
-    }
-    return value.toString();
-}
-
-bool boolValue(const QString& key)
-{
-    return Preferences().boolValue(key);
-}
-
-void setText(const QString& key, const QString& value)
-{
-    Preferences().setValue(key, value);
-}
-
-} // namespace preferences
 
 } // namespace lectrova

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "LectrovaCore/Async/Detach.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
 
 #include <exception>
 #include <optional>
 
 namespace lectrova {
-
-// Lets a started coroutine run on by itself; it frees itself when it ends.
-inline void detach(QCoro::Task<void> task)
-{
-    Q_UNUSED(task);
-}
 
 // Whether a frame received while waiting for the room's first full state marks the room joined: longer than 20
 // bytes, with "state:sync" in its first 40 bytes read as UTF-8 (a character cut at the 40th byte spoils it).
@@ -22,12 +16,5 @@ inline void detach(QCoro::Task<void> task)
 
 // The user-facing text of a failed media or capture operation.
 [[nodiscard]] QString errorText(const std::exception_ptr& error);
-
-// The user's preferences, read at the moment of use.
-namespace preferences {
-[[nodiscard]] std::optional<QString> text(const QString& key);
-[[nodiscard]] bool boolValue(const QString& key);
-void setText(const QString& key, const QString& value);
-} // namespace preferences
 
 } // namespace lectrova

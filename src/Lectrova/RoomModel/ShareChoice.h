@@ -3,6 +3,7 @@
 #include "LectrovaMedia/Capture/CaptureFilter.h"
 #include "LectrovaMedia/Share/ShareOptions.h"
 
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 #include <QUrl>
@@ -26,3 +27,5 @@ struct ShareChoice {
 };
 
 } // namespace lectrova
+
+Q_DECLARE_METATYPE(lectrova::ShareChoice)

@@ -22,19 +22,19 @@ QList<Shot> shots()
         { QStringLiteral("0-splash"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("Splash.qml")),
             std::nullopt, { { QStringLiteral("animate"), false } }, {} },
         { QStringLiteral("1-sign-in"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("ShellView.qml")),
-            Phase::signedOut, {}, {} },
+            Phase::SignedOut, {}, {} },
         { QStringLiteral("2-home"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("ShellView.qml")),
-            Phase::signedIn, {}, {} },
+            Phase::SignedIn, {}, {} },
         { QStringLiteral("2-home-toast"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("RootView.qml")),
-            Phase::signedIn, {},
+            Phase::SignedIn, {},
             [](AppModel* app, const ShotContext&, QVariantMap&) {
                 app->setNotice(SampleData::notice());
                 app->setUploadStatus(SampleData::uploadStatus());
             } },
         { QStringLiteral("3-join"), QSize(440, 210), view(QStringLiteral("Main"), QStringLiteral("JoinSheet.qml")),
-            Phase::signedIn, {}, {} },
+            Phase::SignedIn, {}, {} },
         { QStringLiteral("4-schedule"), QSize(600, 620),
-            view(QStringLiteral("Main"), QStringLiteral("ScheduleSheet.qml")), Phase::signedIn, {}, {} },
+            view(QStringLiteral("Main"), QStringLiteral("ScheduleSheet.qml")), Phase::SignedIn, {}, {} },
     };
 }
 

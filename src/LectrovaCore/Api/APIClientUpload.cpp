@@ -77,7 +77,7 @@ namespace {
 
 QJsonObject completedPart(qint64 partNumber, const QString& etag)
 {
-    return { { QStringLiteral("partNumber"), static_cast<double>(partNumber) }, { QStringLiteral("etag"), etag } };
+    return { { QStringLiteral("partNumber"), partNumber }, { QStringLiteral("etag"), etag } };
 }
 
 } // namespace
@@ -101,7 +101,7 @@ QCoro::Task<void> APIClient::uploadRecording(
 
     const QJsonObject initBody {
         { QStringLiteral("fileName"), fileName },
-        { QStringLiteral("sizeBytes"), static_cast<double>(fileSize) },
+        { QStringLiteral("sizeBytes"), fileSize },
         { QStringLiteral("contentType"), QStringLiteral("video/mp4") },
     };
     const auto initial = decode<UploadInitial>(co_await post(

@@ -11,15 +11,4 @@ const ServerConfig& ServerConfig::production()
     return config;
 }
 
-QUrl ServerConfig::webPage(const QString& path) const
-{
-    QUrl url = web;
-    QString base = url.path();
-    if (!base.endsWith(QLatin1Char('/'))) {
-        base += QLatin1Char('/');
-    }
-    url.setPath(base + path);
-    return url;
-}
-
 } // namespace lectrova

@@ -12,9 +12,6 @@ struct ServerConfig {
     // The service's own addresses; the application uses them unless the user configured others.
     [[nodiscard]] static const ServerConfig& production();
 
-    // A page of the web application: `path` appended to the web address, with one "/" between them.
-    [[nodiscard]] QUrl webPage(const QString& path) const;
-
     friend bool operator==(const ServerConfig&, const ServerConfig&) = default;
 };
 

@@ -9,11 +9,12 @@
 
 namespace lectrova {
 
-// A record type T opts in to writing by overloading toJson(const T&); primitives pass through QJsonValue.
+// A record type T opts in to writing by overloading toJson(const T&); primitives pass through QJsonValue, whole
+// numbers held and written exactly.
 inline QJsonValue toJson(const QString& value) { return value; }
 inline QJsonValue toJson(bool value) { return value; }
 inline QJsonValue toJson(int value) { return value; }
-inline QJsonValue toJson(qint64 value) { return static_cast<double>(value); }
+inline QJsonValue toJson(qint64 value) { return QJsonValue(value); }
 inline QJsonValue toJson(double value) { return value; }
 inline QJsonValue toJson(const QJsonObject& value) { return value; }
 inline QJsonValue toJson(const QJsonValue& value) { return value; }

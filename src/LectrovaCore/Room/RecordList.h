@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -228,6 +229,47 @@ public:
             out.append(chunk.items);
         }
         return out;
+    }
+
+    // Where this list differs from an earlier one: the first `head` records and the last `tail` records are the same
+    // in both (head + tail never exceeds either size); what lies between changed. Chunks the two lists share are
+    // passed over without reading them, so one event's change to a large list is found at the cost of its chunk.
+    struct Difference {
+        qsizetype head = 0;
+        qsizetype tail = 0;
+    };
+    [[nodiscard]] Difference differenceFrom(const RecordList& before) const
+    {
+        const RecordList& after = *this;
+        const qsizetype shorter = std::min(after.m_size, before.m_size);
+        Difference d;
+        qsizetype c = 0;
+        for (; c < after.m_chunks.size() && c < before.m_chunks.size(); ++c) {
+            const QList<T>& x = after.m_chunks.at(c).items;
+            const QList<T>& y = before.m_chunks.at(c).items;
+            if (x.constData() != y.constData() || x.size() != y.size()) {
+                break;
+            }
+            d.head += x.size();
+        }
+        for (const_iterator i(&after.m_chunks, c), j(&before.m_chunks, c); d.head < shorter && *i == *j; ++i, ++j) {
+            ++d.head;
+        }
+        qsizetype ca = after.m_chunks.size() - 1;
+        qsizetype cb = before.m_chunks.size() - 1;
+        for (; ca >= 0 && cb >= 0; --ca, --cb) {
+            const QList<T>& x = after.m_chunks.at(ca).items;
+            const QList<T>& y = before.m_chunks.at(cb).items;
+            if (x.constData() != y.constData() || x.size() != y.size() || d.tail + x.size() > shorter - d.head) {
+                break;
+            }
+            d.tail += x.size();
+        }
+        while (
+            d.tail < shorter - d.head && after.at(after.m_size - 1 - d.tail) == before.at(before.m_size - 1 - d.tail)) {
+            ++d.tail;
+        }
+        return d;
     }
 
     // Element by element, in order; chunks that two lists share are skipped without reading them.

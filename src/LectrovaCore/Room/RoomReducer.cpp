@@ -1,11 +1,10 @@
 #include "LectrovaCore/Room/RoomReducer.h"
 
+#include "LectrovaCore/Json/JsonReader.h"
 #include "LectrovaCore/Room/RoomEvent.h"
 #include "LectrovaCore/Room/RoomState.h"
 
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 namespace lectrova {
 
@@ -22,12 +21,16 @@ bool RoomState::apply(const QByteArray& frame, const RoomClock& clock)
 
 bool RoomReducer::apply(RoomState& state, const QByteArray& frame, const RoomClock& clock)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(frame, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    QJsonValue document;
+    try {
+        document = parseJsonDocument(frame);
+    } catch (const DecodingError&) {
         return false;
     }
-    const RoomEvent event(document.object(), clock);
+    if (!document.isObject()) {
+        return false;
+    }
+    const RoomEvent event(document.toObject(), clock);
     const std::optional<QString> type = event.text(QLatin1StringView("type"));
     if (!type) {
         return false;

@@ -31,6 +31,21 @@ bool operator==(const RoomState& a, const RoomState& b)
         && a.snapshot == b.snapshot;
 }
 
+bool RoomState::isWaiting(const RoomParticipant& participant)
+{
+    return participant.waiting == true;
+}
+
+bool RoomState::isStaffEntry(const RoomParticipant& participant)
+{
+    return participant.role != ParticipantRole::attendee;
+}
+
+bool RoomState::isAttendeeEntry(const RoomParticipant& participant)
+{
+    return participant.role == ParticipantRole::attendee && participant.waiting != true;
+}
+
 QList<RoomParticipant> RoomState::waiting() const
 {
     QList<RoomParticipant> out;
@@ -38,7 +53,7 @@ QList<RoomParticipant> RoomState::waiting() const
         return out;
     }
     for (const RoomParticipant& participant : snapshot->roster) {
-        if (participant.waiting == true) {
+        if (isWaiting(participant)) {
             out.append(participant);
         }
     }
@@ -72,7 +87,7 @@ QList<RoomParticipant> RoomState::staff() const
         return out;
     }
     for (const RoomParticipant& participant : snapshot->roster) {
-        if (participant.role != ParticipantRole::attendee) {
+        if (isStaffEntry(participant)) {
             out.append(participant);
         }
     }
@@ -86,7 +101,7 @@ QList<RoomParticipant> RoomState::attendees() const
         return out;
     }
     for (const RoomParticipant& participant : snapshot->roster) {
-        if (participant.role == ParticipantRole::attendee && participant.waiting != true) {
+        if (isAttendeeEntry(participant)) {
             out.append(participant);
         }
     }

@@ -74,7 +74,11 @@ public:
     // events that need a snapshot before there is one leave the state as it was. Never throws.
     bool apply(const QByteArray& frame, const RoomClock& clock = RoomClock::system());
 
-    // Lists derived from the snapshot on every read; all empty while there is no snapshot.
+    // Lists derived from the snapshot on every read; all empty while there is no snapshot. Each keeps the roster
+    // entries its test below takes, in the roster's order.
+    [[nodiscard]] static bool isWaiting(const RoomParticipant& participant);
+    [[nodiscard]] static bool isStaffEntry(const RoomParticipant& participant);
+    [[nodiscard]] static bool isAttendeeEntry(const RoomParticipant& participant);
     [[nodiscard]] QList<RoomParticipant> waiting() const;
     [[nodiscard]] QList<RoomQuestion> questions() const;
     [[nodiscard]] QList<RoomParticipant> staff() const;

@@ -8,12 +8,13 @@ namespace lectrova {
 namespace {
 
 // Qt::ISODate is lenient (it takes a date alone or a time without a zone), so the form is checked here.
-// [0-9] rather than \d: only ASCII digits belong in the form.
+// [0-9] rather than \d: only ASCII digits belong in the form. The pattern is anchored to the whole text: a
+// plain "$" would also match before a final line feed.
 const QRegularExpression& internetDateTime()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?(?:(Z)|([+-])"
-                       "([0-9]{2}):([0-9]{2}))$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]+))?(?:(Z)|([+-])"
+                       "([0-9]{2}):([0-9]{2}))")));
     return pattern;
 }
 
@@ -63,6 +64,10 @@ QString ISO8601::string(const QDateTime& time)
     const QDateTime utc = time.toUTC();
     const QDate date = utc.date();
     const QTime clock = utc.time();
+    // Only four-digit years read back; a time outside them has no text, as an invalid one has none.
+    if (date.year() < 1 || date.year() > 9999) {
+        return {};
+    }
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(), clock.hour(),
         clock.minute(), clock.second());
 }

@@ -18,7 +18,8 @@ public:
     // Fractions finer than a millisecond are cut off (the precision of QDateTime).
     [[nodiscard]] static std::optional<QDateTime> parse(const QString& text);
 
-    // "2027-01-01T10:00:00Z": UTC, fraction cut off. An invalid QDateTime gives an empty text.
+    // "2027-01-01T10:00:00Z": UTC, fraction cut off. An invalid QDateTime, or one whose UTC year lies outside
+    // 0001 to 9999, gives an empty text: the form has four-digit years only, so nothing else would read back.
     [[nodiscard]] static QString string(const QDateTime& time);
 };
 

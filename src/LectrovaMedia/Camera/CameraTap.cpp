@@ -9,9 +9,11 @@
 
 namespace lectrova {
 
-CameraTap::CameraTap(std::shared_ptr<VideoSource> source, CameraEffects* effects)
+CameraTap::CameraTap(
+    std::shared_ptr<VideoSource> source, CameraEffects* effects, std::shared_ptr<FrameSource::Feed> shown)
     : m_source(std::move(source))
     , m_effects(effects ? *effects : CameraEffects::shared())
+    , m_shown(std::move(shown))
 {
 }
 
@@ -28,18 +30,24 @@ void CameraTap::capturer(const VideoFrame& frame)
         }
     }
     if (!processed) {
-        // Not a picture the effects can read: it goes to the track as it came, and `latest` keeps what it had.
-        if (m_source) {
-            m_source->deliver(frame);
-        }
+        // Not a picture the effects can read: it goes on as it came, and `latest` keeps what it had.
+        deliver(frame);
         return;
     }
     {
         std::lock_guard guard(m_lock);
         m_latest = processed;
     }
+    deliver(*processed);
+}
+
+void CameraTap::deliver(const VideoFrame& frame)
+{
     if (m_source) {
-        m_source->deliver(*processed);
+        m_source->deliver(frame);
+    }
+    if (m_shown) {
+        m_shown->present(frame);
     }
 }
 

@@ -43,6 +43,12 @@ int PipelineWatch::firstErrorCode() const
     return m_state->firstErrorCode;
 }
 
+QString PipelineWatch::firstErrorDetail() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->firstErrorDetail;
+}
+
 bool PipelineWatch::ended() const
 {
     std::lock_guard guard(m_state->lock);
@@ -73,6 +79,12 @@ QCoro::Task<bool> PipelineWatch::untilState(GstElement* pipeline, GstState targe
 
 GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer data)
 {
+    // Every message ends here: a handler that drops a message owns it, and one left unreleased would keep its
+    // sender, and so the whole pipeline with its threads and devices, alive for good.
+    const auto release = [message] {
+        gst_message_unref(message);
+        return GST_BUS_DROP;
+    };
     auto& state = *static_cast<std::shared_ptr<State>*>(data);
     const GstMessageType type = GST_MESSAGE_TYPE(message);
     if (type == GST_MESSAGE_ELEMENT) {
@@ -88,20 +100,27 @@ GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer 
         return GST_BUS_DROP;
     }
     if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS) {
-        return GST_BUS_DROP;
+        return release();
     }
     QString text;
     QString domain;
     int code = 0;
+    QString detail;
     if (type == GST_MESSAGE_ERROR) {
         GError* raw = nullptr;
-        gst_message_parse_error(message, &raw, nullptr);
+        gchar* rawDebug = nullptr;
+        gst_message_parse_error(message, &raw, &rawDebug);
         gst::ErrorPtr error(raw);
+        const gst::CharPtr debug(rawDebug);
         text = error && error->message ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
         if (error) {
             domain = QString::fromUtf8(g_quark_to_string(error->domain));
             code = error->code;
         }
+        const gst::CharPtr source(
+            GST_MESSAGE_SRC(message) ? gst_object_get_path_string(GST_MESSAGE_SRC(message)) : nullptr);
+        detail = QString::fromUtf8(source ? source.get() : "?") + QStringLiteral(": ")
+            + QString::fromUtf8(debug ? debug.get() : "");
     }
     Report report;
     {
@@ -110,17 +129,17 @@ GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer 
             state->firstError = text;
             state->firstErrorDomain = domain;
             state->firstErrorCode = code;
+            state->firstErrorDetail = detail;
         }
-        if (state->ended) {
-            return GST_BUS_DROP;
+        if (!state->ended) {
+            state->ended = true;
+            report = state->onEnd;
         }
-        state->ended = true;
-        report = state->onEnd;
     }
     if (report) {
         report(text);
     }
-    return GST_BUS_DROP;
+    return release();
 }
 
 } // namespace lectrova

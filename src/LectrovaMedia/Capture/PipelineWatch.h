@@ -33,6 +33,8 @@ public:
     // The first error's domain and code (empty and 0 without one).
     [[nodiscard]] QString firstErrorDomain() const;
     [[nodiscard]] int firstErrorCode() const;
+    // Where the first error came from and GStreamer's own account of it, for the log.
+    [[nodiscard]] QString firstErrorDetail() const;
     [[nodiscard]] bool ended() const;
 
     // Waits (on the event loop) until the pipeline reaches the state, fails or ends, or the time runs out; true
@@ -45,6 +47,7 @@ private:
         QString firstError;
         QString firstErrorDomain;
         int firstErrorCode = 0;
+        QString firstErrorDetail;
         bool ended = false;
         Report onEnd;
         ElementReport onElement;

@@ -488,12 +488,7 @@ void ScreenCapture::stop()
         }
     });
     m_watch.reset();
-    if (pipeline) {
-        // Stopping waits for the streaming threads; do it off the caller's thread.
-        gst_element_call_async(
-            pipeline.get(), [](GstElement* element, gpointer) { gst_element_set_state(element, GST_STATE_NULL); },
-            nullptr, nullptr);
-    }
+    gst::stopInBackground(std::move(pipeline));
 }
 
 } // namespace lectrova

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace lectrova {
 
@@ -25,6 +26,12 @@ struct MediaConfig {
     // Sound devices by the sound server's names; empty means its defaults.
     QString microphoneDevice;
     QString speakerDevice;
+    // For a participant without sound devices (a headless one): the microphone track carries a steady sine of this
+    // pitch in Hz instead of the sound server's input, with noise suppression off, which would remove it.
+    std::optional<int> microphoneTone;
+    // Whether the room's sound reaches the speaker; off, it is still mixed for the recorder and the echo canceller
+    // but played nowhere, and no sound server is needed.
+    bool playSound = true;
     // The microphone's noise suppression, on as in any call. It removes steady tones by design, so a test that
     // measures a tone through the whole path turns it off.
     bool noiseSuppression = true;

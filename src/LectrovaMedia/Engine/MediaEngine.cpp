@@ -33,6 +33,58 @@ QAtomicInt engineCounter;
 
 } // namespace
 
+struct MediaEngine::Received {
+    std::mutex lock;
+    QHash<QString, std::shared_ptr<RemoteTrack>> byMid;
+
+    // On a decoding thread.
+    void deliver(const QString& mid, GstBuffer* buffer, int width, int height)
+    {
+        std::shared_ptr<RemoteTrack> track;
+        {
+            std::lock_guard guard(lock);
+            track = byMid.value(mid);
+        }
+        if (!track) {
+            return;
+        }
+        VideoFrame frame;
+        frame.buffer = gst::GstRef<GstBuffer>::retain(buffer);
+        frame.width = width;
+        frame.height = height;
+        frame.stride = width * 4;
+        frame.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
+        track->deliver(frame);
+    }
+
+    // The tracks of these mids end: their renderers are told and get nothing more.
+    void end(const QStringList& mids)
+    {
+        std::vector<std::shared_ptr<RemoteTrack>> ended;
+        {
+            std::lock_guard guard(lock);
+            for (const QString& mid : mids) {
+                if (std::shared_ptr<RemoteTrack> track = byMid.take(mid)) {
+                    ended.push_back(std::move(track));
+                }
+            }
+        }
+        for (const auto& track : ended) {
+            track->end();
+        }
+    }
+
+    void endAll()
+    {
+        QStringList mids;
+        {
+            std::lock_guard guard(lock);
+            mids = byMid.keys();
+        }
+        end(mids);
+    }
+};
+
 std::shared_ptr<MediaEngine> MediaEngine::create(
     const QString& roomsUrl, const QString& token, MediaConfig config, std::shared_ptr<MediaTransport> transport)
 {
@@ -49,6 +101,7 @@ MediaEngine::MediaEngine(
     , m_mixer(std::make_shared<SoundMixer>())
     , m_incomingTap(std::make_shared<IncomingSoundTap>())
     , m_echoProbeName(QStringLiteral("lvechoprobe%1").arg(engineCounter.fetchAndAddRelaxed(1)))
+    , m_received(std::make_shared<Received>())
 {
     gst::ensureInitialised();
     const QStringList missing = gst::missingElements();
@@ -125,24 +178,30 @@ QCoro::Task<void> MediaEngine::connectStep()
     config.iceServers = servers;
     config.extraLocalAddresses = m_config.extraLocalAddresses;
     config.speakerDevice = m_config.speakerDevice;
+    config.playSound = m_config.playSound;
     config.echoProbeName = m_echoProbeName;
     config.incomingTap = m_incomingTap;
-    std::weak_ptr<MediaEngine> weak = weak_from_this();
-    config.frameSink = [weak](const QString& mid, GstBuffer* buffer, int width, int height) {
-        if (auto self = weak.lock()) {
-            self->deliverFrame(mid, buffer, width, height);
-        }
+    // Frames go to the pulled tracks without reaching the engine: a decoding thread never holds it.
+    config.frameSink = [received = m_received](const QString& mid, GstBuffer* buffer, int width, int height) {
+        received->deliver(mid, buffer, width, height);
     };
     std::unique_ptr<PeerConnection> pc = PeerConnection::create(config);
     if (!pc) {
         throw MediaError(0, MediaError::couldNotStart());
     }
+    // The connection calls these on the Qt thread, and never once it is closed.
+    std::weak_ptr<MediaEngine> weak = weak_from_this();
     pc->onConnectionState = [weak](int state) {
         if (auto self = weak.lock()) {
             self->onConnectionState(state);
         }
     };
     pc->onIceConnectionState = [](int state) { MediaTrace::write(MediaTrace::iceStateLine(state)); };
+    pc->onError = [weak](const QString& reason) {
+        if (auto self = weak.lock()) {
+            self->onConnectionError(reason);
+        }
+    };
     std::lock_guard guard(m_stateLock);
     m_pc = std::move(pc);
     m_sessionId = id.toString();
@@ -156,6 +215,25 @@ void MediaEngine::onConnectionState(int state)
     }
     if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED) {
         m_chain.reportFailure(MediaError::connectionFailed());
+    }
+}
+
+void MediaEngine::onConnectionError(const QString& reason)
+{
+    // The connection has closed itself; it stays in place, closed, until shutdown lets it go.
+    const QString text = MediaError::connectionFailed(reason);
+    m_failure = MediaError(0, text);
+    m_received->endAll();
+    m_chain.reportFailure(text);
+}
+
+void MediaEngine::ensureOpen() const
+{
+    if (m_failure && !m_closed) {
+        throw *m_failure;
+    }
+    if (m_closed || !m_pc || m_pc->isClosed()) {
+        throw MediaError(0, MediaError::notOpen());
     }
 }
 
@@ -194,6 +272,7 @@ void MediaEngine::shutdown()
     if (pc) {
         pc->close();
     }
+    m_received->endAll();
 }
 
 QCoro::Task<void> MediaEngine::applyAnswer(const QJsonObject& answer, bool offer)
@@ -202,9 +281,7 @@ QCoro::Task<void> MediaEngine::applyAnswer(const QJsonObject& answer, bool offer
     if (!sdp) {
         throw MediaError(0, MediaError::noSessionDescription());
     }
-    if (!m_pc) {
-        throw MediaError(0, MediaError::notOpen());
-    }
+    ensureOpen();
     // Named, not a braced temporary inside the co_await: GCC 12 destroys such a temporary twice.
     const SessionDescription description { offer ? SessionDescription::Type::offer : SessionDescription::Type::answer,
         *sdp };
@@ -242,15 +319,15 @@ QCoro::Task<MediaEngine::Sender> MediaEngine::push(const std::shared_ptr<LocalTr
     // by GCC 12.
     const std::shared_ptr<LocalTrack> track = trackRef;
     const QString name = nameRef;
-    if (!m_pc) {
-        throw MediaError(0, MediaError::notOpen());
-    }
+    ensureOpen();
     gst::GstRef<GstWebRTCRTPTransceiver> transceiver = m_pc->addSendTransceiver(track);
     if (!transceiver) {
         throw MediaError(0, MediaError::couldNotAddStream());
     }
     const SessionDescription offer = co_await m_pc->createOffer();
+    ensureOpen();
     co_await m_pc->setLocalDescription(offer);
+    ensureOpen();
     const QString mid = PeerConnection::midInSdp(transceiver.get(), track->ssrc(), offer.sdp);
     std::exception_ptr failure;
     try {
@@ -266,6 +343,7 @@ QCoro::Task<MediaEngine::Sender> MediaEngine::push(const std::shared_ptr<LocalTr
             MediaServerClient::publishBody(offer.sdp, mid, name), true);
         MediaServerClient::refuse(answer);
         co_await applyAnswer(answer, false);
+        ensureOpen();
         startConnectWatchdog();
     } catch (...) {
         failure = std::current_exception();
@@ -280,12 +358,10 @@ QCoro::Task<MediaEngine::Sender> MediaEngine::push(const std::shared_ptr<LocalTr
 QCoro::Task<PublishedTrack> MediaEngine::publishMicrophone(bool enabled)
 {
     return serial<PublishedTrack>([enabled](std::shared_ptr<MediaEngine> self) -> QCoro::Task<PublishedTrack> {
-        if (!self->m_pc) {
-            throw MediaError(0, MediaError::notOpen());
-        }
+        self->ensureOpen();
         const QString device = self->m_config.microphoneDevice;
-        std::shared_ptr<LocalTrack> track
-            = LocalTrack::microphone(device, self->m_echoProbeName, self->m_mixer, self->m_config.noiseSuppression);
+        std::shared_ptr<LocalTrack> track = LocalTrack::microphone(device, self->m_echoProbeName, self->m_mixer,
+            self->m_config.noiseSuppression, self->m_config.microphoneTone);
         self->m_micWanted = enabled;
         if (track) {
             track->setEnabled(enabled || self->m_soundShared);
@@ -315,9 +391,7 @@ QCoro::Task<PublishedTrack> MediaEngine::publishTestPattern(std::shared_ptr<Test
 {
     return serial<PublishedTrack>(
         [pattern, likeCamera](std::shared_ptr<MediaEngine> self) -> QCoro::Task<PublishedTrack> {
-            if (!self->m_pc) {
-                throw MediaError(0, MediaError::notOpen());
-            }
+            self->ensureOpen();
             auto source = std::make_shared<VideoSource>(false);
             pattern->start(source);
             std::optional<SendEncoding> encoding;
@@ -341,9 +415,7 @@ QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> MediaEngine::pull(QLis
 {
     using Result = QHash<QString, std::shared_ptr<RemoteTrack>>;
     return serial<Result>([tracks](std::shared_ptr<MediaEngine> self) -> QCoro::Task<Result> {
-        if (!self->m_pc) {
-            throw MediaError(0, MediaError::notOpen());
-        }
+        self->ensureOpen();
         QList<MediaServerClient::RemoteTrackName> wanted;
         const QMap<QString, QString> pulled = self->pulled();
         for (const PublishedTrack& track : tracks) {
@@ -362,15 +434,16 @@ QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> MediaEngine::pull(QLis
             QStringLiteral("/sessions/") + *session + QStringLiteral("/tracks/new"),
             MediaServerClient::pullBody(wanted), true);
         MediaServerClient::refuse(answer);
+        self->ensureOpen();
         if (MediaServerClient::requiresImmediateRenegotiation(answer)) {
             std::exception_ptr failure;
             try {
                 co_await self->applyAnswer(answer, true);
-                if (!self->m_pc) {
-                    throw MediaError(0, MediaError::notOpen());
-                }
+                self->ensureOpen();
                 const SessionDescription local = co_await self->m_pc->createAnswer();
+                self->ensureOpen();
                 co_await self->m_pc->setLocalDescription(local);
+                self->ensureOpen();
                 session = self->sessionId();
                 if (!session) {
                     throw MediaError(0, MediaError::noSession());
@@ -379,6 +452,7 @@ QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> MediaEngine::pull(QLis
                     QStringLiteral("/sessions/") + *session + QStringLiteral("/renegotiate"),
                     MediaServerClient::renegotiateBody(local.sdp), true);
                 MediaServerClient::refuse(renegotiated);
+                self->ensureOpen();
                 self->startConnectWatchdog();
             } catch (...) {
                 failure = std::current_exception();
@@ -389,9 +463,6 @@ QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> MediaEngine::pull(QLis
             }
         }
         Result result;
-        if (!self->m_pc) {
-            co_return result;
-        }
         const QList<TransceiverInfo> transceivers = self->m_pc->transceivers();
         for (const PulledEntry& entry : MediaServerClient::pulledEntries(answer)) {
             const auto found = std::find_if(transceivers.begin(), transceivers.end(),
@@ -400,12 +471,19 @@ QCoro::Task<QHash<QString, std::shared_ptr<RemoteTrack>>> MediaEngine::pull(QLis
                 continue;
             }
             const QString trackKey = entry.sessionId + QLatin1Char('/') + entry.trackName;
-            std::lock_guard guard(self->m_stateLock);
-            std::shared_ptr<RemoteTrack>& remote = self->m_remoteTracks[entry.mid];
-            if (!remote) {
-                remote = std::make_shared<RemoteTrack>(entry.mid, found->video);
+            std::shared_ptr<RemoteTrack> remote;
+            {
+                std::lock_guard guard(self->m_received->lock);
+                std::shared_ptr<RemoteTrack>& known = self->m_received->byMid[entry.mid];
+                if (!known) {
+                    known = std::make_shared<RemoteTrack>(entry.mid, found->video);
+                }
+                remote = known;
             }
-            self->m_pulled.insert(trackKey, entry.mid);
+            {
+                std::lock_guard guard(self->m_stateLock);
+                self->m_pulled.insert(trackKey, entry.mid);
+            }
             result.insert(trackKey, remote);
         }
         co_return result;
@@ -424,6 +502,8 @@ QCoro::Task<void> MediaEngine::drop(QStringList keys)
                 }
             }
         }
+        // Dropped tracks end at once, whatever the server answers: their pictures must not linger.
+        self->m_received->end(mids);
         const std::optional<QString> session = self->sessionId();
         if (mids.isEmpty() || !session) {
             co_return;
@@ -436,25 +516,6 @@ QCoro::Task<void> MediaEngine::drop(QStringList keys)
             // A failed close is not repeated and not reported.
         }
     });
-}
-
-void MediaEngine::deliverFrame(const QString& mid, GstBuffer* buffer, int width, int height)
-{
-    std::shared_ptr<RemoteTrack> track;
-    {
-        std::lock_guard guard(m_stateLock);
-        track = m_remoteTracks.value(mid);
-    }
-    if (!track) {
-        return;
-    }
-    VideoFrame frame;
-    frame.buffer = gst::GstRef<GstBuffer>::retain(buffer);
-    frame.width = width;
-    frame.height = height;
-    frame.stride = width * 4;
-    frame.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
-    track->deliver(frame);
 }
 
 QCoro::Task<StatsReport> MediaEngine::statsReport()

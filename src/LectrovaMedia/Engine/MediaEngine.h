@@ -160,7 +160,11 @@ private:
     void reapplyMicrophoneChoice(const QString& deviceAtStart);
     bool switchOutput(const AudioDevice& device);
     void onConnectionState(int state);
-    void deliverFrame(const QString& mid, GstBuffer* buffer, int width, int height);
+    // The connection's pipeline failed: the connection is closed, later operations fail with the reason.
+    void onConnectionError(const QString& reason);
+    // After every wait inside an operation: throws once the engine was shut down or its connection ended meanwhile,
+    // so nothing goes on with a connection that is gone.
+    void ensureOpen() const;
     void startConnectWatchdog();
 
     MediaConfig m_config;
@@ -195,7 +199,11 @@ private:
     // What a running screen share's camera callback reaches the engine through; let go at shutdown.
     struct ShareAnchor;
     std::shared_ptr<ShareAnchor> m_shareAnchor;
-    QHash<QString, std::shared_ptr<RemoteTrack>> m_remoteTracks; // by mid; read from decoding threads
+    // The pulled tracks by mid, which the decoding threads hand frames to; they never reach the engine itself.
+    struct Received;
+    std::shared_ptr<Received> m_received;
+    // Why the connection ended under the engine (its pipeline failed); later operations fail with it.
+    std::optional<MediaError> m_failure;
     bool m_everConnected = false;
     bool m_watchdogArmed = false;
     bool m_closed = false;

@@ -1,5 +1,7 @@
 #include "LectrovaMedia/Engine/MediaEngine.h"
 
+#include "LectrovaCore/Async/Detach.h"
+
 #include "LectrovaMedia/Camera/CameraBackend.h"
 #include "LectrovaMedia/Camera/CameraFormatChoice.h"
 #include "LectrovaMedia/Camera/CameraTap.h"
@@ -41,7 +43,9 @@ void stopInBackground(std::shared_ptr<CameraCapturer> capturer)
     if (!capturer) {
         return;
     }
-    [](std::shared_ptr<CameraCapturer> held) -> QCoro::Task<void> { co_await held->stop(); }(std::move(capturer));
+    detach(
+        [](std::shared_ptr<CameraCapturer> held) -> QCoro::Task<void> { co_await held->stop(); }(std::move(capturer)),
+        "stopping a camera");
 }
 
 } // namespace
@@ -110,9 +114,7 @@ QCoro::Task<MediaEngine::Sender> MediaEngine::pushCameraTrack(const std::shared_
         sender = co_await push(track, name);
         // Shut down while the track was being published: shutdown has already stopped the captures it knew
         // of, and this one must not run on unowned.
-        if (m_closed) {
-            throw MediaError(0, MediaError::notOpen());
-        }
+        ensureOpen();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -132,9 +134,7 @@ QCoro::Task<PublishedTrack> MediaEngine::publishCamera(std::optional<QString> de
 QCoro::Task<PublishedTrack> MediaEngine::publishCameraStep(const std::optional<QString>& deviceIdRef, bool hd)
 {
     const std::optional<QString> deviceId = deviceIdRef;
-    if (!m_pc) {
-        throw MediaError(0, MediaError::notOpen());
-    }
+    ensureOpen();
     auto source = std::make_shared<VideoSource>(false);
     auto tap = std::make_shared<CameraTap>(source, m_config.cameraEffects);
     std::shared_ptr<CameraCapturer> capturer
@@ -209,9 +209,7 @@ QCoro::Task<PublishedTrack> MediaEngine::publishSecondCamera(QString deviceId)
 QCoro::Task<PublishedTrack> MediaEngine::publishSecondCameraStep(const QString& deviceIdRef)
 {
     const QString deviceId = deviceIdRef;
-    if (!m_pc) {
-        throw MediaError(0, MediaError::notOpen());
-    }
+    ensureOpen();
     const QList<CameraDevice> devices = cameras()->captureDevices();
     const auto found = std::find_if(
         devices.begin(), devices.end(), [&](const CameraDevice& device) { return device.uniqueId == deviceId; });

@@ -63,9 +63,7 @@ QCoro::Task<PublishedTrack> MediaEngine::publishScreen(std::shared_ptr<ScreenCap
 {
     return serial<PublishedTrack>([capture](std::shared_ptr<MediaEngine> self) -> QCoro::Task<PublishedTrack> {
         const std::shared_ptr<ScreenCapture> screen = capture;
-        if (!self->m_pc) {
-            throw MediaError(0, MediaError::notOpen());
-        }
+        self->ensureOpen();
         const ShareOptions options = screen->options();
         auto source = std::make_shared<VideoSource>(!options.video);
         screen->setMixer(options.sound ? self->m_mixer : nullptr);
@@ -114,9 +112,7 @@ QCoro::Task<PublishedTrack> MediaEngine::publishVideoFile(std::shared_ptr<VideoF
 {
     return serial<PublishedTrack>([share](std::shared_ptr<MediaEngine> self) -> QCoro::Task<PublishedTrack> {
         const std::shared_ptr<VideoFileShare> file = share;
-        if (!self->m_pc) {
-            throw MediaError(0, MediaError::notOpen());
-        }
+        self->ensureOpen();
         auto source = std::make_shared<VideoSource>(false);
         file->setMixer(self->m_mixer);
         // On before the film plays, so its first sound is not lost.

@@ -2,6 +2,8 @@
 
 #include "LectrovaMedia/Gst/GstRef.h"
 
+#include <QCoreApplication>
+
 #include <mutex>
 
 namespace lectrova::gst {
@@ -27,6 +29,23 @@ QStringList missingElements()
         }
     }
     return missing;
+}
+
+void stopInBackground(GstRef<GstElement> pipeline)
+{
+    if (!pipeline) {
+        return;
+    }
+    gst_element_call_async(
+        pipeline.get(),
+        [](GstElement* element, gpointer) {
+            gst_element_set_state(element, GST_STATE_NULL);
+            // The call holds the element until it returns; this reference outlasts it and is dropped on the main
+            // thread (here, when there is no application object any more).
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [held = GstRef<GstElement>::retain(element)] {}, Qt::QueuedConnection);
+        },
+        nullptr, nullptr);
 }
 
 } // namespace lectrova::gst

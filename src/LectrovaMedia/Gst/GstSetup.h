@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LectrovaMedia/Gst/GstRef.h"
+
 #include <QStringList>
 
 namespace lectrova::gst {
@@ -9,5 +11,10 @@ void ensureInitialised();
 
 // The element factories the media engine cannot work without that this machine lacks; empty when all are there.
 [[nodiscard]] QStringList missingElements();
+
+// Takes a pipeline to NULL on one of GStreamer's own threads, since stopping waits for streaming threads that may be
+// waiting on the caller, and then lets it go back on the main thread, where it was made: its elements (a display's
+// or a sound server's connection among them) are finalised there rather than on GStreamer's thread.
+void stopInBackground(GstRef<GstElement> pipeline);
 
 } // namespace lectrova::gst

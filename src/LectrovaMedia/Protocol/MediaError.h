@@ -40,6 +40,11 @@ public:
     // Arguments of the engine's failure report, not errors of an operation.
     static QString sessionClosedByServer() { return QStringLiteral("The media session was closed by the server."); }
     static QString connectionFailed() { return QStringLiteral("The media connection failed."); }
+    // An element of the connection's pipeline failed: GStreamer's reason follows.
+    static QString connectionFailed(const QString& reason)
+    {
+        return QStringLiteral("The media connection failed: %1").arg(reason);
+    }
 
 private:
     qint64 m_status;

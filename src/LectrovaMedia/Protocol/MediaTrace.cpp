@@ -65,6 +65,16 @@ QString MediaTrace::iceStateLine(int state)
     return prefix + QStringLiteral("ice state ") + QString::number(state);
 }
 
+QString MediaTrace::graphLine(const QString& where)
+{
+    return prefix + QStringLiteral("pipeline graph ") + where;
+}
+
+QString MediaTrace::pipelineErrorLine(const QString& reason)
+{
+    return prefix + QStringLiteral("pipeline error ") + reason;
+}
+
 void MediaTrace::write(const QString& line)
 {
     if (!enabled()) {

@@ -18,6 +18,10 @@ public:
         const QString& method, const QString& path, int status, const QJsonObject& answer);
     [[nodiscard]] static QString connectionStateLine(int state);
     [[nodiscard]] static QString iceStateLine(int state);
+    // Where a pipeline graph was written, or why not.
+    [[nodiscard]] static QString graphLine(const QString& where);
+    // A media pipeline stopped with an error: GStreamer's reason.
+    [[nodiscard]] static QString pipelineErrorLine(const QString& reason);
     // The answer as traced: SDP texts and ICE credentials masked.
     [[nodiscard]] static QJsonObject masked(QJsonObject answer);
 

@@ -18,11 +18,11 @@ namespace lectrova {
 struct LocalVideoTrack::Taps {
     std::mutex lock;
     std::vector<FrameTap*> taps;
+    std::shared_ptr<FrameSource::Feed> feed;
 
     void deliver(GstPad* pad, GstBuffer* buffer)
     {
-        const std::lock_guard guard(lock);
-        if (taps.empty() || !buffer) {
+        if (!buffer) {
             return;
         }
         gst::GstRef<GstCaps> caps = gst::GstRef<GstCaps>::adopt(gst_pad_get_current_caps(pad));
@@ -31,17 +31,27 @@ struct LocalVideoTrack::Taps {
             || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRA) {
             return;
         }
-        const int width = GST_VIDEO_INFO_WIDTH(&info);
-        const int height = GST_VIDEO_INFO_HEIGHT(&info);
+        VideoFrame frame;
+        frame.buffer = gst::GstRef<GstBuffer>::retain(buffer);
+        frame.width = GST_VIDEO_INFO_WIDTH(&info);
+        frame.height = GST_VIDEO_INFO_HEIGHT(&info);
         // The sources of our tracks write their rows without padding.
-        const int stride = width * 4;
-        GstMapInfo map;
-        if (width <= 0 || height <= 0 || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        frame.stride = frame.width * 4;
+        frame.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
+        const std::lock_guard guard(lock);
+        // The buffer goes on to the encoder unchanged, so the source may hold it as it is.
+        feed->present(frame);
+        if (taps.empty()) {
             return;
         }
-        if (map.size >= static_cast<gsize>(stride) * static_cast<gsize>(height)) {
-            // A copy: the track's buffer goes on to the encoder and may be reused.
-            const QImage picture = QImage(map.data, width, height, stride, QImage::Format_RGB32).copy();
+        GstMapInfo map;
+        if (frame.width <= 0 || frame.height <= 0 || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            return;
+        }
+        if (map.size >= static_cast<gsize>(frame.stride) * static_cast<gsize>(frame.height)) {
+            // A copy: a picture over the buffer lasts only while the buffer is mapped.
+            const QImage picture
+                = QImage(map.data, frame.width, frame.height, frame.stride, QImage::Format_RGB32).copy();
             for (FrameTap* tap : taps) {
                 tap->renderFrame(&picture);
             }
@@ -62,10 +72,12 @@ gst::GstRef<GstPad> headPad(const std::shared_ptr<LocalTrack>& track)
 
 } // namespace
 
-LocalVideoTrack::LocalVideoTrack(std::shared_ptr<LocalTrack> track)
-    : m_track(std::move(track))
+LocalVideoTrack::LocalVideoTrack(std::shared_ptr<LocalTrack> track, std::shared_ptr<FrameSource> continuing)
+    : VideoTrack(continuing ? std::move(continuing) : FrameSource::create())
+    , m_track(std::move(track))
     , m_taps(std::make_shared<Taps>())
 {
+    m_taps->feed = frameSource()->replace();
     const gst::GstRef<GstPad> pad = headPad(m_track);
     if (!pad) {
         return;
@@ -81,6 +93,7 @@ LocalVideoTrack::LocalVideoTrack(std::shared_ptr<LocalTrack> track)
 
 LocalVideoTrack::~LocalVideoTrack()
 {
+    end();
     {
         const std::lock_guard guard(m_taps->lock);
         m_taps->taps.clear();
@@ -90,6 +103,12 @@ LocalVideoTrack::~LocalVideoTrack()
             gst_pad_remove_probe(pad.get(), m_probe);
         }
     }
+}
+
+void LocalVideoTrack::end()
+{
+    // A source that has moved on to a newer track of the slot ignores this.
+    m_taps->feed->end();
 }
 
 void LocalVideoTrack::addFrameTap(FrameTap* tap)

@@ -22,6 +22,8 @@ public:
     // An absent frame is passed as nullptr.
     virtual void renderFrame(const VideoFrame* frame) = 0;
     virtual void setSize(int /*width*/, int /*height*/) { }
+    // The track delivers no more frames: it was dropped, or its connection closed.
+    virtual void trackEnded() { }
 };
 
 } // namespace lectrova

@@ -432,11 +432,7 @@ void VideoFileShare::stop()
     }
     gst::GstRef<GstElement> pipeline = std::move(m_pipeline);
     m_watch.reset();
-    if (pipeline) {
-        gst_element_call_async(
-            pipeline.get(), [](GstElement* element, gpointer) { gst_element_set_state(element, GST_STATE_NULL); },
-            nullptr, nullptr);
-    }
+    gst::stopInBackground(std::move(pipeline));
 }
 
 } // namespace lectrova

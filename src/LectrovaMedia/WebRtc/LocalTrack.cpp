@@ -155,9 +155,11 @@ void LocalTrack::removeFromSender()
     }
 }
 
-std::shared_ptr<LocalTrack> LocalTrack::microphone(
-    const QString& device, const QString& echoProbeName, std::shared_ptr<SoundMixer> mixer, bool noiseSuppression)
+std::shared_ptr<LocalTrack> LocalTrack::microphone(const QString& device, const QString& echoProbeName,
+    std::shared_ptr<SoundMixer> mixer, bool noiseSuppression, std::optional<int> tone)
 {
+    // Noise suppression removes a steady tone by design.
+    noiseSuppression = noiseSuppression && !tone;
     std::shared_ptr<LocalTrack> track(new LocalTrack(Kind::audio, QStringLiteral("mic")));
     gst::GstRef<GstElement> bin = parseBin(
         QStringLiteral("audioconvert name=first ! audioresample ! "
@@ -170,13 +172,19 @@ std::shared_ptr<LocalTrack> LocalTrack::microphone(
         false);
     // The device name is the user's or the sound server's text: it goes into a property, never into the
     // description, where quotes or spaces in it could change the chain.
-    gst::GstRef<GstElement> source = gst::makeElement("pulsesrc");
+    gst::GstRef<GstElement> source = gst::makeElement(tone ? "audiotestsrc" : "pulsesrc");
     if (!bin || !source) {
         return nullptr;
     }
-    g_object_set(source.get(), "latency-time", gint64 { 10000 }, "buffer-time", gint64 { 40000 }, nullptr);
-    if (!device.isEmpty()) {
-        g_object_set(source.get(), "device", device.toUtf8().constData(), nullptr);
+    if (tone) {
+        // Live, so that it is paced like a microphone; quiet, as a tone that never stops should be.
+        g_object_set(source.get(), "is-live", TRUE, "freq", static_cast<gdouble>(*tone), "volume", 0.1,
+            "samplesperbuffer", 480, nullptr);
+    } else {
+        g_object_set(source.get(), "latency-time", gint64 { 10000 }, "buffer-time", gint64 { 40000 }, nullptr);
+        if (!device.isEmpty()) {
+            g_object_set(source.get(), "device", device.toUtf8().constData(), nullptr);
+        }
     }
     gst_bin_add(GST_BIN(bin.get()), source.get());
     gst::GstRef<GstElement> first = child(bin.get(), "first");

@@ -37,8 +37,9 @@ public:
     [[nodiscard]] bool isEnabled() const { return m_enabled; }
     void removeFromSender();
 
+    // With a tone, a sine of that pitch (Hz) takes the place of the sound server's input `device`.
     static std::shared_ptr<LocalTrack> microphone(const QString& device, const QString& echoProbeName,
-        std::shared_ptr<SoundMixer> mixer, bool noiseSuppression = true);
+        std::shared_ptr<SoundMixer> mixer, bool noiseSuppression = true, std::optional<int> tone = std::nullopt);
     static std::shared_ptr<LocalTrack> video(
         const QString& trackId, std::shared_ptr<VideoSource> source, std::optional<SendEncoding> encoding);
 

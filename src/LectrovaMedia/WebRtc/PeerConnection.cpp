@@ -1,13 +1,16 @@
 #include "LectrovaMedia/WebRtc/PeerConnection.h"
 
+#include "LectrovaCore/Async/MainThread.h"
+#include "LectrovaMedia/Capture/PipelineWatch.h"
 #include "LectrovaMedia/Gst/GstSetup.h"
+#include "LectrovaMedia/Gst/PipelineGraph.h"
 #include "LectrovaMedia/Protocol/MediaTrace.h"
 #include "LectrovaMedia/Sound/IncomingSoundTap.h"
 #include "LectrovaMedia/Stats/KnownStreams.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 
+#include <QDebug>
 #include <QFuture>
-#include <QPointer>
 #include <QPromise>
 #include <QUrl>
 
@@ -119,21 +122,29 @@ gst::GstRef<GstElement> parseBin(const char* description, bool ghostUnlinkedPads
 
 } // namespace
 
+PeerConnection::PeerConnection()
+    : m_anchor(std::make_shared<Anchor>(Anchor { this }))
+{
+}
+
 std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
 {
-    gst::ensureInitialised();
-    if (!gst::missingElements().isEmpty()) {
+    const auto refuse = [](const QString& reason) {
+        qWarning("Lectrova: could not start the media connection: %s", qUtf8Printable(reason));
         return nullptr;
+    };
+    gst::ensureInitialised();
+    if (const QStringList missing = gst::missingElements(); !missing.isEmpty()) {
+        return refuse(QStringLiteral("GStreamer elements missing: ") + missing.join(QStringLiteral(", ")));
     }
     std::unique_ptr<PeerConnection> pc(new PeerConnection());
-    pc->m_context = std::make_unique<QObject>();
     pc->m_incomingTap = config.incomingTap;
     pc->m_streams = std::make_shared<KnownStreams>();
     pc->m_frameSink = std::make_shared<FrameSink>(config.frameSink);
     pc->m_pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new(nullptr));
     pc->m_webrtc = gst::makeElement("webrtcbin");
     if (!pc->m_pipeline || !pc->m_webrtc) {
-        return nullptr;
+        return refuse(QStringLiteral("webrtcbin could not be made."));
     }
     GstElement* webrtc = pc->m_webrtc.get();
     g_object_set(webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 100, nullptr);
@@ -162,9 +173,9 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
     // keep webrtcbin, with its threads and ICE agent, alive after the connection is closed.
     gst_bin_add(GST_BIN(pc->m_pipeline.get()), webrtc);
 
-    gst::GstRef<GstElement> playbackBin = playback(config.echoProbeName, config.speakerDevice);
+    gst::GstRef<GstElement> playbackBin = playback(config.echoProbeName, config.speakerDevice, config.playSound);
     if (!playbackBin) {
-        return nullptr;
+        return refuse(QStringLiteral("the chain that plays received sound could not be made."));
     }
     pc->m_mix = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(playbackBin.get()), "mix"));
     {
@@ -201,37 +212,48 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
     gst_bin_add(GST_BIN(pc->m_pipeline.get()), playbackBin.get());
 
     // Connection and ICE states are read on GStreamer's thread and handed to the Qt thread.
-    QPointer<QObject> context = pc->m_context.get();
-    PeerConnection* self = pc.get();
-    struct StateHop {
-        QPointer<QObject> context;
-        PeerConnection* self;
-    };
     const auto onNotify = +[](GstElement* element, GParamSpec* spec, gpointer data) {
-        auto* hop = static_cast<StateHop*>(data);
         const bool connection = g_str_equal(spec->name, "connection-state");
         gint state = 0;
         g_object_get(element, spec->name, &state, nullptr);
-        QMetaObject::invokeMethod(
-            hop->context.data(),
-            [self = hop->self, connection, state] {
-                const auto& callback = connection ? self->onConnectionState : self->onIceConnectionState;
-                if (callback) {
-                    callback(state);
-                }
-            },
-            Qt::QueuedConnection);
+        onMainThread(*static_cast<std::weak_ptr<Anchor>*>(data), [connection, state](Anchor& anchor) {
+            PeerConnection& self = *anchor.connection;
+            if (connection) {
+                gst::PipelineGraph::trace(self.m_pipeline.get(), QStringLiteral("connection-state-%1").arg(state));
+            }
+            // A copy: the callback may close and let go of the connection.
+            const auto callback = connection ? self.onConnectionState : self.onIceConnectionState;
+            if (callback) {
+                callback(state);
+            }
+        });
     };
     for (const char* signal : { "notify::connection-state", "notify::ice-connection-state" }) {
         pc->m_handlers.append(g_signal_connect_data(
-            webrtc, signal, G_CALLBACK(onNotify), new StateHop { context, self },
-            [](gpointer data, GClosure*) { delete static_cast<StateHop*>(data); }, GConnectFlags(0)));
+            webrtc, signal, G_CALLBACK(onNotify), new std::weak_ptr<Anchor>(pc->m_anchor),
+            [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<Anchor>*>(data); }, GConnectFlags(0)));
     }
+    PeerConnection* self = pc.get();
     pc->m_handlers.append(g_signal_connect(webrtc, "pad-added",
         G_CALLBACK(
             +[](GstElement*, GstPad* pad, gpointer data) { static_cast<PeerConnection*>(data)->onPadAdded(pad); }),
         self));
 
+    // UPnP discovery would join the network's multicast group and ask its router to open ports: nothing a
+    // webinar client should do on someone's network, and ICE finds its candidates without it.
+    {
+        GstWebRTCICE* ice = nullptr;
+        g_object_get(webrtc, "ice-agent", &ice, nullptr);
+        const gst::GstRef<GstWebRTCICE> agent = gst::GstRef<GstWebRTCICE>::adopt(ice);
+        if (agent && g_object_class_find_property(G_OBJECT_GET_CLASS(agent.get()), "agent")) {
+            GObject* nice = nullptr;
+            g_object_get(agent.get(), "agent", &nice, nullptr);
+            const gst::GstRef<GObject> niceAgent = gst::GstRef<GObject>::adopt(nice);
+            if (niceAgent) {
+                g_object_set(niceAgent.get(), "upnp", FALSE, nullptr);
+            }
+        }
+    }
     if (!config.extraLocalAddresses.isEmpty()) {
         GstWebRTCICE* ice = nullptr;
         g_object_get(webrtc, "ice-agent", &ice, nullptr);
@@ -241,14 +263,25 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
             g_signal_emit_by_name(agent.get(), "add-local-ip-address", address.toUtf8().constData(), &ok);
         }
     }
+    // An element that fails ends the connection; the error is read on the posting thread and handled here.
+    pc->m_watch = std::make_unique<PipelineWatch>(
+        pc->m_pipeline.get(), [anchor = std::weak_ptr<Anchor>(pc->m_anchor)](const QString& error) {
+            if (!error.isEmpty()) {
+                onMainThread(anchor, [error](Anchor& a) { a.connection->failed(error); });
+            }
+        });
     if (gst_element_set_state(pc->m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        const QString error = pc->m_watch->firstError();
+        const QString detail = pc->m_watch->firstErrorDetail();
         pc->close();
-        return nullptr;
+        return refuse(error.isEmpty() ? QStringLiteral("the pipeline did not start.")
+                                      : error + QStringLiteral(" (") + detail + QLatin1Char(')'));
     }
     return pc;
 }
 
-gst::GstRef<GstElement> PeerConnection::playback(const QString& echoProbeName, const QString& speakerDevice)
+gst::GstRef<GstElement> PeerConnection::playback(
+    const QString& echoProbeName, const QString& speakerDevice, bool playSound)
 {
     // Silence keeps the mix (and so the echo probe) running while nothing is received.
     const QByteArray description = QStringLiteral("audiotestsrc is-live=true wave=silence samplesperbuffer=480 ! "
@@ -261,12 +294,12 @@ gst::GstRef<GstElement> PeerConnection::playback(const QString& echoProbeName, c
     gst::GstRef<GstElement> bin = parseBin(description.constData(), false);
     // The device name is outside text: it goes into a property, never into the description, where quotes or
     // spaces in it could change the chain.
-    gst::GstRef<GstElement> speaker = gst::makeElement("pulsesink");
+    gst::GstRef<GstElement> speaker = gst::makeElement(playSound ? "pulsesink" : "fakesink");
     if (!bin || !speaker) {
         return {};
     }
     g_object_set(speaker.get(), "sync", FALSE, nullptr);
-    if (!speakerDevice.isEmpty()) {
+    if (playSound && !speakerDevice.isEmpty()) {
         g_object_set(speaker.get(), "device", speakerDevice.toUtf8().constData(), nullptr);
     }
     gst::GstRef<GstElement> probe
@@ -285,6 +318,8 @@ PeerConnection::~PeerConnection()
 
 void PeerConnection::close()
 {
+    // Whatever GStreamer's threads have posted to the Qt thread is dropped from here on.
+    m_anchor.reset();
     if (!m_pipeline) {
         return;
     }
@@ -292,11 +327,25 @@ void PeerConnection::close()
         g_signal_handler_disconnect(m_webrtc.get(), handler);
     }
     m_handlers.clear();
+    m_watch.reset();
     gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
     m_mix.reset();
     m_webrtc.reset();
     m_pipeline.reset();
-    m_context.reset();
+}
+
+void PeerConnection::failed(const QString& reason)
+{
+    qWarning("Lectrova: the media connection stopped: %s (%s)", qUtf8Printable(reason),
+        qUtf8Printable(m_watch ? m_watch->firstErrorDetail() : QString()));
+    MediaTrace::write(MediaTrace::pipelineErrorLine(reason));
+    gst::PipelineGraph::trace(m_pipeline.get(), QStringLiteral("error"));
+    // A copy: the callback may let go of the connection.
+    const auto callback = onError;
+    close();
+    if (callback) {
+        callback(reason);
+    }
 }
 
 gst::GstRef<GstWebRTCRTPTransceiver> PeerConnection::addSendTransceiver(const std::shared_ptr<LocalTrack>& track)
@@ -411,25 +460,37 @@ QCoro::Task<gst::StructurePtr> PeerConnection::promise(const char* signal, GstWe
             target->finish();
         },
         new std::shared_ptr<QPromise<Reply>>(pending),
-        [](gpointer data) { delete static_cast<std::shared_ptr<QPromise<Reply>>*>(data); });
-    if (description) {
-        g_signal_emit_by_name(m_webrtc.get(), signal, description, promise);
-    } else if (g_str_equal(signal, "get-stats")) {
-        g_signal_emit_by_name(m_webrtc.get(), signal, nullptr, promise);
-    } else {
-        g_signal_emit_by_name(m_webrtc.get(), signal, nullptr, promise);
-    }
+        [](gpointer data) {
+            // webrtcbin may let go of a promise it never answered (closed while the call waited in its queue):
+            // the waiting caller then gets no reply rather than waiting for ever.
+            auto* target = static_cast<std::shared_ptr<QPromise<Reply>>*>(data);
+            if (!(*target)->future().isFinished()) {
+                (*target)->addResult(Reply());
+                (*target)->finish();
+            }
+            delete target;
+        });
+    g_signal_emit_by_name(m_webrtc.get(), signal, description, promise);
     gst_promise_unref(promise);
     const Reply reply = co_await future;
     co_return gst::StructurePtr(reply ? gst_structure_copy(reply.get()) : nullptr);
 }
 
+void PeerConnection::ensureStillOpen(const std::weak_ptr<Anchor>& anchor)
+{
+    if (anchor.expired()) {
+        throw WebRtcError(closedText());
+    }
+}
+
 QCoro::Task<SessionDescription> PeerConnection::create(const char* signal, SessionDescription::Type type)
 {
     if (!m_webrtc) {
-        throw WebRtcError(QStringLiteral("The peer connection is closed."));
+        throw WebRtcError(closedText());
     }
+    const std::weak_ptr<Anchor> open = m_anchor;
     const gst::StructurePtr reply = co_await promise(signal, nullptr);
+    ensureStillOpen(open);
     const char* field = type == SessionDescription::Type::offer ? "offer" : "answer";
     GstWebRTCSessionDescription* raw = nullptr;
     if (!reply || !gst_structure_has_field(reply.get(), field)) {
@@ -475,31 +536,32 @@ gst::SessionDescriptionPtr makeDescription(const SessionDescription& description
 QCoro::Task<void> PeerConnection::setLocalDescription(const SessionDescription& description)
 {
     if (!m_webrtc) {
-        throw WebRtcError(QStringLiteral("The peer connection is closed."));
+        throw WebRtcError(closedText());
     }
     gst::SessionDescriptionPtr desc = makeDescription(description);
+    const std::weak_ptr<Anchor> open = m_anchor;
     const gst::StructurePtr reply = co_await promise("set-local-description", desc.get());
     if (reply && gst_structure_has_field(reply.get(), "error")) {
         throw WebRtcError(errorOf(reply.get(), "The local description was refused."));
     }
-    if (m_webrtc) {
-        giveReceiversCodecs();
-    }
+    ensureStillOpen(open);
+    giveReceiversCodecs();
 }
 
 QCoro::Task<void> PeerConnection::setRemoteDescription(const SessionDescription& description)
 {
     if (!m_webrtc) {
-        throw WebRtcError(QStringLiteral("The peer connection is closed."));
+        throw WebRtcError(closedText());
     }
     gst::SessionDescriptionPtr desc = makeDescription(description);
+    const std::weak_ptr<Anchor> open = m_anchor;
     const gst::StructurePtr reply = co_await promise("set-remote-description", desc.get());
     if (reply && gst_structure_has_field(reply.get(), "error")) {
         throw WebRtcError(errorOf(reply.get(), "The remote description was refused."));
     }
-    if (m_webrtc) {
-        giveReceiversCodecs();
-    }
+    ensureStillOpen(open);
+    giveReceiversCodecs();
+    gst::PipelineGraph::trace(m_pipeline.get(), QStringLiteral("remote-description"));
 }
 
 bool PeerConnection::isStable() const
@@ -524,8 +586,10 @@ QCoro::Task<bool> PeerConnection::rollback()
     gst::SessionDescriptionPtr desc(gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ROLLBACK, empty));
     const bool local = state == GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER
         || state == GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_PRANSWER;
+    const std::weak_ptr<Anchor> open = m_anchor;
     const gst::StructurePtr reply
         = co_await promise(local ? "set-local-description" : "set-remote-description", desc.get());
+    ensureStillOpen(open);
     co_return !(reply && gst_structure_has_field(reply.get(), "error")) && isStable();
 }
 
@@ -726,6 +790,7 @@ QCoro::Task<StatsReport> PeerConnection::stats()
     if (!m_webrtc) {
         co_return report;
     }
+    // Only copies are read after the wait, so a connection closed meanwhile is not touched.
     const std::shared_ptr<KnownStreams> streams = m_streams;
     const gst::StructurePtr reply = co_await promise("get-stats", nullptr);
     if (!reply) {

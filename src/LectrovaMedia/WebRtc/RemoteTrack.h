@@ -10,7 +10,8 @@
 
 namespace lectrova {
 
-// A track received on one transceiver. Video renderers get every decoded frame, on the decoding thread.
+// A track received on one transceiver. Video renderers get every decoded frame, on the decoding thread, until the
+// track ends (dropped, or its connection closed); then each is told so once and let go.
 class RemoteTrack {
 public:
     RemoteTrack(QString mid, bool video)
@@ -21,14 +22,18 @@ public:
     [[nodiscard]] const QString& mid() const { return m_mid; }
     [[nodiscard]] bool isVideo() const { return m_video; }
 
+    // A renderer added after the end is told at once that the track has ended.
     void addRenderer(std::shared_ptr<VideoRenderer> renderer);
     void removeRenderer(const std::shared_ptr<VideoRenderer>& renderer);
     void deliver(const VideoFrame& frame);
+    void end();
+    [[nodiscard]] bool hasEnded() const;
 
 private:
     QString m_mid;
     bool m_video;
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
+    bool m_ended = false;
     std::vector<std::shared_ptr<VideoRenderer>> m_renderers;
 };
 

@@ -1,39 +1,34 @@
 #pragma once
 
-#include "LectrovaCore/Records/WebinarListItem.h"
+#include "LectrovaCore/Api/APIError.h"
 
 #include <QColor>
-#include <QDateTime>
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
 namespace lectrova {
 
-// What one upcoming webinar's card shows at a given moment.
+// How an upcoming webinar's card looks beyond its texts (the list's rows give those): the pills' colours, the
+// stripe on its leading edge and its start button.
 namespace WebinarCard {
 
-struct Pill {
-    QString text;
+struct PillLook {
     QColor fg;
     QColor bg;
-    bool operator==(const Pill&) const = default;
+    bool operator==(const PillLook&) const = default;
 };
 
-// "Starts in N min" for a start 1 to 60 minutes ahead (minutes rounded up), "Starting now" from the start until
-// 30 minutes after it, nothing otherwise and nothing for a live webinar.
-[[nodiscard]] std::optional<QString> soon(const WebinarListItem& item, const QDateTime& now);
-// The pills after the title, in order: live, soon, replay, recurring.
-[[nodiscard]] QList<Pill> pills(const WebinarListItem& item, const QDateTime& now);
-// The facts line's texts, in order: start in India time, duration, registrations, join code.
-[[nodiscard]] QStringList facts(const WebinarListItem& item, const QDateTime& now);
-// The colour of the stripe on the card's leading edge; none when the card has no stripe.
-[[nodiscard]] std::optional<QColor> stripe(const WebinarListItem& item, const QDateTime& now);
+// The colours of a pill by its kind: "live", "soon", "replay" or "recurring".
+[[nodiscard]] PillLook pill(const QString& kind);
+// The stripe's colour: live red for a live webinar, orange for one about to start; none otherwise.
+[[nodiscard]] std::optional<QColor> stripe(bool live, bool soon);
 // "Rejoin" for a live webinar, "Start" otherwise, and the button's tone.
-[[nodiscard]] QString startTitle(const WebinarListItem& item);
-[[nodiscard]] QColor startTone(const WebinarListItem& item);
+[[nodiscard]] QString startTitle(bool live);
+[[nodiscard]] QColor startTone(bool live);
+// Whether a refused start means another webinar of the host is live ("HOST_BUSY" as code or reason): the page
+// then asks whether to end that one.
+[[nodiscard]] bool anotherIsLive(const APIError& refusal);
 
 } // namespace WebinarCard
 

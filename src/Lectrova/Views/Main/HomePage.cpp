@@ -2,8 +2,9 @@
 
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/AppTimings.h"
-#include "Lectrova/Presenters/Look/IndiaTime.h"
 #include "Lectrova/Presenters/Main/HomeText.h"
+#include "Lectrova/Presenters/Main/WebinarCard.h"
+#include "LectrovaCore/Text/IndiaTime.h"
 
 namespace lectrova {
 
@@ -28,7 +29,6 @@ void HomePage::setApp(AppModel* app)
     if (m_app) {
         m_watches.append(connect(m_app, &AppModel::userChanged, this, &HomePage::headerChanged));
         m_watches.append(connect(m_app, &AppModel::webinarsChanged, this, [this] {
-            m_cards.setItems(m_app->webinars());
             Q_EMIT headerChanged();
             Q_EMIT listChanged();
         }));
@@ -36,7 +36,6 @@ void HomePage::setApp(AppModel* app)
             { &AppModel::loadingListChanged, &AppModel::listErrorChanged, &AppModel::canScheduleChanged }) {
             m_watches.append(connect(m_app, changed, this, &HomePage::listChanged));
         }
-        m_cards.setItems(m_app->webinars());
     }
     Q_EMIT appChanged();
     Q_EMIT headerChanged();
@@ -46,7 +45,6 @@ void HomePage::setApp(AppModel* app)
 void HomePage::tick()
 {
     m_now = QDateTime::currentDateTimeUtc();
-    m_cards.setNow(m_now);
     Q_EMIT headerChanged();
 }
 
@@ -116,8 +114,7 @@ QString HomePage::endOtherMessage() const
 void HomePage::copyPersonalId()
 {
     if (m_app && m_app->user() && m_app->user()->personalWebinarId) {
-        m_app->desktop().copyText(*m_app->user()->personalWebinarId);
-        m_app->setNotice(QStringLiteral("Personal webinar ID copied."));
+        m_app->copy(*m_app->user()->personalWebinarId, QStringLiteral("Personal webinar ID copied."));
     }
 }
 
@@ -136,14 +133,14 @@ void HomePage::scheduleTile()
     if (m_app->canSchedule()) {
         m_app->setShowSchedule(true);
     } else {
-        m_app->desktop().openUrl(m_app->config().webPage(QStringLiteral("settings/billing")));
+        m_app->openWebPage(QStringLiteral("settings/billing"));
     }
 }
 
 void HomePage::settingsTile()
 {
     if (m_app) {
-        m_app->setTab(AppModel::Tab::settings);
+        m_app->setTab(AppModel::Tab::Settings);
     }
 }
 
@@ -154,12 +151,10 @@ void HomePage::refresh()
     }
 }
 
-void HomePage::copyInvitation(const QString& id)
+void HomePage::copyInvitation(const QString& url)
 {
-    const WebinarListItem* item = m_cards.item(id);
-    if (m_app && item && item->registrationUrl) {
-        m_app->desktop().copyText(*item->registrationUrl);
-        m_app->setNotice(QStringLiteral("Invitation link copied."));
+    if (m_app && !url.isEmpty()) {
+        m_app->copy(url, QStringLiteral("Invitation link copied."));
     }
 }
 
@@ -168,8 +163,14 @@ void HomePage::start(const QString& id)
     if (starting()) {
         return;
     }
-    if (const WebinarListItem* item = m_cards.item(id)) {
-        begin(*item, false);
+    if (!m_app) {
+        return;
+    }
+    for (const WebinarListItem& item : m_app->webinars()) {
+        if (item.id == id) {
+            begin(item, false);
+            return;
+        }
     }
 }
 
@@ -196,14 +197,13 @@ void HomePage::begin(const WebinarListItem& item, bool endOther)
     }
     m_starting = item.id;
     m_startError.reset();
-    m_cards.setStarting(m_starting);
     Q_EMIT listChanged();
     run(this, m_app, item, endOther);
 }
 
 QCoro::Task<void> HomePage::run(QPointer<HomePage> self, QPointer<AppModel> app, WebinarListItem item, bool endOther)
 {
-    const std::optional<APIError> failure = co_await app->start(item, endOther);
+    const std::optional<APIError> failure = co_await app->startAsync(item, endOther);
     if (self) {
         self->finish(item, failure);
     }
@@ -212,9 +212,8 @@ QCoro::Task<void> HomePage::run(QPointer<HomePage> self, QPointer<AppModel> app,
 void HomePage::finish(const WebinarListItem& item, const std::optional<APIError>& failure)
 {
     m_starting.clear();
-    m_cards.setStarting(m_starting);
     if (failure) {
-        if (failure->code() == QLatin1String("HOST_BUSY") || failure->reason() == QLatin1String("HOST_BUSY")) {
+        if (WebinarCard::anotherIsLive(*failure)) {
             m_busyWith = item;
             Q_EMIT askChanged();
         } else {
@@ -222,6 +221,31 @@ void HomePage::finish(const WebinarListItem& item, const std::optional<APIError>
         }
     }
     Q_EMIT listChanged();
+}
+
+QColor HomePage::pillFg(const QString& kind) const
+{
+    return WebinarCard::pill(kind).fg;
+}
+
+QColor HomePage::pillBg(const QString& kind) const
+{
+    return WebinarCard::pill(kind).bg;
+}
+
+QColor HomePage::stripe(bool live, const QString& soonText) const
+{
+    return WebinarCard::stripe(live, !soonText.isEmpty()).value_or(QColor(Qt::transparent));
+}
+
+QString HomePage::startTitle(bool live) const
+{
+    return WebinarCard::startTitle(live);
+}
+
+QColor HomePage::startTone(bool live) const
+{
+    return WebinarCard::startTone(live);
 }
 
 } // namespace lectrova

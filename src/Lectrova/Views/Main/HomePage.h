@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Lectrova/AppModel/AppModel.h"
-#include "Lectrova/Views/Main/WebinarCardList.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -31,9 +31,9 @@ class HomePage : public QObject {
     Q_PROPERTY(ListState listState READ listState NOTIFY listChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY listChanged)
     Q_PROPERTY(bool starting READ starting NOTIFY listChanged)
+    Q_PROPERTY(QString startingId READ startingId NOTIFY listChanged)
     Q_PROPERTY(bool askEndOther READ askEndOther NOTIFY askChanged)
     Q_PROPERTY(QString endOtherMessage READ endOtherMessage NOTIFY askChanged)
-    Q_PROPERTY(lectrova::WebinarCardList* cards READ cards CONSTANT)
 
 public:
     enum class ListState { Empty, Loading, List };
@@ -53,23 +53,31 @@ public:
     [[nodiscard]] bool loadingList() const;
     [[nodiscard]] ListState listState() const;
     [[nodiscard]] QString errorText() const;
-    // A start is running: every Start and Rejoin button is disabled.
+    // A start is running: every Start and Rejoin button is disabled, and the card of `startingId` spins.
     [[nodiscard]] bool starting() const { return !m_starting.isEmpty(); }
+    [[nodiscard]] const QString& startingId() const { return m_starting; }
     [[nodiscard]] bool askEndOther() const { return m_busyWith.has_value(); }
     [[nodiscard]] QString endOtherMessage() const;
-    [[nodiscard]] WebinarCardList* cards() { return &m_cards; }
 
     Q_INVOKABLE void copyPersonalId();
     Q_INVOKABLE void joinTile();
     Q_INVOKABLE void scheduleTile();
     Q_INVOKABLE void settingsTile();
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE void copyInvitation(const QString& id);
+    Q_INVOKABLE void copyInvitation(const QString& url);
     // A card's Start or Rejoin.
     Q_INVOKABLE void start(const QString& id);
     // The question's answers: end the other webinar and start this one, or leave it.
     Q_INVOKABLE void endOtherAndStart();
     Q_INVOKABLE void closeQuestion();
+
+    // A card's look beyond its texts, from its row: pill colours by kind, the stripe (transparent for none), and
+    // the start button.
+    Q_INVOKABLE QColor pillFg(const QString& kind) const;
+    Q_INVOKABLE QColor pillBg(const QString& kind) const;
+    Q_INVOKABLE QColor stripe(bool live, const QString& soonText) const;
+    Q_INVOKABLE QString startTitle(bool live) const;
+    Q_INVOKABLE QColor startTone(bool live) const;
 
 Q_SIGNALS:
     void appChanged();
@@ -87,7 +95,6 @@ private:
     QList<QMetaObject::Connection> m_watches;
     QTimer m_redraw;
     QDateTime m_now;
-    WebinarCardList m_cards;
     QString m_starting;
     std::optional<WebinarListItem> m_busyWith;
     std::optional<QString> m_startError;

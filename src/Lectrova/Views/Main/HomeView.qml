@@ -133,7 +133,7 @@ Item {
                     spacing: 10
 
                     Repeater {
-                        model: presenter.cards
+                        model: page.app.webinars
                         delegate: WebinarCardView {
                             width: column.width
                             home: presenter

@@ -70,7 +70,7 @@ void JoinSheetForm::go()
     m_error.reset();
     Q_EMIT formChanged();
     // Nobody waits for it: the resolution reports through the model, which closes the sheet on success.
-    m_app->resolve(std::get<DeepLink>(std::move(outcome)));
+    m_app->resolveAsync(std::get<DeepLink>(std::move(outcome)));
 }
 
 void JoinSheetForm::cancel()

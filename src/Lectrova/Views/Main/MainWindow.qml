@@ -19,6 +19,17 @@ ApplicationWindow {
     font.family: Type.family
 
     menuBar: MenuBar {
+        background: Rectangle {
+            implicitHeight: 30
+            color: "white"
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Brand.border
+            }
+        }
+
         Menu {
             title: qsTr("&File")
             Action {

@@ -33,6 +33,10 @@ QmlRoomWindow::~QmlRoomWindow()
 
 void QmlRoomWindow::setEngine(QQmlEngine* engine)
 {
+    if (!engine) {
+        // The views go before the engine they were made in.
+        delete m_window.data();
+    }
     m_engine = engine;
 }
 
@@ -141,10 +145,10 @@ bool QmlRoomWindow::eventFilter(QObject* watched, QEvent* event)
 bool QmlRoomWindow::closeRequested()
 {
     const auto& room = m_model ? m_model->room() : nullptr;
-    const bool asks = room && room->requestLeave;
+    const bool asks = room && room->leaveIsAnswered();
     switch (RoomWindowRules::close(!m_model.isNull(), room != nullptr, asks)) {
     case RoomWindowRules::Close::close: return true;
-    case RoomWindowRules::Close::askToLeave: room->requestLeave(false); break;
+    case RoomWindowRules::Close::askToLeave: Q_EMIT room->requestLeave(false); break;
     case RoomWindowRules::Close::leave: m_model->leaveRoom(); break;
     case RoomWindowRules::Close::dropTicket: m_model->setTicket(std::nullopt); break;
     }

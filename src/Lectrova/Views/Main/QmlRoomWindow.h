@@ -22,7 +22,8 @@ public:
     explicit QmlRoomWindow(std::shared_ptr<MainWindow> mainWindow, QObject* parent = nullptr);
     ~QmlRoomWindow() override;
 
-    // The engine the window's views are made in; until it is set, no window is shown.
+    // The engine the window's views are made in; until it is set, no window is shown. Setting none lets a
+    // window that is up go at once, before its engine.
     void setEngine(QQmlEngine* engine);
 
     void sync(AppModel& model) override;

@@ -45,7 +45,7 @@ QString RoomRootState::ticketKey() const
 
 QVariant RoomRootState::ticket() const
 {
-    return content() == Content::PreJoin ? QVariant(toJson(*m_app->ticket()).toVariantMap()) : QVariant();
+    return content() == Content::PreJoin ? QVariant::fromValue(*m_app->ticket()) : QVariant();
 }
 
 } // namespace lectrova

@@ -31,7 +31,7 @@ public:
     [[nodiscard]] Content content() const;
     // The pending ticket's id while the pre-join screen shows; empty otherwise.
     [[nodiscard]] QString ticketKey() const;
-    // The pending ticket as the views read it (its id and join answer); null without one.
+    // The pending ticket as the views hold it (a JoinTicket: id and info); null without one.
     [[nodiscard]] QVariant ticket() const;
 
 Q_SIGNALS:

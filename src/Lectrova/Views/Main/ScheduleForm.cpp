@@ -1,7 +1,7 @@
 #include "Lectrova/Views/Main/ScheduleForm.h"
 
 #include "Lectrova/AppModel/AppModel.h"
-#include "Lectrova/Presenters/Look/IndiaTime.h"
+#include "LectrovaCore/Text/IndiaTime.h"
 
 namespace lectrova {
 
@@ -231,7 +231,7 @@ QCoro::Task<void> ScheduleForm::send(QPointer<ScheduleForm> self, QPointer<AppMo
         co_return;
     }
     app->setShowSchedule(false);
-    co_await app->refresh();
+    co_await app->refreshAsync();
     if (self) {
         self->m_busy = false;
         Q_EMIT self->formChanged();

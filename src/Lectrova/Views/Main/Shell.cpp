@@ -69,12 +69,12 @@ void Shell::watchRoom()
 
 bool Shell::showSplash() const
 {
-    return ShellRules::showSplash(!m_app || m_app->phase() == AppModel::Phase::loading, m_opened);
+    return ShellRules::showSplash(!m_app || m_app->phase() == AppModel::Phase::Loading, m_opened);
 }
 
 bool Shell::showPages() const
 {
-    return m_app && m_app->phase() != AppModel::Phase::loading;
+    return m_app && m_app->phase() != AppModel::Phase::Loading;
 }
 
 Shell::Page Shell::page() const
@@ -82,7 +82,7 @@ Shell::Page Shell::page() const
     if (!m_app) {
         return Page::SignIn;
     }
-    switch (ShellRules::page(m_app->tab() == AppModel::Tab::settings, m_app->phase() == AppModel::Phase::signedIn)) {
+    switch (ShellRules::page(m_app->tab() == AppModel::Tab::Settings, m_app->phase() == AppModel::Phase::SignedIn)) {
     case ShellRules::Page::home: return Page::Home;
     case ShellRules::Page::settings: return Page::Settings;
     case ShellRules::Page::signIn: break;
@@ -92,12 +92,12 @@ Shell::Page Shell::page() const
 
 bool Shell::homeSelected() const
 {
-    return m_app && m_app->tab() == AppModel::Tab::home;
+    return m_app && m_app->tab() == AppModel::Tab::Home;
 }
 
 bool Shell::settingsSelected() const
 {
-    return m_app && m_app->tab() == AppModel::Tab::settings;
+    return m_app && m_app->tab() == AppModel::Tab::Settings;
 }
 
 bool Shell::hasUser() const
@@ -138,13 +138,13 @@ QString Shell::banner() const
 
 bool Shell::canRefresh() const
 {
-    return m_app && m_app->phase() == AppModel::Phase::signedIn;
+    return m_app && m_app->phase() == AppModel::Phase::SignedIn;
 }
 
 void Shell::showHome()
 {
     if (m_app) {
-        m_app->setTab(AppModel::Tab::home);
+        m_app->setTab(AppModel::Tab::Home);
     }
 }
 
@@ -186,7 +186,7 @@ void Shell::signOut()
 void Shell::openDashboard()
 {
     if (m_app) {
-        m_app->desktop().openUrl(m_app->config().webPage(QStringLiteral("dashboard")));
+        m_app->openWebPage(QStringLiteral("dashboard"));
     }
 }
 

@@ -11,49 +11,55 @@ Item {
     id: root
 
     required property QtObject app
-    readonly property alias shell: shell
+    readonly property alias shell: presenter
 
     Shell {
-        id: shell
+        id: presenter
         app: root.app
     }
 
-    Row {
+    // The pages are made while the splash shows, without holding up its first frame.
+    Loader {
         id: pages
         anchors.fill: parent
+        asynchronous: true
+        focus: true
         visible: opacity > 0
-        opacity: shell.showPages ? 1 : 0
+        opacity: presenter.showPages && status === Loader.Ready ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.InOutQuad } }
 
-        Rail {
-            width: 76
-            height: parent.height
-            shell: shell
-        }
-        Rectangle {
-            width: 1
-            height: parent.height
-            color: Brand.border
-        }
-        ColumnLayout {
-            width: parent.width - 77
-            height: parent.height
-            spacing: 0
-
-            InWebinarBanner {
-                Layout.fillWidth: true
-                visible: shell.banner !== ""
-                shell: shell
+        sourceComponent: Row {
+            Rail {
+                width: 76
+                height: parent.height
+                shell: presenter
             }
             Rectangle {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                color: Brand.pageBg
+                width: 1
+                height: parent.height
+                color: Brand.border
+            }
+            ColumnLayout {
+                width: parent.width - 77
+                height: parent.height
+                spacing: 0
 
-                Loader {
-                    anchors.fill: parent
-                    sourceComponent: shell.page === Shell.Home ? homePage
-                                   : shell.page === Shell.Settings ? settingsPage : signInPage
+                InWebinarBanner {
+                    Layout.fillWidth: true
+                    visible: presenter.banner !== ""
+                    shell: presenter
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    color: Brand.pageBg
+
+                    Loader {
+                        anchors.fill: parent
+                        focus: true
+                        sourceComponent: presenter.page === Shell.Home ? homePage
+                                       : presenter.page === Shell.Settings ? settingsPage : signInPage
+                    }
                 }
             }
         }
@@ -75,10 +81,10 @@ Item {
     Splash {
         anchors.fill: parent
         z: 1
-        animate: shell.showSplash
+        animate: presenter.showSplash
         visible: opacity > 0
-        opacity: shell.showSplash ? 1 : 0
-        scale: shell.showSplash ? 1 : 1.04
+        opacity: presenter.showSplash ? 1 : 0
+        scale: presenter.showSplash ? 1 : 1.04
         Behavior on opacity { NumberAnimation { duration: 450; easing.type: Easing.InOutQuad } }
         Behavior on scale { NumberAnimation { duration: 450; easing.type: Easing.InOutQuad } }
     }

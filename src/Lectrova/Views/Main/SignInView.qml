@@ -142,6 +142,7 @@ Item {
             Field {
                 id: emailField
                 objectName: "email"
+                focus: true
                 Layout.fillWidth: true
                 visible: form.mode !== SignInForm.TwoStep
                 enabled: form.mode !== SignInForm.CodeSent

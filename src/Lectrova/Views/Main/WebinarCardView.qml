@@ -11,15 +11,19 @@ Item {
     id: card
 
     required property HomePage home
-    required property string itemId
+    // The row of the application model's list.
+    required property string id
     required property string title
+    required property bool live
     required property var pills
-    required property var facts
-    required property color stripe
-    required property bool hasInvite
-    required property string startTitle
-    required property color startTone
-    required property bool spinning
+    required property string soonText
+    required property string startText
+    required property string durationText
+    required property string registeredText
+    required property string codeText
+    required property string registrationUrl
+
+    readonly property color stripe: home.stripe(live, soonText)
 
     implicitHeight: surface.implicitHeight
 
@@ -35,13 +39,21 @@ Item {
                 Layout.fillWidth: true
                 spacing: 5
 
-                RowLayout {
-                    spacing: 8
+                // The title on one line, cut only when the pills after it leave too little room.
+                Item {
                     Layout.fillWidth: true
+                    implicitHeight: Math.max(titleText.implicitHeight, pillRow.implicitHeight)
 
+                    TextMetrics {
+                        id: fullTitle
+                        font: titleText.font
+                        text: card.title
+                    }
                     Text {
-                        Layout.maximumWidth: implicitWidth
-                        Layout.fillWidth: true
+                        id: titleText
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(Math.ceil(fullTitle.advanceWidth) + 1,
+                                        parent.width - (pillRow.width > 0 ? pillRow.width + 8 : 0))
                         text: card.title
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
@@ -49,23 +61,30 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    Repeater {
-                        model: card.pills
-                        delegate: Pill {
-                            required property var modelData
-                            text: modelData.text
-                            fg: modelData.fg
-                            bg: modelData.bg
+                    Row {
+                        id: pillRow
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: titleText.width + 8
+                        spacing: 8
+
+                        Repeater {
+                            model: card.pills
+                            delegate: Pill {
+                                required property var modelData
+                                text: modelData.text
+                                fg: card.home.pillFg(modelData.kind)
+                                bg: card.home.pillBg(modelData.kind)
+                            }
                         }
                     }
-                    Item { Layout.fillWidth: true }
                 }
                 Row {
                     spacing: 10
                     Repeater {
-                        model: card.facts
+                        model: [card.startText, card.durationText, card.registeredText, card.codeText]
                         delegate: Text {
                             required property string modelData
+                            visible: modelData !== ""
                             text: modelData
                             font.pixelSize: 13
                             color: Brand.secondary
@@ -74,18 +93,18 @@ Item {
                 }
             }
             IconButton {
-                visible: card.hasInvite
+                visible: card.registrationUrl !== ""
                 symbol: "link"
                 size: 16
                 tip: "Copy invitation link"
-                onClicked: card.home.copyInvitation(card.itemId)
+                onClicked: card.home.copyInvitation(card.registrationUrl)
             }
             PrimaryButton {
-                tone: card.startTone
-                text: card.startTitle
-                busy: card.spinning
+                tone: card.home.startTone(card.live)
+                text: card.home.startTitle(card.live)
+                busy: card.home.startingId === card.id
                 enabled: !card.home.starting
-                onClicked: card.home.start(card.itemId)
+                onClicked: card.home.start(card.id)
             }
         }
     }

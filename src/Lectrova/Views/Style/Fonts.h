@@ -6,8 +6,11 @@ namespace lectrova {
 // weights, the icon font, and colour emoji after Inter in the default font's families.
 namespace Fonts {
 
-// Loads the carried fonts and makes Inter the application's font. Call once, after the application object.
+// Loads the icon font and the weights of Inter the windows use, and makes Inter the application's font. Call once,
+// after the application object.
 void load();
+// Loads Inter's other weights and italics; the start-up leaves them until the first window is drawn.
+void loadRest();
 
 } // namespace Fonts
 

@@ -1,6 +1,6 @@
 #include "Lectrova/Views/Style/IndiaClock.h"
 
-#include "Lectrova/Presenters/Look/IndiaTime.h"
+#include "LectrovaCore/Text/IndiaTime.h"
 
 namespace lectrova {
 

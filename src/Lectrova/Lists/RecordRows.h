@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Lectrova/Lists/RowListModel.h"
+#include "LectrovaCore/Room/RecordList.h"
+
+#include <utility>
+
+namespace lectrova {
+
+// The rows made from the records `keep` takes, in order.
+template <typename Record, typename Keep, typename Make>
+[[nodiscard]] auto rowsOf(const RecordList<Record>& records, Keep keep, Make makeRow)
+{
+    QList<decltype(makeRow(std::declval<const Record&>()))> rows;
+    for (const Record& record : records) {
+        if (keep(record)) {
+            rows.append(makeRow(record));
+        }
+    }
+    return rows;
+}
+
+// Brings a list of rows, made from the records of `before` that `keep` takes, in step with `after`: only the records
+// between the two lists' common head and tail are made into rows again, so one event in a room of thousands costs
+// about as much as the records it changed.
+template <typename Record, typename Row, typename Keep, typename Make>
+void followRecords(RowListModel<Row>& model, const RecordList<Record>& before, const RecordList<Record>& after,
+    Keep keep, Make makeRow)
+{
+    const typename RecordList<Record>::Difference d = after.differenceFrom(before);
+    qsizetype first = 0;
+    qsizetype replaced = 0;
+    qsizetype index = 0;
+    for (const Record& record : before) {
+        if (index >= before.size() - d.tail) {
+            break;
+        }
+        if (keep(record)) {
+            ++(index < d.head ? first : replaced);
+        }
+        ++index;
+    }
+    QList<Row> rows;
+    index = 0;
+    for (const Record& record : after) {
+        if (index >= after.size() - d.tail) {
+            break;
+        }
+        if (index >= d.head && keep(record)) {
+            rows.append(makeRow(record));
+        }
+        ++index;
+    }
+    if (!model.replaceRows(first, replaced, std::move(rows))) {
+        model.setRows(rowsOf(after, keep, makeRow));
+    }
+}
+
+} // namespace lectrova

@@ -1,0 +1,90 @@
+#include "Lectrova/Presenters/Panes/PeoplePane.h"
+
+#include "LectrovaCore/Text/TextRules.h"
+
+#include <algorithm>
+
+namespace lectrova {
+
+namespace {
+
+PeoplePane::Row row(const RoomFacts& room, const RoomParticipant& p)
+{
+    PeoplePane::Row row;
+    row.participant = p;
+    const bool mine = room.isMe(p.id);
+    row.name = mine ? p.name + QStringLiteral(" (you)") : p.name;
+    if (isStaff(p.role)) {
+        row.badge = label(p.role);
+        row.muted = mine ? !room.micOn : p.isMuted;
+        row.cameraOn = mine ? room.cameraOn : p.isVideoOn;
+    }
+    row.handRaised = p.handRaised;
+    if (room.moderator() && !mine) {
+        row.messageTooltip = QStringLiteral("Message ") + p.name + QStringLiteral(" privately");
+        if (p.role != ParticipantRole::host) {
+            row.manageTooltip = QStringLiteral("Manage ") + p.name;
+        }
+    }
+    return row;
+}
+
+QList<PeoplePane::Row> rows(const RoomFacts& room, const QList<RoomParticipant>& people)
+{
+    QList<PeoplePane::Row> out;
+    for (const RoomParticipant& p : people) {
+        out.append(row(room, p));
+    }
+    return out;
+}
+
+QString counted(const char* title, qsizetype count)
+{
+    return QString::fromUtf8(title) + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
+}
+
+} // namespace
+
+QList<RoomParticipant> PeoplePane::match(const QList<RoomParticipant>& people, const QString& search)
+{
+    const QString query = TextRules::trimBlanks(search).toLower();
+    QList<RoomParticipant> kept;
+    for (const RoomParticipant& p : people) {
+        if (query.isEmpty() || p.name.toLower().contains(query)) {
+            kept.append(p);
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+        [](const RoomParticipant& a, const RoomParticipant& b) { return a.handRaised && !b.handRaised; });
+    return kept;
+}
+
+PeoplePane PeoplePane::of(const RoomFacts& room, const QString& search)
+{
+    PeoplePane pane;
+    const RoomState& state = room.state;
+    if (room.moderator()) {
+        pane.waiting = state.waiting();
+        if (!pane.waiting.isEmpty()) {
+            pane.waitingTitle = counted("Waiting room", pane.waiting.size());
+        }
+    }
+    const QList<RoomParticipant> staff = state.staff();
+    pane.staffTitle = counted("Host, co-hosts & panelists", staff.size());
+    pane.staff = rows(room, match(staff, search));
+    const QList<RoomParticipant> attendees = state.attendees();
+    if (!attendees.isEmpty()) {
+        pane.attendeesTitle = counted("Attendees", attendees.size());
+        pane.attendees = rows(room, match(attendees, search));
+    } else if (state.snapshot && state.snapshot->attendeeCount.value_or(0) >= 1) {
+        pane.watching = QString::number(*state.snapshot->attendeeCount) + QStringLiteral(" attendees are watching.");
+    }
+    if (room.moderator()) {
+        pane.settings = SettingSwitch::attendeeSettings(room, QStringLiteral("Allow attendees to raise a hand"),
+            QStringLiteral("Hide attendee count from attendees"),
+            QStringLiteral("Panelists can see the attendee list"));
+    }
+    return pane;
+}
+
+} // namespace lectrova

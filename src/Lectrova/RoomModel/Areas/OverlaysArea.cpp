@@ -1,0 +1,42 @@
+#include "Lectrova/RoomModel/Areas/OverlaysArea.h"
+
+#include "Lectrova/Lists/RoomLists.h"
+#include "Lectrova/RoomModel/RoomModel.h"
+#include "LectrovaCore/Room/RoomCommand.h"
+
+namespace lectrova {
+
+OverlaysArea::OverlaysArea(RoomModel& room)
+    : RoomArea(room)
+    , m_reactions(RoomLists::reactions())
+    , m_captions(RoomLists::captions())
+{
+    follow(&room, &RoomModel::stateChanged);
+    update();
+}
+
+OverlaysArea::~OverlaysArea() = default;
+
+void OverlaysArea::syncLists()
+{
+    // Both lists are short (a few dozen rows at most): a compare with the shown rows is all it takes.
+    m_reactions->setRows(m_room.state().reactions);
+    m_captions->setRows(m_room.state().captions);
+}
+
+KeyedListModel* OverlaysArea::reactions() const
+{
+    return m_reactions.get();
+}
+
+KeyedListModel* OverlaysArea::captions() const
+{
+    return m_captions.get();
+}
+
+void OverlaysArea::sendReaction(const QString& kind)
+{
+    m_room.send(RoomCommand::reaction(kind));
+}
+
+} // namespace lectrova

@@ -1,0 +1,69 @@
+#include "Lectrova/RoomModel/Areas/QuestionsArea.h"
+
+#include "Lectrova/RoomModel/RoomModel.h"
+#include "LectrovaCore/Room/RoomCommand.h"
+
+namespace lectrova {
+
+QuestionsArea::QuestionsArea(RoomModel& room)
+    : RoomArea(room)
+    , m_questions(QuestionRow::makeModel())
+{
+    follow(&room, &RoomModel::stateChanged);
+    update();
+}
+
+QuestionsArea::~QuestionsArea() = default;
+
+void QuestionsArea::syncLists()
+{
+    const RoomState& state = m_room.state();
+    const std::optional<QList<RoomQuestion>> all = state.snapshot ? state.snapshot->qna : std::nullopt;
+    const QString ownId = state.snapshot ? state.snapshot->me.id : QString();
+    if (all == m_shownQuestions && ownId == m_shownOwnId) {
+        return;
+    }
+    QList<QuestionRow> rows;
+    for (const RoomQuestion& question : state.questions()) {
+        rows.append({ question, state.snapshot && question.askerId == ownId });
+    }
+    m_questions->setRows(std::move(rows));
+    m_shownQuestions = all;
+    m_shownOwnId = ownId;
+}
+
+KeyedListModel* QuestionsArea::questions() const
+{
+    return m_questions.get();
+}
+
+bool QuestionsArea::enabled() const
+{
+    const auto& snapshot = m_room.state().snapshot;
+    return snapshot && snapshot->qnaEnabled;
+}
+
+void QuestionsArea::ask(const QString& question, bool anonymous)
+{
+    const QString text = question.trimmed();
+    if (!text.isEmpty()) {
+        m_room.send(RoomCommand::ask(text, anonymous));
+    }
+}
+
+void QuestionsArea::upvote(const QString& questionId)
+{
+    m_room.send(RoomCommand::upvote(questionId));
+}
+
+void QuestionsArea::answer(const QString& questionId, const QString& text)
+{
+    m_room.send(RoomCommand::answer(questionId, text.trimmed()));
+}
+
+void QuestionsArea::dismiss(const QString& questionId)
+{
+    m_room.send(RoomCommand::dismiss(questionId));
+}
+
+} // namespace lectrova

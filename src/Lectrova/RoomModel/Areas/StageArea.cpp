@@ -1,0 +1,166 @@
+#include "Lectrova/RoomModel/Areas/StageArea.h"
+
+#include "Lectrova/RoomModel/RoomModel.h"
+#include "LectrovaCore/Room/RoomCommand.h"
+
+#include <QJsonValue>
+
+namespace lectrova {
+
+StageArea::StageArea(RoomModel& room)
+    : RoomArea(room)
+{
+    follow(&room, &RoomModel::stateChanged);
+    follow(&room, &RoomModel::closureChanged);
+    update();
+}
+
+namespace {
+
+const RoomSnapshot* snapshotOf(const RoomModel& room)
+{
+    return room.state().snapshot ? &*room.state().snapshot : nullptr;
+}
+
+} // namespace
+
+bool StageArea::synced() const
+{
+    return snapshotOf(m_room) != nullptr;
+}
+
+QString StageArea::title() const
+{
+    const RoomSnapshot* snapshot = snapshotOf(m_room);
+    return snapshot ? snapshot->title : m_room.info().webinar.title;
+}
+
+QString StageArea::status() const
+{
+    const RoomSnapshot* snapshot = snapshotOf(m_room);
+    return snapshot ? snapshot->status : QString();
+}
+
+bool StageArea::live() const
+{
+    return status() == QLatin1String("live");
+}
+
+QString StageArea::webinarId() const
+{
+    return m_room.info().webinar.id;
+}
+
+QString StageArea::webinarType() const
+{
+    return m_room.info().webinar.type;
+}
+
+QString StageArea::ownId() const
+{
+    const RoomSnapshot* snapshot = snapshotOf(m_room);
+    return snapshot ? snapshot->me.id : QString();
+}
+
+RoomRole::Value StageArea::ownRole() const
+{
+    return RoomRole::of(m_room.ownRole());
+}
+
+bool StageArea::moderator() const
+{
+    return isModerator(m_room.ownRole());
+}
+
+bool StageArea::staff() const
+{
+    return isStaff(m_room.ownRole());
+}
+
+bool StageArea::broadcasting() const
+{
+    const RoomSnapshot* snapshot = snapshotOf(m_room);
+    return snapshot && snapshot->broadcasting;
+}
+
+bool StageArea::voiceOver() const
+{
+    const RoomSnapshot* snapshot = snapshotOf(m_room);
+    return snapshot && snapshot->voiceOver.value_or(false);
+}
+
+QString StageArea::forcedLayout() const
+{
+    const RoomSnapshot* snapshot = snapshotOf(m_room);
+    return snapshot ? snapshot->forcedLayout.value_or(QString()) : QString();
+}
+
+QString StageArea::startedAt() const
+{
+    const RoomSnapshot* snapshot = snapshotOf(m_room);
+    return snapshot ? snapshot->startedAt.value_or(QString()) : QString();
+}
+
+QString StageArea::playbackMode() const
+{
+    const RoomSnapshot* snapshot = snapshotOf(m_room);
+    return snapshot && snapshot->playback ? snapshot->playback->mode : QString();
+}
+
+bool StageArea::reprisaOnAir() const
+{
+    return m_room.reprisaOnAir();
+}
+
+bool StageArea::endedByHost() const
+{
+    return m_room.state().endedByHost;
+}
+
+bool StageArea::removed() const
+{
+    return m_room.state().removed;
+}
+
+QVariant StageArea::lastError() const
+{
+    const std::optional<QString>& error = m_room.state().lastError;
+    return error ? QVariant(*error) : QVariant();
+}
+
+QString StageArea::closureMessage() const
+{
+    return m_room.closure() ? m_room.closure()->message() : QString();
+}
+
+bool StageArea::reconnecting() const
+{
+    return m_room.closure() && m_room.closure()->shouldReconnect();
+}
+
+void StageArea::setBroadcasting(bool enabled)
+{
+    m_room.send(RoomCommand::broadcast(enabled));
+}
+
+void StageArea::setVoiceOver(bool enabled)
+{
+    m_room.send(RoomCommand::voiceOver(enabled));
+}
+
+void StageArea::goLive()
+{
+    m_room.send(RoomCommand::goLive());
+}
+
+void StageArea::returnToVideo(bool jump)
+{
+    m_room.send(RoomCommand::returnToVideo(jump ? QStringLiteral("jump") : QStringLiteral("resume")));
+}
+
+void StageArea::changeSetting(const QString& key, const QVariant& value)
+{
+    m_room.send(RoomCommand::setting(key, QJsonValue::fromVariant(value)));
+}
+
+} // namespace lectrova

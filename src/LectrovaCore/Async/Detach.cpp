@@ -1,0 +1,30 @@
+#include "LectrovaCore/Async/Detach.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace lectrova {
+
+namespace {
+
+QCoro::Task<void> logFailure(QCoro::Task<void> task, const char* what)
+{
+    try {
+        co_await task;
+    } catch (const std::exception& error) {
+        qWarning("Lectrova: %s failed: %s", what, error.what());
+    } catch (...) {
+        qWarning("Lectrova: %s failed with an unknown error", what);
+    }
+}
+
+} // namespace
+
+void detach(QCoro::Task<void> task, const char* what)
+{
+    // The returned task is dropped at once: QCoro lets the coroutine finish and free itself.
+    logFailure(std::move(task), what);
+}
+
+} // namespace lectrova
