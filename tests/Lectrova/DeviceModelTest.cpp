@@ -226,6 +226,24 @@ TEST_F(DeviceModelTest, StopThenRebuildRunsAgain)
     settle(model);
 }
 
+// A screen that replaces another (a new join while the pre-join screen shows) opens the camera only once the one
+// before has closed it.
+TEST_F(DeviceModelTest, AModelThatReplacesAnotherOpensTheCameraAfterTheOtherClosedIt)
+{
+    auto first = std::make_unique<DeviceModel>(services());
+    first->start();
+    for (int i = 0; i < 3; ++i) {
+        auto next = std::make_unique<DeviceModel>(services());
+        first.reset();
+        next->start();
+        first = std::move(next);
+    }
+    test::await(first->session()->settled());
+    EXPECT_EQ(cameras->running(), 1);
+    EXPECT_EQ(cameras->mostRunning(), 1);
+    test::await(first->release());
+}
+
 TEST_F(DeviceModelTest, AModelGoneWhileItsCaptureRunsClosesTheCamera)
 {
     {

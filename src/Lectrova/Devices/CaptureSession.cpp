@@ -37,6 +37,15 @@ struct Branches {
     }
 };
 
+// The last job asked for, of every session: a camera is opened by one owner at a time, so the jobs of all sessions
+// run one after another. A screen that replaces another (a new join, say) closes the camera first and opens it
+// afterwards, whatever order the two sessions' threads would have taken.
+std::shared_ptr<Gate>& lastJob()
+{
+    static std::shared_ptr<Gate> last;
+    return last;
+}
+
 } // namespace
 
 // Outlives the session object while a job still runs.
@@ -50,8 +59,6 @@ struct CaptureSession::Core {
     std::shared_ptr<CameraCapturer> capturer;
     QString camera; // the open camera's id
     std::shared_ptr<MicrophoneLevel> level;
-    // Opened by the last job asked for once it has run.
-    std::shared_ptr<Gate> tail;
 
     std::shared_ptr<CameraCapturer> makeCapturer()
     {
@@ -122,8 +129,8 @@ struct CaptureSession::Core {
     // Runs after every job asked for before it; a stop is a configuration without devices.
     static QCoro::Task<void> run(std::shared_ptr<Core> core, Config config)
     {
-        const std::shared_ptr<Gate> previous = std::exchange(core->tail, std::make_shared<Gate>());
-        const std::shared_ptr<Gate> done = core->tail;
+        const std::shared_ptr<Gate> previous = std::exchange(lastJob(), std::make_shared<Gate>());
+        const std::shared_ptr<Gate> done = lastJob();
         if (previous) {
             co_await *previous;
         }
@@ -161,7 +168,7 @@ QCoro::Task<void> CaptureSession::stop()
 
 QCoro::Task<void> CaptureSession::settled()
 {
-    const std::shared_ptr<Gate> tail = m_core->tail;
+    const std::shared_ptr<Gate> tail = lastJob();
     if (tail) {
         co_await *tail;
     }

@@ -18,9 +18,10 @@ namespace lectrova {
 class CameraBackend;
 
 // The one capture of a device model: the chosen camera, whose pictures go to the attached branches (the camera
-// previews), and the chosen microphone's level. Configurations and stops run one after another, in the order they
-// were asked for, while the caller goes on at once; a configuration keeps a device that stays chosen running.
-// A camera is opened by one owner at a time, so whoever opens it next awaits the stop first.
+// previews), and the chosen microphone's level. Configurations and stops of every session in the process run one
+// after another, in the order they were asked for, while the caller goes on at once; a configuration keeps a
+// device that stays chosen running. A camera is opened by one owner at a time: a session that replaces another
+// opens it only after the other's stop, and whoever else opens it next (the room's engine) awaits the stop first.
 class CaptureSession : public QObject {
     Q_OBJECT
 
@@ -48,7 +49,7 @@ public:
     void configure(Config config);
     // Finishes once no camera or microphone of this session is open.
     QCoro::Task<void> stop();
-    // Finishes once every configuration and stop asked for so far has run.
+    // Finishes once every configuration and stop asked for so far, of any session, has run.
     QCoro::Task<void> settled();
 
     // Attaches a branch; the returned number detaches it again.

@@ -1,8 +1,8 @@
 #include "Lectrova/Presenters/PreJoin/PreJoinRules.h"
 
-#include "Lectrova/Presenters/Look/IndiaTime.h"
 #include "LectrovaCore/Api/APIError.h"
 #include "LectrovaCore/Text/DateTimeText.h"
+#include "LectrovaCore/Text/IndiaTime.h"
 #include "LectrovaCore/Text/TextRules.h"
 
 namespace lectrova::PreJoinRules {

@@ -73,7 +73,7 @@ Item {
 
                     Text {
                         text: "Your name"
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         font.weight: Font.DemiBold
                         color: Brand.navy
                     }
@@ -92,7 +92,7 @@ Item {
 
                     Text {
                         text: "Passcode"
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         font.weight: Font.DemiBold
                         color: Brand.navy
                     }
