@@ -29,10 +29,6 @@ namespace {
 
 using Status = QHttpServerResponse::StatusCode;
 
-// How long the server waits for its ICE candidates before it answers without them (they normally take
-// a few hundred milliseconds on loopback).
-constexpr std::chrono::milliseconds gatherLimit { 5000 };
-
 const QString unknownTokenText = QStringLiteral("A room token the service issued is required.");
 
 QString randomHex(int bytes)
@@ -180,6 +176,26 @@ void MediaServer::install(QHttpServer& server, bool testControl)
         expire(id);
         return json(QJsonObject { { QStringLiteral("ok"), true } });
     });
+    server.route(
+        QStringLiteral("/_test/media/lose-key-frame"), Method::Post, [this](const QHttpServerRequest& request) {
+            const QString id
+                = objectBody(request.body()).value_or(QJsonObject()).value(QStringLiteral("sessionId")).toString();
+            const auto found = m_sessions.find(id);
+            if (found == m_sessions.end() || !found->second.session) {
+                return errorMessage(Status::NotFound, QStringLiteral("No such media session."));
+            }
+            found->second.session->loseFirstKeyFrames();
+            return json(QJsonObject { { QStringLiteral("ok"), true } });
+        });
+    server.route(QStringLiteral("/_test/media/timings"), Method::Post, [this](const QHttpServerRequest& request) {
+        const QJsonValue window
+            = objectBody(request.body()).value_or(QJsonObject()).value(QStringLiteral("keyFrameWindowMs"));
+        if (!window.isDouble() || window.toDouble() < 0) {
+            return errorMessage(Status::BadRequest, QStringLiteral("Give \"keyFrameWindowMs\", 0 or more."));
+        }
+        m_timings.keyFrameWindow = std::chrono::milliseconds(window.toInteger());
+        return json(QJsonObject { { QStringLiteral("ok"), true } });
+    });
     server.route(QStringLiteral("/_test/media/answer-next"), Method::Post, [this](const QHttpServerRequest& request) {
         const auto body = objectBody(request.body());
         if (!body || !body->value(QStringLiteral("path")).isString()) {
@@ -305,7 +321,7 @@ QCoro::Task<QHttpServerResponse> MediaServer::openSession(RoomGrant grant)
         co_return errorMessage(Status::ServiceUnavailable, QStringLiteral("The media server cannot run here."));
     }
     const QString id = randomHex(16);
-    auto session = std::make_unique<MediaSession>(id, gatherLimit);
+    auto session = std::make_unique<MediaSession>(id, m_timings);
     QString error;
     if (!session->start(&error)) {
         co_return errorMessage(Status::InternalServerError, error);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include "devserver/MediaTimings.h"
 #include "devserver/ServiceState.h"
 
 #include <qcoro/qcorotask.h>
@@ -76,6 +77,7 @@ private:
     QJsonObject describe() const;
 
     ServiceState& m_state;
+    MediaTimings m_timings; // for the sessions opened from now on
     std::shared_future<QString> m_gstReady; // GStreamer started; the names of missing elements
     std::map<QString, Entry> m_sessions; // gone sessions stay, so their ids answer 410
     QList<CannedAnswer> m_canned;

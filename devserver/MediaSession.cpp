@@ -163,10 +163,10 @@ QString descriptionText(GstElement* webrtc, const char* property)
 
 } // namespace
 
-MediaSession::MediaSession(QString id, std::chrono::milliseconds gatherLimit, QObject* parent)
+MediaSession::MediaSession(QString id, MediaTimings timings, QObject* parent)
     : QObject(parent)
     , m_id(std::move(id))
-    , m_gatherLimit(gatherLimit)
+    , m_timings(timings)
 {
 }
 
@@ -207,6 +207,14 @@ bool MediaSession::start(QString* error)
     }
 
     m_padAddedHandler = g_signal_connect(m_webrtc.get(), "pad-added", G_CALLBACK(&MediaSession::onPadAdded), this);
+    // Told on a streaming thread; forwarding starts on the Qt thread.
+    m_connectionHandler = g_signal_connect(m_webrtc.get(), "notify::connection-state",
+        G_CALLBACK(+[](GstElement*, GParamSpec*, gpointer data) {
+            auto* self = static_cast<MediaSession*>(data);
+            QMetaObject::invokeMethod(
+                self, [self] { self->startForwarding(); }, Qt::QueuedConnection);
+        }),
+        this);
 
     auto bus = GstRef<GstBus>::adopt(gst_pipeline_get_bus(GST_PIPELINE(m_pipeline.get())));
     m_busWatch = gst_bus_add_watch(
@@ -245,9 +253,11 @@ void MediaSession::stop()
         return;
     }
     m_stopped = true;
-    if (m_padAddedHandler != 0 && m_webrtc) {
-        g_signal_handler_disconnect(m_webrtc.get(), m_padAddedHandler);
-        m_padAddedHandler = 0;
+    for (gulong* handler : { &m_padAddedHandler, &m_connectionHandler }) {
+        if (*handler != 0 && m_webrtc) {
+            g_signal_handler_disconnect(m_webrtc.get(), *handler);
+            *handler = 0;
+        }
     }
     if (m_busWatch != 0) {
         g_source_remove(m_busWatch);
@@ -298,7 +308,7 @@ QCoro::Task<MediaSession::Reply> MediaSession::emitWithPromise(
 QCoro::Task<bool> MediaSession::waitForGathering()
 {
     QPointer<MediaSession> self(this);
-    QDeadlineTimer deadline(m_gatherLimit);
+    QDeadlineTimer deadline(m_timings.gatherLimit);
     for (;;) {
         if (!self || m_stopped) {
             co_return false;
@@ -443,7 +453,7 @@ std::shared_ptr<TrackFeed> MediaSession::feedForMid(const QString& mid, TrackFee
     std::lock_guard lock(m_feedMutex);
     auto& feed = m_feeds[mid];
     if (!feed) {
-        feed = std::make_shared<TrackFeed>(kind);
+        feed = std::make_shared<TrackFeed>(kind, m_timings.keyFrameWindow);
     }
     return feed;
 }
@@ -539,7 +549,7 @@ void MediaSession::linkIncoming(GstPad* pad)
             stderr, "media session %s: could not link the stream of %s\n", qPrintable(m_id.left(8)), qPrintable(mid));
         return;
     }
-    feed->attachSource(sink, feed);
+    feed->attachSource(sink);
 }
 
 int MediaSession::choosePayloadType(const QString& encoding) const
@@ -726,12 +736,32 @@ QCoro::Task<QString> MediaSession::applyAnswer(QString sdp)
     }
     fitReceiverCodecs();
     for (Forwarded& forwarded : m_forwarded) {
-        if (!forwarded.active && !forwarded.mid.isEmpty() && forwarded.feed) {
-            forwarded.active = true;
-            forwarded.feed->addOutput(forwarded.appsrc);
+        if (!forwarded.mid.isEmpty()) {
+            forwarded.accepted = true;
         }
     }
+    startForwarding();
     co_return QString();
+}
+
+void MediaSession::startForwarding()
+{
+    // Frames sent before the client's connection is up are lost on the way, with the key frame asked for them:
+    // like a forwarding server whose subscriber's transport has just connected, start then, at a key frame
+    // asked for then.
+    GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
+    if (m_webrtc) {
+        g_object_get(m_webrtc.get(), "connection-state", &state, nullptr);
+    }
+    if (m_stopped || state != GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED) {
+        return;
+    }
+    for (Forwarded& forwarded : m_forwarded) {
+        if (forwarded.accepted && !forwarded.active && forwarded.feed) {
+            forwarded.active = true;
+            forwarded.feed->addOutput(forwarded.appsrc, m_loseFirstKeyFrames);
+        }
+    }
 }
 
 bool MediaSession::closeForwarded(const QString& mid)
@@ -770,7 +800,10 @@ QJsonObject MediaSession::describe() const
             published.append(QJsonObject { { QStringLiteral("mid"), mid },
                 { QStringLiteral("received"), double(feed->receivedFrames()) },
                 { QStringLiteral("forwarded"), double(feed->forwardedFrames()) },
-                { QStringLiteral("subscribers"), feed->outputCount() } });
+                { QStringLiteral("subscribers"), feed->outputCount() },
+                { QStringLiteral("keyFrameRequests"),
+                    QJsonObject { { QStringLiteral("fromSubscribers"), double(feed->subscriberKeyFrameRequests()) },
+                        { QStringLiteral("toPublisher"), double(feed->publisherKeyFrameRequests()) } } } });
         }
     }
     QJsonArray forwarded;

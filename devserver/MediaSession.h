@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/GstHandles.h"
+#include "devserver/MediaTimings.h"
 #include "devserver/TrackFeed.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ struct OfferedMedia {
 class MediaSession : public QObject {
     Q_OBJECT
 public:
-    MediaSession(QString id, std::chrono::milliseconds gatherLimit, QObject* parent = nullptr);
+    MediaSession(QString id, MediaTimings timings, QObject* parent = nullptr);
     ~MediaSession() override;
 
     // Builds and starts the pipeline; false with a reason when GStreamer refuses.
@@ -57,11 +58,14 @@ public:
     std::shared_ptr<TrackFeed> feedForMid(const QString& mid, TrackFeed::Kind kind);
     // Stops forwarding a published track to anyone.
     void closePublished(const QString& mid);
+    // A test switch: every video track forwarded to this session from now on loses its first key frame.
+    void loseFirstKeyFrames() { m_loseFirstKeyFrames = true; }
 
     // Adds one sending transceiver per feed and offers them; on success `mids` has each one's mid, in order.
     // The subscribers are connected only once the client's answer is applied.
     QCoro::Task<Negotiation> offerForwarded(std::vector<std::shared_ptr<TrackFeed>> feeds, QStringList* mids);
-    // Applies the client's answer to the server's last offer and starts the forwarded tracks it covered.
+    // Applies the client's answer to the server's last offer; the forwarded tracks it covered start once the
+    // client's connection is up.
     QCoro::Task<QString> applyAnswer(QString sdp);
     // Stops a forwarded track; false when the mid names none.
     bool closeForwarded(const QString& mid);
@@ -80,7 +84,8 @@ private:
         GstRef<GstElement> appsrc;
         GstRef<GstElement> payloader;
         std::shared_ptr<TrackFeed> feed;
-        bool active = false;
+        bool accepted = false; // the client's answer covered it
+        bool active = false; // frames go out on it
     };
 
     struct Reply {
@@ -94,17 +99,21 @@ private:
     void fitReceiverCodecs();
     [[nodiscard]] int choosePayloadType(const QString& encoding) const;
 
+    // Starts the accepted forwarded tracks when the connection is up.
+    void startForwarding();
     static void onPadAdded(GstElement* webrtc, GstPad* pad, gpointer data);
     void linkIncoming(GstPad* pad);
 
     const QString m_id;
-    const std::chrono::milliseconds m_gatherLimit;
+    const MediaTimings m_timings;
     GstRef<GstElement> m_pipeline;
     GstRef<GstElement> m_webrtc;
     gulong m_padAddedHandler = 0;
+    gulong m_connectionHandler = 0;
     guint m_busWatch = 0;
     bool m_busy = false;
     bool m_stopped = false;
+    bool m_loseFirstKeyFrames = false;
 
     QHash<QString, OfferedMedia> m_offered;
     std::vector<Forwarded> m_forwarded;

@@ -1,8 +1,16 @@
 // The media engine's speed on this machine, through a stand-in service on loopback that the bench starts itself.
 // Run it inside scripts/with-desktop (loopback-only network, sound server). Reports:
 // - FirstFrameAfterConnect: from the publisher's connect to the puller's first decoded frame, both engines new.
-// - FirstFrameAfterPull/0: from pull to the first decoded frame on a connection that carries no media yet
-//   (ICE and DTLS come up inside the time); /1: on a connection already carrying media (target: < 300 ms).
+// - FirstFrameInNewProcess: from pull to the first decoded frame in a process of its own that has done no media
+//   work before its engine was made, connected and pulled (cold; target: < 500 ms). "certificateWaitMedianMs":
+//   how long after the pull the process's DTLS certificate, begun as the engine was made, was ready (a room
+//   begins it as it opens, earlier than here).
+// - FirstFrameAfterPull: from pull to the first decoded frame on a connection already carrying media (warm;
+//   target: < 200 ms).
+// - FirstFrameAfterLostKeyFrame: the same, with the stand-in leaving out the first key frame it forwards, so the
+//   picture waits for the puller's own key-frame request (recovery; target: < 500 ms).
+//   These three give "medianMs" and "worstMs" of their runs, and "loadAverage", the machine's one-minute load
+//   average when they ended (other work on the machine slows them).
 // - VP8Send/360 and /720: "cores", process CPU time over wall time of one VP8 send chain (conversion, encoder,
 //   payloader) fed a moving picture at 30 frames a second (target at 720: < 0.4).
 // - ResidentWithFourPulledTracks: resident memory of the process once one engine decodes four pulled tracks
@@ -12,6 +20,7 @@
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Video/TestPattern.h"
 #include "LectrovaMedia/Video/VideoSource.h"
+#include "LectrovaMedia/WebRtc/DtlsCertificate.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
 
@@ -20,6 +29,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -28,8 +41,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -49,7 +64,7 @@ public:
     StandIn()
     {
         m_process.setProgram(QStringLiteral(LECTROVA_DEVSERVER_PATH));
-        m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0") });
+        m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-control") });
         m_process.start();
         static const QRegularExpression ready(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
         QByteArray seen;
@@ -73,6 +88,19 @@ public:
         }
     }
     [[nodiscard]] const QString& base() const { return m_base; }
+
+    // One request to the stand-in's test-control interface ("/_test/…").
+    void control(const QString& path, const QJsonObject& body)
+    {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(m_base + QStringLiteral("/_test/") + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply* reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->deleteLater();
+    }
 
 private:
     QProcess m_process;
@@ -196,13 +224,111 @@ void BM_FirstFrameAfterConnect(benchmark::State& state)
 }
 BENCHMARK(BM_FirstFrameAfterConnect)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_FirstFrameAfterPull(benchmark::State& state)
+double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// The run times of one figure, reported as their median and the worst, with the load the machine was under.
+class RunTimes {
+public:
+    void add(benchmark::State& state, Clock::duration time)
+    {
+        const double seconds = std::chrono::duration<double>(time).count();
+        state.SetIterationTime(seconds);
+        m_ms.push_back(seconds * 1000.0);
+    }
+    void report(benchmark::State& state)
+    {
+        if (m_ms.empty()) {
+            return;
+        }
+        state.counters["medianMs"] = median(m_ms);
+        state.counters["worstMs"] = *std::max_element(m_ms.begin(), m_ms.end());
+        QFile load(QStringLiteral("/proc/loadavg"));
+        if (load.open(QIODevice::ReadOnly)) {
+            state.counters["loadAverage"] = load.readAll().split(' ').value(0).toDouble();
+        }
+    }
+
+private:
+    std::vector<double> m_ms;
+};
+
+// The subscriber of FirstFrameInNewProcess, run as a process of its own: makes its engine, connects, pulls the
+// given track and prints the milliseconds from the pull to the first decoded frame, then those from the pull until
+// the process's DTLS certificate was made (0 when it was made before), which the first negotiation waits for.
+int coldSubscriber(const QString& base, const QString& session, const QString& name)
+{
+    auto b = MediaEngine::create(base, panelistToken, loopbackConfig());
+    await(b->connect());
+    const PublishedTrack track(QStringLiteral("video"), session, name);
+    const auto start = Clock::now();
+    std::optional<Clock::time_point> certificateMade;
+    // Named: a coroutine lambda called as a temporary would outlive its captures.
+    const auto noteCertificate = [&]() -> QCoro::Task<void> {
+        co_await DtlsCertificate::ready();
+        certificateMade = Clock::now();
+    };
+    QCoro::Task<void> certificate = noteCertificate();
+    const auto clock = watch(await(b->pull({ track })), track);
+    if (!spinUntil([&] { return clock->seen() && certificateMade; }, std::chrono::seconds(20))) {
+        return 1;
+    }
+    std::printf("%.1f %.1f\n", std::chrono::duration<double, std::milli>(clock->at() - start).count(),
+        std::chrono::duration<double, std::milli>(*certificateMade - start).count());
+    b->shutdown();
+    return 0;
+}
+
+void BM_FirstFrameInNewProcess(benchmark::State& state)
 {
     if (standIn().base().isEmpty()) {
         state.SkipWithError("the stand-in service did not start");
         return;
     }
-    const bool warm = state.range(0) != 0;
+    auto a = engine(hostToken);
+    auto pattern = std::make_shared<TestPattern>();
+    await(a->connect());
+    const PublishedTrack track = await(a->publishTestPattern(pattern, true));
+    RunTimes times;
+    std::vector<double> certificateWaits;
+    for (auto _ : state) {
+        QProcess subscriber;
+        subscriber.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--cold-subscriber"), standIn().base(), track.sessionId, track.trackName });
+        spinUntil([&] { return subscriber.state() == QProcess::NotRunning; }, std::chrono::seconds(60));
+        const QList<QByteArray> figures = subscriber.readAllStandardOutput().trimmed().split(' ');
+        bool ok = false;
+        const double ms = figures.value(0).toDouble(&ok);
+        if (subscriber.exitCode() != 0 || !ok || figures.size() != 2) {
+            state.SkipWithError("the subscriber process saw no frame");
+            break;
+        }
+        times.add(state, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
+        certificateWaits.push_back(std::max(0.0, figures.value(1).toDouble()));
+    }
+    times.report(state);
+    state.counters["certificateWaitMedianMs"] = median(certificateWaits);
+    pattern->stop();
+    a->shutdown();
+}
+BENCHMARK(BM_FirstFrameInNewProcess)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// From pull to the first decoded frame on a connection that already carries the puller's own pattern; with
+// "lose" set, the stand-in leaves out the first key frame it forwards to the puller.
+void firstFrameOnWarmConnection(benchmark::State& state, bool lose)
+{
+    if (standIn().base().isEmpty()) {
+        state.SkipWithError("the stand-in service did not start");
+        return;
+    }
+    RunTimes times;
     for (auto _ : state) {
         auto a = engine(hostToken);
         auto b = engine(panelistToken);
@@ -211,10 +337,12 @@ void BM_FirstFrameAfterPull(benchmark::State& state)
         await(a->connect());
         const PublishedTrack track = await(a->publishTestPattern(pattern, true));
         await(b->connect());
-        if (warm) {
-            // B's own camera brings its connection up before the pull.
-            await(b->publishTestPattern(own, true));
-            spinUntil([] { return false; }, std::chrono::milliseconds(1500));
+        // B's own camera brings its connection up before the pull.
+        await(b->publishTestPattern(own, true));
+        spinUntil([] { return false; }, std::chrono::milliseconds(1500));
+        if (lose) {
+            standIn().control(QStringLiteral("media/lose-key-frame"),
+                QJsonObject { { QStringLiteral("sessionId"), b->sessionId().value_or(QString()) } });
         }
         const auto start = Clock::now();
         const auto clock = watch(await(b->pull({ track })), track);
@@ -222,14 +350,26 @@ void BM_FirstFrameAfterPull(benchmark::State& state)
             state.SkipWithError("no frame arrived");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(clock->at() - start).count());
+        times.add(state, clock->at() - start);
         pattern->stop();
         own->stop();
         a->shutdown();
         b->shutdown();
     }
+    times.report(state);
 }
-BENCHMARK(BM_FirstFrameAfterPull)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrameAfterPull(benchmark::State& state)
+{
+    firstFrameOnWarmConnection(state, false);
+}
+BENCHMARK(BM_FirstFrameAfterPull)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstFrameAfterLostKeyFrame(benchmark::State& state)
+{
+    firstFrameOnWarmConnection(state, true);
+}
+BENCHMARK(BM_FirstFrameAfterLostKeyFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A bright square sweeping over a gradient, so the encoder has motion to code in every frame; the frames are
 // drawn once and replayed, so drawing costs the measured process little.
@@ -274,8 +414,8 @@ void BM_VP8Send(benchmark::State& state)
     for (auto _ : state) {
         auto source = std::make_shared<VideoSource>(false);
         // The camera's encoder limits: 1.5 Mbit/s, 2.5 at the high size; 30 frames a second at most.
-        const std::shared_ptr<LocalTrack> track = LocalTrack::video(
-            QStringLiteral("bench"), source, SendEncoding { height >= 720 ? 2500000 : 1500000, 30.0 });
+        const std::shared_ptr<LocalTrack> track = LocalTrack::video(QStringLiteral("bench"), source,
+            SendEncoding { height >= 720 ? 2500000 : 1500000, 30.0 }, MediaConfig().keyFrameDistance);
         gst::GstRef<GstElement> pipeline = gst::GstRef<GstElement>::sink(gst_pipeline_new(nullptr));
         gst::GstRef<GstElement> sink = gst::makeElement("fakesink");
         if (!track || !pipeline || !sink) {
@@ -374,6 +514,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--cold-subscriber") == 0) {
+        return coldSubscriber(
+            QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,11 +1,17 @@
 #include "DevServer/WebRtcTestPeer.h"
 #include "common/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace lectrova::test {
 namespace {
@@ -278,6 +284,62 @@ TEST(MediaForwarding, ClosedTracksStopForwarding)
     EXPECT_EQ(again.body.value(QStringLiteral("requiresImmediateRenegotiation")), QJsonValue(false));
     EXPECT_EQ(again.body.value(QStringLiteral("tracks")).toArray().at(0).toObject().value(QStringLiteral("errorCode")),
         QJsonValue(QStringLiteral("not_found")));
+}
+
+// Key-frame requests of the publisher's track as the server counts them: {from subscribers, to the publisher}.
+std::pair<int, int> keyFrameRequests(DevServer& server, const QString& session)
+{
+    const QJsonArray published = describeSession(server, session).value(QStringLiteral("published")).toArray();
+    const QJsonObject counts = published.isEmpty()
+        ? QJsonObject()
+        : published.at(0).toObject().value(QStringLiteral("keyFrameRequests")).toObject();
+    return { counts.value(QStringLiteral("fromSubscribers")).toInt(),
+        counts.value(QStringLiteral("toPublisher")).toInt() };
+}
+
+// Subscribers that ask for key frames all the time, by picture-loss and full-intra reports, reach the publisher
+// through the server, and never more often than once per window of the track.
+TEST(MediaForwarding, SubscribersKeyFrameRequestsReachThePublisherAtABoundedRate)
+{
+    DevServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    constexpr qint64 windowMs = 200;
+    server.control(QStringLiteral("media/timings"), QJsonObject { { QStringLiteral("keyFrameWindowMs"), windowMs } });
+    Participant alice(server.baseUrl(), hostRoomToken);
+    alice.peer.addVideoSender(publisherVideoSsrc);
+    ASSERT_EQ(alice.publish({ { publisherVideoSsrc, QStringLiteral("camera") } }).status, 200);
+    std::vector<std::unique_ptr<Participant>> subscribers;
+    for (int i = 0; i < 3; ++i) {
+        subscribers.push_back(std::make_unique<Participant>(server.baseUrl(), panelistRoomToken));
+        ASSERT_EQ(subscribers.back()->pull(alice.session, { QStringLiteral("camera") }).status, 200);
+    }
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return std::all_of(subscribers.begin(), subscribers.end(),
+                [](const auto& subscriber) { return subscriber->peer.decodedVideoFrames() >= 3; });
+        },
+        std::chrono::seconds(15)))
+        << "not every subscriber decodes the publisher's picture";
+
+    const int reachedBefore = alice.peer.keyFrameRequestsReceived();
+    const auto [askedBefore, sentBefore] = keyFrameRequests(server, alice.session);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 6 * windowMs) {
+        for (std::size_t i = 0; i < subscribers.size(); ++i) {
+            subscribers[i]->peer.requestKeyFrame(i % 2 == 1);
+        }
+        QThread::msleep(20);
+    }
+    // What was held back or is still on its way arrives within a window.
+    spinUntil([] { return false; }, std::chrono::milliseconds(2 * windowMs));
+    const qint64 elapsed = clock.elapsed();
+    const auto [asked, sent] = keyFrameRequests(server, alice.session);
+    const int reached = alice.peer.keyFrameRequestsReceived() - reachedBefore;
+    EXPECT_GE(reached, 2) << "the subscribers' requests did not reach the publisher";
+    EXPECT_LE(sent - sentBefore, elapsed / windowMs + 1) << "in " << elapsed << " ms";
+    EXPECT_LE(reached, sent - sentBefore);
+    EXPECT_GT(asked - askedBefore, sent - sentBefore) << "the subscribers asked no more often than the bound";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "devserver/TrackFeed.h"
+#include "DevServer/WebRtcTestPeer.h"
 #include "common/TestSupport.h"
 
 #include <gst/app/gstappsink.h>
@@ -6,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <atomic>
+#include <vector>
 
 namespace lectrova::test {
 namespace {
@@ -17,8 +22,8 @@ using devserver::TrackFeed;
 // A publisher's branch end (appsrc -> appsink feeding the feed) and one subscriber (appsrc -> counting appsink).
 class FeedRig {
 public:
-    explicit FeedRig(TrackFeed::Kind kind)
-        : feed(std::make_shared<TrackFeed>(kind))
+    explicit FeedRig(TrackFeed::Kind kind, std::chrono::milliseconds keyFrameWindow = std::chrono::milliseconds(0))
+        : feed(std::make_shared<TrackFeed>(kind, keyFrameWindow))
     {
         gst_init(nullptr, nullptr);
         const char* caps = kind == TrackFeed::Kind::Video ? "video/x-vp8" : "audio/x-opus";
@@ -46,17 +51,8 @@ public:
             &received);
         // Key-frame requests travel upstream from the feed's sink to the publisher's source.
         auto source = GstRef<GstPad>::adopt(gst_element_get_static_pad(in.get(), "src"));
-        gst_pad_add_probe(
-            source.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
-            +[](GstPad*, GstPadProbeInfo* info, gpointer count) -> GstPadProbeReturn {
-                const GstStructure* structure = gst_event_get_structure(GST_PAD_PROBE_INFO_EVENT(info));
-                if (structure && gst_structure_has_name(structure, "GstForceKeyUnit")) {
-                    ++*static_cast<std::atomic<int>*>(count);
-                }
-                return GST_PAD_PROBE_OK;
-            },
-            &keyFrameRequests, nullptr);
-        feed->attachSource(sink.get(), feed);
+        countKeyFrameRequests(source.get(), &keyFrameRequests);
+        feed->attachSource(sink.get());
         gst_element_set_state(publisher.get(), GST_STATE_PLAYING);
         gst_element_set_state(subscriber.get(), GST_STATE_PLAYING);
     }
@@ -111,6 +107,80 @@ TEST(TrackFeed, VideoSubscriberStartsAtAKeyFrameThatItAsksFor)
     rig.push(true);
     EXPECT_EQ(rig.feed->forwardedFrames(), 2u);
     EXPECT_EQ(rig.feed->outputCount(), 0);
+}
+
+// A subscriber's own key-frame request (what its connection makes of a picture-loss report) travels upstream
+// from its source.
+void askForKeyFrame(GstElement* subscriberPipeline)
+{
+    gst_element_send_event(subscriberPipeline,
+        gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM,
+            gst_structure_new("GstForceKeyUnit", "all-headers", G_TYPE_BOOLEAN, TRUE, nullptr)));
+}
+
+// Requests of several subscribers reach the publisher at most once per window; one asked for inside the window
+// goes out with the first frame after it, unless a key frame has come meanwhile and answered it.
+TEST(TrackFeed, SubscribersKeyFrameRequestsReachThePublisherAtMostOncePerWindow)
+{
+    constexpr auto window = std::chrono::milliseconds(100);
+    FeedRig rig(TrackFeed::Kind::Video, window);
+    std::vector<GstRef<GstElement>> others;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(GstRef<GstElement>::adopt(gst_parse_launch("appsrc name=out ! fakesink", nullptr)));
+        gst_element_set_state(others.back().get(), GST_STATE_PLAYING);
+    }
+    std::vector<GstElement*> subscribers { rig.subscriber.get() };
+    rig.feed->addOutput(rig.out);
+    for (const auto& other : others) {
+        rig.feed->addOutput(GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(other.get()), "out")));
+        subscribers.push_back(other.get());
+    }
+    EXPECT_EQ(rig.keyFrameRequests.load(), 1) << "four new subscribers at once cost the publisher one key frame";
+    rig.push(true);
+
+    // Every subscriber asks with every frame for longer than several windows.
+    const int before = rig.keyFrameRequests.load();
+    QElapsedTimer clock;
+    clock.start();
+    int asked = 0;
+    while (clock.elapsed() < 6 * window.count()) {
+        for (GstElement* subscriber : subscribers) {
+            askForKeyFrame(subscriber);
+            ++asked;
+        }
+        rig.push(false);
+        QThread::msleep(10);
+    }
+    rig.push(false);
+    const qint64 elapsed = clock.elapsed();
+    const int relayed = rig.keyFrameRequests.load() - before;
+    EXPECT_EQ(rig.feed->subscriberKeyFrameRequests(), static_cast<quint64>(asked));
+    EXPECT_GE(relayed, 2) << "asked " << asked << " times in " << elapsed << " ms";
+    EXPECT_LE(relayed, elapsed / window.count() + 1) << "asked " << asked << " times in " << elapsed << " ms";
+
+    const auto afterWindow = [&] {
+        QThread::msleep(static_cast<unsigned long>(window.count()) + 20);
+        rig.push(false); // sends whatever was held back
+    };
+    afterWindow();
+    afterWindow();
+    const int quiet = rig.keyFrameRequests.load();
+    askForKeyFrame(rig.subscriber.get());
+    EXPECT_EQ(rig.keyFrameRequests.load(), quiet + 1) << "a request after a quiet window goes out at once";
+    askForKeyFrame(rig.subscriber.get());
+    EXPECT_EQ(rig.keyFrameRequests.load(), quiet + 1) << "a second one inside the window is held back";
+    rig.push(true);
+    afterWindow();
+    EXPECT_EQ(rig.keyFrameRequests.load(), quiet + 1) << "the key frame that came answered the one held back";
+    EXPECT_EQ(rig.feed->publisherKeyFrameRequests(), static_cast<quint64>(rig.keyFrameRequests.load()));
+
+    rig.feed->removeOutput(rig.out.get());
+    askForKeyFrame(rig.subscriber.get());
+    EXPECT_EQ(rig.feed->subscriberKeyFrameRequests(), static_cast<quint64>(asked) + 2)
+        << "a subscriber that left is no longer heard";
+    for (const auto& other : others) {
+        gst_element_set_state(other.get(), GST_STATE_NULL);
+    }
 }
 
 TEST(TrackFeed, AudioFlowsAtOnceAndAClosedFeedTakesNoSubscriber)

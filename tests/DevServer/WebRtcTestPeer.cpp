@@ -23,6 +23,20 @@ const bool registryShared = [] {
 
 } // namespace
 
+void countKeyFrameRequests(GstPad* pad, std::atomic<int>* count)
+{
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+        +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+            const GstStructure* structure = gst_event_get_structure(GST_PAD_PROBE_INFO_EVENT(info));
+            if (structure && gst_structure_has_name(structure, "GstForceKeyUnit")) {
+                ++*static_cast<std::atomic<int>*>(data);
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        count, nullptr);
+}
+
 MediaAnswer mediaCall(
     const QUrl& origin, const QByteArray& method, const QString& path, const QJsonObject* body, const QString& token)
 {
@@ -76,6 +90,9 @@ WebRtcTestPeer::~WebRtcTestPeer()
 {
     g_signal_handlers_disconnect_by_data(m_webrtc, this);
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    if (GstElement* sink = m_videoSink.exchange(nullptr)) {
+        gst_object_unref(sink);
+    }
     gst_object_unref(m_pipeline);
 }
 
@@ -89,6 +106,13 @@ void WebRtcTestPeer::addSender(const char* launch, const char* capsText)
         return;
     }
     gst_bin_add(GST_BIN(m_pipeline), bin);
+    if (GstElement* encoder = gst_bin_get_by_name(GST_BIN(bin), "encoder")) {
+        // Key-frame requests come upstream from the connection to the encoder.
+        GstPad* out = gst_element_get_static_pad(encoder, "src");
+        countKeyFrameRequests(out, &m_keyFrameRequests);
+        gst_object_unref(out);
+        gst_object_unref(encoder);
+    }
     GstCaps* caps = gst_caps_from_string(capsText);
     GstPadTemplate* sinkTemplate = gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(m_webrtc), "sink_%u");
     GstPad* sinkPad = gst_element_request_pad(m_webrtc, sinkTemplate, nullptr, caps);
@@ -109,7 +133,8 @@ void WebRtcTestPeer::addVideoSender(guint ssrc)
 {
     const QByteArray launch
         = QStringLiteral("videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! "
-                         "vp8enc deadline=1 keyframe-max-dist=100000 ! rtpvp8pay pt=96 picture-id-mode=15-bit ssrc=%1")
+                         "vp8enc name=encoder deadline=1 keyframe-max-dist=100000 ! rtpvp8pay pt=96 "
+                         "picture-id-mode=15-bit ssrc=%1")
               .arg(ssrc)
               .toLatin1();
     const QByteArray caps
@@ -288,6 +313,17 @@ QString WebRtcTestPeer::midOfSsrc(guint ssrc) const
     return mid;
 }
 
+bool WebRtcTestPeer::requestKeyFrame(bool full)
+{
+    GstElement* sink = m_videoSink.load();
+    if (!sink) {
+        return false;
+    }
+    return gst_element_send_event(sink,
+        gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM,
+            gst_structure_new("GstForceKeyUnit", "all-headers", G_TYPE_BOOLEAN, full ? TRUE : FALSE, nullptr)));
+}
+
 GstWebRTCPeerConnectionState WebRtcTestPeer::connectionState() const
 {
     GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
@@ -311,6 +347,11 @@ void WebRtcTestPeer::onPadAdded(GstElement* /*webrtc*/, GstPad* pad, gpointer da
     }
     GstElement* bin = gst_parse_bin_from_description(launch, TRUE, nullptr);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "sink");
+    if (video) {
+        if (GstElement* previous = self->m_videoSink.exchange(GST_ELEMENT(gst_object_ref(sink)))) {
+            gst_object_unref(previous);
+        }
+    }
     std::atomic<int>* counter = video ? &self->m_videoFrames : &self->m_audioBuffers;
     g_signal_connect(sink, "handoff",
         G_CALLBACK(+[](GstElement*, GstBuffer*, GstPad*, gpointer count) { ++*static_cast<std::atomic<int>*>(count); }),

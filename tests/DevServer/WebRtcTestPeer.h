@@ -22,6 +22,9 @@ inline const QString hostRoomToken = QStringLiteral("rt-host-live");
 inline const QString panelistRoomToken = QStringLiteral("rt-panelist-live");
 inline const QString otherWebinarRoomToken = QStringLiteral("rt-host-replay");
 
+// Counts the key-frame requests that pass upstream through a pad into `count`, which must outlive the pad.
+void countKeyFrameRequests(GstPad* pad, std::atomic<int>* count);
+
 // Sends one request to the stand-in media server (under "/partytracks") and waits for its answer.
 MediaAnswer mediaCall(const QUrl& origin, const QByteArray& method, const QString& path,
     const QJsonObject* body = nullptr, const QString& token = hostRoomToken);
@@ -47,6 +50,13 @@ public:
     // The mid of the transceiver sending with the given SSRC, read from the local description.
     [[nodiscard]] QString midOfSsrc(guint ssrc) const;
 
+    // Asks the sender of the video it receives for a key frame, as a decoder that lost its picture does: the
+    // connection turns the request into a picture-loss report, or with `full` a full-intra request. False
+    // before video arrived.
+    bool requestKeyFrame(bool full);
+    // Key-frame requests that reached the encoder of its video sender.
+    [[nodiscard]] int keyFrameRequestsReceived() const { return m_keyFrameRequests.load(); }
+
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] int decodedVideoFrames() const { return m_videoFrames.load(); }
     [[nodiscard]] int decodedAudioBuffers() const { return m_audioBuffers.load(); }
@@ -63,6 +73,8 @@ private:
     QString m_error;
     std::atomic<int> m_videoFrames { 0 };
     std::atomic<int> m_audioBuffers { 0 };
+    std::atomic<int> m_keyFrameRequests { 0 };
+    std::atomic<GstElement*> m_videoSink { nullptr }; // owned; set on a streaming thread
 };
 
 } // namespace lectrova::test

@@ -98,6 +98,7 @@ ModelFixture::ModelFixture(const Routes& routes, bool storedSession, std::shared
               RoomServices roomServices;
               roomServices.media.make = [](const QString&, const QString&) { return std::shared_ptr<RoomMedia>(); };
               roomServices.media.cameras = [] { return QList<RoomCamera>(); };
+              roomServices.media.prepare = {};
               roomServices.desktop = desktop;
               roomServices.prefs = prefs;
               auto room = RoomModel::create(info, name, source, start, std::move(roomServices));

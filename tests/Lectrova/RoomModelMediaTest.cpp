@@ -32,12 +32,15 @@ TEST_F(RoomMediaEngine, IsMadeOnlyWithATokenAndMediaAndNotAfterLeaving)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.made.clear();
+        host.earlyStarts = 0;
         RoomServices services;
         services.prefs = prefs;
         services.media = host.factory();
         JoinInfo info = joinInfo(ParticipantRole::host, c.infoToken);
         info.mediaConfigured = c.mediaConfigured;
         auto room = RoomModel::create(info, QStringLiteral("Asha"), DeepLink::join(QStringLiteral("x")), {}, services);
+        // The engine's early work starts as the room opens, before any engine exists, in every room with media.
+        EXPECT_EQ(host.earlyStarts, c.mediaConfigured == false ? 0 : 1);
         if (c.roomToken) {
             room->connect(QUrl(QStringLiteral("ws://127.0.0.1:9/rooms/w1/ws")), *c.roomToken);
         }

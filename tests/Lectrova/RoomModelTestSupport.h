@@ -317,6 +317,7 @@ struct FakeMediaHost {
     std::vector<std::shared_ptr<FakeRoomMedia>> made;
     std::function<void(FakeRoomMedia&)> prepare;
     QList<RoomCamera> cameraList;
+    int earlyStarts = 0; // rooms that started the engine's early work as they opened
 
     RoomMediaFactory factory()
     {
@@ -332,6 +333,7 @@ struct FakeMediaHost {
             return media;
         };
         f.cameras = [this] { return cameraList; };
+        f.prepare = [this] { ++earlyStarts; };
         return f;
     }
     [[nodiscard]] FakeRoomMedia& last() { return *made.back(); }

@@ -396,6 +396,7 @@ struct Room {
         auto m = media;
         services.media.make = [m](const QString&, const QString&) { return m; };
         services.media.cameras = [] { return QList<RoomCamera> {}; };
+        services.media.prepare = {};
         services.surfaces = surfaces;
         services.content = content;
         services.sounds = sounds;

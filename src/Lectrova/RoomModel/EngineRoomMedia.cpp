@@ -164,6 +164,7 @@ RoomMediaFactory RoomMediaFactory::engine()
     factory.make = [](const QString& roomsUrl, const QString& token) -> std::shared_ptr<RoomMedia> {
         return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, token));
     };
+    factory.prepare = &MediaEngine::prepare;
     factory.cameras = [] {
         QList<RoomCamera> cameras;
         for (const CameraDevice& device : CameraBackend::system()->captureDevices()) {

@@ -88,6 +88,8 @@ public:
 struct RoomMediaFactory {
     std::function<std::shared_ptr<RoomMedia>(const QString& roomsUrl, const QString& token)> make;
     std::function<QList<RoomCamera>()> cameras;
+    // Work the first engine's connection would otherwise wait for, started as the room opens; may be empty.
+    std::function<void()> prepare;
 
     // The real engine and the system's cameras.
     static RoomMediaFactory engine();

@@ -31,6 +31,9 @@ RoomModel::RoomModel(JoinInfo info, QString displayName, DeepLink source, MediaS
     , m_recorder(m_services.makeRecorder ? m_services.makeRecorder() : nullptr)
     , m_overlay(m_services.surfaces ? m_services.surfaces->makeOverlay() : ShareSurfaces::none()->makeOverlay())
 {
+    if (m_services.media.prepare && m_info.mediaConfigured != false) {
+        m_services.media.prepare();
+    }
     m_tokenTimer.setSingleShot(true);
     QObject::connect(&m_tokenTimer, &QTimer::timeout, this, [this] {
         const quint64 generation = m_tokenGeneration;

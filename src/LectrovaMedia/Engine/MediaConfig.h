@@ -21,6 +21,9 @@ struct MediaConfig {
     // How long the peer connection may take to connect once it has been negotiated before the engine
     // reports it as failed.
     std::chrono::milliseconds connectTimeout { 20000 };
+    // The most frames a video encoder sends between two key frames of its own; the others come when the media
+    // server asks for one (for a new subscriber, or one that lost a picture).
+    int keyFrameDistance = 60;
     // Extra local addresses handed to the ICE agent (loopback in tests, where it gathers nothing by itself).
     QStringList extraLocalAddresses;
     // Sound devices by the sound server's names; empty means its defaults.

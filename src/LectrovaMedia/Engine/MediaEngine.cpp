@@ -9,6 +9,7 @@
 #include "LectrovaMedia/Sound/SoundMixer.h"
 #include "LectrovaMedia/Video/TestPattern.h"
 #include "LectrovaMedia/Video/VideoSource.h"
+#include "LectrovaMedia/WebRtc/DtlsCertificate.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/PeerConnection.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
@@ -103,12 +104,18 @@ MediaEngine::MediaEngine(
     , m_echoProbeName(QStringLiteral("lvechoprobe%1").arg(engineCounter.fetchAndAddRelaxed(1)))
     , m_received(std::make_shared<Received>())
 {
+    prepare();
     gst::ensureInitialised();
     const QStringList missing = gst::missingElements();
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "Lectrova: media is unavailable, GStreamer elements missing: %s\n",
             missing.join(QStringLiteral(", ")).toUtf8().constData());
     }
+}
+
+void MediaEngine::prepare()
+{
+    DtlsCertificate::prepare();
 }
 
 MediaEngine::~MediaEngine()
@@ -398,7 +405,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishTestPattern(std::shared_ptr<Test
             if (likeCamera) {
                 encoding = SendEncoding { 1500000, 30.0 };
             }
-            std::shared_ptr<LocalTrack> track = LocalTrack::video(QStringLiteral("pattern"), source, encoding);
+            std::shared_ptr<LocalTrack> track
+                = LocalTrack::video(QStringLiteral("pattern"), source, encoding, self->m_config.keyFrameDistance);
             const QString name = newTrackName();
             Sender sender = co_await self->push(track, name);
             {

@@ -56,6 +56,10 @@ public:
     MediaEngine(const MediaEngine&) = delete;
     MediaEngine& operator=(const MediaEngine&) = delete;
 
+    // Starts, off the calling thread, what the process's first connection would otherwise wait for (the DTLS
+    // certificate), once per process; a room calls it as it opens, before its engine exists. Returns at once.
+    static void prepare();
+
     // Called at most once, on the Qt thread, with "The media session was closed by the server." or
     // "The media connection failed.".
     void setOnFailure(std::function<void(const QString&)> onFailure);

@@ -163,7 +163,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishCameraStep(const std::optional<Q
     co_await replaceCapture(m_cameraCapturer, capturer, device, chosen);
 
     const QList<SendEncoding> layers = cameraLayers(hd);
-    std::shared_ptr<LocalTrack> track = LocalTrack::video(QStringLiteral("camera"), source, layers.first());
+    std::shared_ptr<LocalTrack> track
+        = LocalTrack::video(QStringLiteral("camera"), source, layers.first(), m_config.keyFrameDistance);
     const QString name = newCameraTrackName();
     const Sender sender = co_await pushCameraTrack(capturer, track, name);
     {
@@ -228,8 +229,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishSecondCameraStep(const QString& 
     const CameraFormat chosen = *format;
     co_await replaceCapture(m_secondCamera, capturer, device, chosen);
 
-    std::shared_ptr<LocalTrack> track
-        = LocalTrack::video(QStringLiteral("camera2"), source, SendEncoding { 2500000, 24.0 });
+    std::shared_ptr<LocalTrack> track = LocalTrack::video(
+        QStringLiteral("camera2"), source, SendEncoding { 2500000, 24.0 }, m_config.keyFrameDistance);
     const QString name = newCameraTrackName();
     const Sender sender = co_await pushCameraTrack(capturer, track, name);
     {

@@ -83,7 +83,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishScreen(std::shared_ptr<ScreenCap
 
         const SendEncoding encoding { options.video ? videoScreenBitrate : stillScreenBitrate,
             static_cast<double>(options.framesPerSecond) };
-        std::shared_ptr<LocalTrack> track = LocalTrack::video(screenTrackId, source, encoding);
+        std::shared_ptr<LocalTrack> track
+            = LocalTrack::video(screenTrackId, source, encoding, self->m_config.keyFrameDistance);
         const QString name = newShareTrackName();
         std::optional<Sender> sender;
         try {
@@ -122,7 +123,8 @@ QCoro::Task<PublishedTrack> MediaEngine::publishVideoFile(std::shared_ptr<VideoF
         try {
             co_await file->start(source);
             const SendEncoding encoding { videoFileBitrate, videoFileFramerate };
-            std::shared_ptr<LocalTrack> track = LocalTrack::video(screenTrackId, source, encoding);
+            std::shared_ptr<LocalTrack> track
+                = LocalTrack::video(screenTrackId, source, encoding, self->m_config.keyFrameDistance);
             name = newShareTrackName();
             const Sender sender = co_await self->push(track, name);
             self->m_screenSender = sender;

@@ -211,8 +211,8 @@ std::shared_ptr<LocalTrack> LocalTrack::microphone(const QString& device, const 
     return track;
 }
 
-std::shared_ptr<LocalTrack> LocalTrack::video(
-    const QString& trackId, std::shared_ptr<VideoSource> source, std::optional<SendEncoding> encoding)
+std::shared_ptr<LocalTrack> LocalTrack::video(const QString& trackId, std::shared_ptr<VideoSource> source,
+    std::optional<SendEncoding> encoding, int keyFrameDistance)
 {
     if (!source || !source->element()) {
         return nullptr;
@@ -223,10 +223,11 @@ std::shared_ptr<LocalTrack> LocalTrack::video(
     track->m_bin = parseBin(
         QStringLiteral("queue max-size-buffers=2 leaky=downstream ! valve name=enable ! identity name=rate ! "
                        "videoconvert ! video/x-raw,format=I420 ! vp8enc name=encoder deadline=1 cpu-used=8 threads=1 "
-                       "end-usage=cbr target-bitrate=%1 keyframe-max-dist=60 error-resilient=partitions "
+                       "end-usage=cbr target-bitrate=%1 keyframe-max-dist=%3 error-resilient=partitions "
                        "lag-in-frames=0 ! rtpvp8pay pt=96 ssrc=%2 picture-id-mode=15-bit ! valve name=sender")
             .arg(bitrate)
-            .arg(track->m_ssrc));
+            .arg(track->m_ssrc)
+            .arg(keyFrameDistance));
     if (!track->m_bin) {
         return nullptr;
     }

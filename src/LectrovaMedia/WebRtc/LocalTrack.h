@@ -40,8 +40,9 @@ public:
     // With a tone, a sine of that pitch (Hz) takes the place of the sound server's input `device`.
     static std::shared_ptr<LocalTrack> microphone(const QString& device, const QString& echoProbeName,
         std::shared_ptr<SoundMixer> mixer, bool noiseSuppression = true, std::optional<int> tone = std::nullopt);
-    static std::shared_ptr<LocalTrack> video(
-        const QString& trackId, std::shared_ptr<VideoSource> source, std::optional<SendEncoding> encoding);
+    // `keyFrameDistance`: the most frames between two key frames the encoder makes of its own accord.
+    static std::shared_ptr<LocalTrack> video(const QString& trackId, std::shared_ptr<VideoSource> source,
+        std::optional<SendEncoding> encoding, int keyFrameDistance);
 
 protected:
     LocalTrack(Kind kind, QString trackId);

@@ -7,6 +7,7 @@
 #include "LectrovaMedia/Protocol/MediaTrace.h"
 #include "LectrovaMedia/Sound/IncomingSoundTap.h"
 #include "LectrovaMedia/Stats/KnownStreams.h"
+#include "LectrovaMedia/WebRtc/DtlsCertificate.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 
 #include <QDebug>
@@ -168,6 +169,15 @@ std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
                 g_signal_emit_by_name(webrtc, "add-turn-server", uri.toUtf8().constData(), &added);
             }
         }
+    }
+    // A jitter buffer holds the first packets of a stream for its whole latency before it passes any on; a
+    // stream whose first packets come in order needs no such wait before its first picture or sound.
+    if (const auto rtpbin = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(webrtc), "rtpbin"))) {
+        g_signal_connect(rtpbin.get(), "new-jitterbuffer",
+            G_CALLBACK(+[](GstElement*, GstElement* jitterBuffer, guint, guint, gpointer) {
+                g_object_set(jitterBuffer, "faststart-min-packets", 2u, nullptr);
+            }),
+            nullptr);
     }
     // A bin takes a reference of its own to an element that is not floating: handing it ours as well would
     // keep webrtcbin, with its threads and ICE agent, alive after the connection is closed.
@@ -485,6 +495,9 @@ void PeerConnection::ensureStillOpen(const std::weak_ptr<Anchor>& anchor)
 
 QCoro::Task<SessionDescription> PeerConnection::create(const char* signal, SessionDescription::Type type)
 {
+    // The first description makes the connection's DTLS transport, which needs the process's certificate: wait
+    // here, off webrtcbin's thread, for the work already under way rather than inside webrtcbin for the same.
+    co_await DtlsCertificate::ready();
     if (!m_webrtc) {
         throw WebRtcError(closedText());
     }

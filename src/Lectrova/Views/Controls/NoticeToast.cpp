@@ -7,38 +7,32 @@
 namespace lectrova {
 
 NoticeToast::NoticeToast(QObject* parent)
-    : QObject(parent)
+    : AppBound(parent)
 {
     m_wait.setSingleShot(true);
     connect(&m_wait, &QTimer::timeout, this, [this] {
-        if (m_app && m_app->notice() == m_waitingFor) {
-            m_app->setNotice(std::nullopt);
+        if (app() && app()->notice() == m_waitingFor) {
+            app()->setNotice(std::nullopt);
         }
     });
 }
 
-void NoticeToast::setApp(AppModel* app)
+void NoticeToast::bind()
 {
-    if (app == m_app) {
-        return;
+    if (app()) {
+        watch(connect(app(), &AppModel::noticeChanged, this, &NoticeToast::follow));
     }
-    disconnect(m_watch);
-    m_app = app;
-    if (m_app) {
-        m_watch = connect(m_app, &AppModel::noticeChanged, this, &NoticeToast::follow);
-    }
-    Q_EMIT appChanged();
     follow();
 }
 
 bool NoticeToast::shown() const
 {
-    return m_app && m_app->notice().has_value();
+    return app() && app()->notice().has_value();
 }
 
 QString NoticeToast::text() const
 {
-    return m_app ? m_app->notice().value_or(QString()) : QString();
+    return app() ? app()->notice().value_or(QString()) : QString();
 }
 
 bool NoticeToast::success() const
@@ -48,14 +42,14 @@ bool NoticeToast::success() const
 
 void NoticeToast::dismiss()
 {
-    if (m_app) {
-        m_app->setNotice(std::nullopt);
+    if (app()) {
+        app()->setNotice(std::nullopt);
     }
 }
 
 void NoticeToast::follow()
 {
-    const auto& notice = m_app ? m_app->notice() : std::optional<QString>();
+    const auto& notice = app() ? app()->notice() : std::optional<QString>();
     if (!notice) {
         m_wait.stop();
         m_waitingFor.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/Views/Controls/AppBound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,10 +14,9 @@ namespace lectrova {
 // The toast of the application's notice: which text shows, with which icon, and when it hides itself. A wait
 // belongs to one text: it clears the notice only if the notice still holds that text, and setting the same text
 // again does not restart it.
-class NoticeToast : public QObject {
+class NoticeToast : public AppBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY noticeChanged)
     Q_PROPERTY(QString text READ text NOTIFY noticeChanged)
     Q_PROPERTY(bool success READ success NOTIFY noticeChanged)
@@ -24,8 +24,6 @@ class NoticeToast : public QObject {
 public:
     explicit NoticeToast(QObject* parent = nullptr);
 
-    [[nodiscard]] AppModel* app() const { return m_app; }
-    void setApp(AppModel* app);
     [[nodiscard]] bool shown() const;
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool success() const;
@@ -34,13 +32,12 @@ public:
     Q_INVOKABLE void dismiss();
 
 Q_SIGNALS:
-    void appChanged();
     void noticeChanged();
 
 private:
+    void bind() override;
     void follow();
 
-    QPointer<AppModel> m_app;
     QMetaObject::Connection m_watch;
     QTimer m_wait;
     QString m_waitingFor;

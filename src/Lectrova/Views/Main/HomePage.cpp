@@ -9,35 +9,26 @@
 namespace lectrova {
 
 HomePage::HomePage(QObject* parent)
-    : QObject(parent)
+    : AppBound(parent)
     , m_now(QDateTime::currentDateTimeUtc())
 {
     connect(&m_redraw, &QTimer::timeout, this, &HomePage::tick);
     m_redraw.start(AppTimings::current().listRedraw);
 }
 
-void HomePage::setApp(AppModel* app)
+void HomePage::bind()
 {
-    if (app == m_app) {
-        return;
-    }
-    for (const auto& watch : std::as_const(m_watches)) {
-        disconnect(watch);
-    }
-    m_watches.clear();
-    m_app = app;
-    if (m_app) {
-        m_watches.append(connect(m_app, &AppModel::userChanged, this, &HomePage::headerChanged));
-        m_watches.append(connect(m_app, &AppModel::webinarsChanged, this, [this] {
+    if (app()) {
+        watch(connect(app(), &AppModel::userChanged, this, &HomePage::headerChanged));
+        watch(connect(app(), &AppModel::webinarsChanged, this, [this] {
             Q_EMIT headerChanged();
             Q_EMIT listChanged();
         }));
         for (auto changed :
             { &AppModel::loadingListChanged, &AppModel::listErrorChanged, &AppModel::canScheduleChanged }) {
-            m_watches.append(connect(m_app, changed, this, &HomePage::listChanged));
+            watch(connect(app(), changed, this, &HomePage::listChanged));
         }
     }
-    Q_EMIT appChanged();
     Q_EMIT headerChanged();
     Q_EMIT listChanged();
 }
@@ -50,14 +41,14 @@ void HomePage::tick()
 
 QString HomePage::headerTitle() const
 {
-    const auto& user = m_app ? m_app->user() : std::nullopt;
+    const auto& user = app() ? app()->user() : std::nullopt;
     return HomeText::title(IndiaTime::hour(m_now), user ? std::optional<QString>(user->name) : std::nullopt);
 }
 
 QString HomePage::summary() const
 {
     return HomeText::daySummary(
-        m_app ? m_app->webinars() : QList<WebinarListItem>(), m_now, QTimeZone::systemTimeZone());
+        app() ? app()->webinars() : QList<WebinarListItem>(), m_now, QTimeZone::systemTimeZone());
 }
 
 QString HomePage::clock() const
@@ -72,26 +63,26 @@ QString HomePage::dateLine() const
 
 QString HomePage::personalId() const
 {
-    if (!m_app || !m_app->user() || !m_app->user()->personalWebinarId) {
+    if (!app() || !app()->user() || !app()->user()->personalWebinarId) {
         return {};
     }
-    return HomeText::spaced(*m_app->user()->personalWebinarId);
+    return HomeText::spaced(*app()->user()->personalWebinarId);
 }
 
 QString HomePage::scheduleHint() const
 {
-    return !m_app || m_app->canSchedule() ? QStringLiteral("Pick a date and invite people")
+    return !app() || app()->canSchedule() ? QStringLiteral("Pick a date and invite people")
                                           : QStringLiteral("Your plan does not allow new webinars");
 }
 
 bool HomePage::loadingList() const
 {
-    return m_app && m_app->loadingList();
+    return app() && app()->loadingList();
 }
 
 HomePage::ListState HomePage::listState() const
 {
-    if (m_app && !m_app->webinars().isEmpty()) {
+    if (app() && !app()->webinars().isEmpty()) {
         return ListState::List;
     }
     return loadingList() ? ListState::Loading : ListState::Empty;
@@ -99,8 +90,8 @@ HomePage::ListState HomePage::listState() const
 
 QString HomePage::errorText() const
 {
-    if (m_app && m_app->listError()) {
-        return *m_app->listError();
+    if (app() && app()->listError()) {
+        return *app()->listError();
     }
     return m_startError.value_or(QString());
 }
@@ -113,48 +104,48 @@ QString HomePage::endOtherMessage() const
 
 void HomePage::copyPersonalId()
 {
-    if (m_app && m_app->user() && m_app->user()->personalWebinarId) {
-        m_app->copy(*m_app->user()->personalWebinarId, QStringLiteral("Personal webinar ID copied."));
+    if (app() && app()->user() && app()->user()->personalWebinarId) {
+        app()->copy(*app()->user()->personalWebinarId, QStringLiteral("Personal webinar ID copied."));
     }
 }
 
 void HomePage::joinTile()
 {
-    if (m_app) {
-        m_app->setShowJoin(true);
+    if (app()) {
+        app()->setShowJoin(true);
     }
 }
 
 void HomePage::scheduleTile()
 {
-    if (!m_app) {
+    if (!app()) {
         return;
     }
-    if (m_app->canSchedule()) {
-        m_app->setShowSchedule(true);
+    if (app()->canSchedule()) {
+        app()->setShowSchedule(true);
     } else {
-        m_app->openWebPage(QStringLiteral("settings/billing"));
+        app()->openWebPage(QStringLiteral("settings/billing"));
     }
 }
 
 void HomePage::settingsTile()
 {
-    if (m_app) {
-        m_app->setTab(AppModel::Tab::Settings);
+    if (app()) {
+        app()->setTab(AppModel::Tab::Settings);
     }
 }
 
 void HomePage::refresh()
 {
-    if (m_app) {
-        m_app->refresh(); // reports through the model's properties
+    if (app()) {
+        app()->refresh(); // reports through the model's properties
     }
 }
 
 void HomePage::copyInvitation(const QString& url)
 {
-    if (m_app && !url.isEmpty()) {
-        m_app->copy(url, QStringLiteral("Invitation link copied."));
+    if (app() && !url.isEmpty()) {
+        app()->copy(url, QStringLiteral("Invitation link copied."));
     }
 }
 
@@ -163,10 +154,10 @@ void HomePage::start(const QString& id)
     if (starting()) {
         return;
     }
-    if (!m_app) {
+    if (!app()) {
         return;
     }
-    for (const WebinarListItem& item : m_app->webinars()) {
+    for (const WebinarListItem& item : app()->webinars()) {
         if (item.id == id) {
             begin(item, false);
             return;
@@ -192,18 +183,19 @@ void HomePage::closeQuestion()
 
 void HomePage::begin(const WebinarListItem& item, bool endOther)
 {
-    if (!m_app) {
+    if (!app()) {
         return;
     }
     m_starting = item.id;
     m_startError.reset();
     Q_EMIT listChanged();
-    run(this, m_app, item, endOther);
+    run(this, app(), item, endOther);
 }
 
-QCoro::Task<void> HomePage::run(QPointer<HomePage> self, QPointer<AppModel> app, WebinarListItem item, bool endOther)
+QCoro::Task<void> HomePage::run(
+    QPointer<HomePage> self, QPointer<AppModel> model, WebinarListItem item, bool endOther)
 {
-    const std::optional<APIError> failure = co_await app->startAsync(item, endOther);
+    const std::optional<APIError> failure = co_await model->startAsync(item, endOther);
     if (self) {
         self->finish(item, failure);
     }

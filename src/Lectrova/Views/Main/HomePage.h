@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/Views/Controls/AppBound.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -17,10 +18,9 @@ namespace lectrova {
 // The home page: the header's greeting, summary and India-time clock, the action tiles, and the upcoming webinars
 // with their start flow, including the question whether to end another live webinar. The header and the cards
 // follow the time on their own, every 30 s.
-class HomePage : public QObject {
+class HomePage : public AppBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY headerChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY headerChanged)
     Q_PROPERTY(QString clock READ clock NOTIFY headerChanged)
@@ -41,8 +41,6 @@ public:
 
     explicit HomePage(QObject* parent = nullptr);
 
-    [[nodiscard]] AppModel* app() const { return m_app; }
-    void setApp(AppModel* app);
     [[nodiscard]] QString headerTitle() const;
     [[nodiscard]] QString summary() const;
     [[nodiscard]] QString clock() const;
@@ -80,19 +78,18 @@ public:
     Q_INVOKABLE QColor startTone(bool live) const;
 
 Q_SIGNALS:
-    void appChanged();
     void headerChanged();
     void listChanged();
     void askChanged();
 
 private:
+    void bind() override;
     void tick();
     void begin(const WebinarListItem& item, bool endOther);
-    static QCoro::Task<void> run(QPointer<HomePage> self, QPointer<AppModel> app, WebinarListItem item, bool endOther);
+    static QCoro::Task<void> run(
+        QPointer<HomePage> self, QPointer<AppModel> model, WebinarListItem item, bool endOther);
     void finish(const WebinarListItem& item, const std::optional<APIError>& failure);
 
-    QPointer<AppModel> m_app;
-    QList<QMetaObject::Connection> m_watches;
     QTimer m_redraw;
     QDateTime m_now;
     QString m_starting;

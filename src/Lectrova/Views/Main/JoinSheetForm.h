@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/Views/Controls/AppBound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,10 +12,9 @@ namespace lectrova {
 
 // The join sheet: the pasted text (kept by the application model across openings), the sheet's own complaint,
 // and Continue, which hands a recognised link to the model's resolution.
-class JoinSheetForm : public QObject {
+class JoinSheetForm : public AppBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY formChanged)
     Q_PROPERTY(bool resolving READ resolving NOTIFY formChanged)
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY formChanged)
@@ -23,8 +23,6 @@ class JoinSheetForm : public QObject {
 public:
     explicit JoinSheetForm(QObject* parent = nullptr);
 
-    [[nodiscard]] AppModel* app() const { return m_app; }
-    void setApp(AppModel* app);
     [[nodiscard]] QString text() const;
     void setText(const QString& text);
     [[nodiscard]] bool resolving() const;
@@ -39,12 +37,10 @@ public:
     Q_INVOKABLE void reset();
 
 Q_SIGNALS:
-    void appChanged();
     void formChanged();
 
 private:
-    QPointer<AppModel> m_app;
-    QList<QMetaObject::Connection> m_watches;
+    void bind() override;
     std::optional<QString> m_error;
 };
 

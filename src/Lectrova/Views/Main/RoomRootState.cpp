@@ -5,47 +5,38 @@
 namespace lectrova {
 
 RoomRootState::RoomRootState(QObject* parent)
-    : QObject(parent)
+    : AppBound(parent)
 {
 }
 
-void RoomRootState::setApp(AppModel* app)
+void RoomRootState::bind()
 {
-    if (app == m_app) {
-        return;
+    if (app()) {
+        watch(connect(app(), &AppModel::ticketChanged, this, &RoomRootState::contentChanged));
+        watch(connect(app(), &AppModel::roomChanged, this, &RoomRootState::contentChanged));
     }
-    for (const auto& watch : std::as_const(m_watches)) {
-        disconnect(watch);
-    }
-    m_watches.clear();
-    m_app = app;
-    if (m_app) {
-        m_watches.append(connect(m_app, &AppModel::ticketChanged, this, &RoomRootState::contentChanged));
-        m_watches.append(connect(m_app, &AppModel::roomChanged, this, &RoomRootState::contentChanged));
-    }
-    Q_EMIT appChanged();
     Q_EMIT contentChanged();
 }
 
 RoomRootState::Content RoomRootState::content() const
 {
-    if (!m_app) {
+    if (!app()) {
         return Content::Nothing;
     }
-    if (m_app->room()) {
+    if (app()->room()) {
         return Content::Room;
     }
-    return m_app->ticket() ? Content::PreJoin : Content::Nothing;
+    return app()->ticket() ? Content::PreJoin : Content::Nothing;
 }
 
 QString RoomRootState::ticketKey() const
 {
-    return content() == Content::PreJoin ? m_app->ticket()->id.toString(QUuid::WithoutBraces) : QString();
+    return content() == Content::PreJoin ? app()->ticket()->id.toString(QUuid::WithoutBraces) : QString();
 }
 
 QVariant RoomRootState::ticket() const
 {
-    return content() == Content::PreJoin ? QVariant::fromValue(*m_app->ticket()) : QVariant();
+    return content() == Content::PreJoin ? QVariant::fromValue(*app()->ticket()) : QVariant();
 }
 
 } // namespace lectrova

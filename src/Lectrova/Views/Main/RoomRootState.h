@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/Views/Controls/AppBound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,10 +13,9 @@ namespace lectrova {
 
 // What the room window shows: the room once one is joined, else the pre-join screen of the pending join, keyed on
 // that join's ticket so that a newer join always gets a fresh screen.
-class RoomRootState : public QObject {
+class RoomRootState : public AppBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(QString ticketKey READ ticketKey NOTIFY contentChanged)
     Q_PROPERTY(QVariant ticket READ ticket NOTIFY contentChanged)
@@ -26,8 +26,6 @@ public:
 
     explicit RoomRootState(QObject* parent = nullptr);
 
-    [[nodiscard]] AppModel* app() const { return m_app; }
-    void setApp(AppModel* app);
     [[nodiscard]] Content content() const;
     // The pending ticket's id while the pre-join screen shows; empty otherwise.
     [[nodiscard]] QString ticketKey() const;
@@ -35,12 +33,10 @@ public:
     [[nodiscard]] QVariant ticket() const;
 
 Q_SIGNALS:
-    void appChanged();
     void contentChanged();
 
 private:
-    QPointer<AppModel> m_app;
-    QList<QMetaObject::Connection> m_watches;
+    void bind() override;
 };
 
 } // namespace lectrova

@@ -6,17 +6,9 @@
 namespace lectrova {
 
 ScheduleForm::ScheduleForm(QObject* parent)
-    : QObject(parent)
+    : AppBound(parent)
 {
     m_form.when = ScheduleRules::defaultStart(QDateTime::currentDateTime());
-}
-
-void ScheduleForm::setApp(AppModel* app)
-{
-    if (app != m_app) {
-        m_app = app;
-        Q_EMIT appChanged();
-    }
 }
 
 template <typename T> void ScheduleForm::assign(T& field, const T& value)
@@ -198,20 +190,20 @@ void ScheduleForm::save()
         Q_EMIT formChanged();
         return;
     }
-    if (!m_app) {
+    if (!app()) {
         return;
     }
     m_busy = true;
     m_error.reset();
     Q_EMIT formChanged();
     // Nobody waits for it; closing the sheet does not stop it.
-    send(this, m_app, ScheduleRules::newWebinar(m_form));
+    send(this, app(), ScheduleRules::newWebinar(m_form));
 }
 
-QCoro::Task<void> ScheduleForm::send(QPointer<ScheduleForm> self, QPointer<AppModel> app, NewWebinar webinar)
+QCoro::Task<void> ScheduleForm::send(QPointer<ScheduleForm> self, QPointer<AppModel> model, NewWebinar webinar)
 {
     try {
-        co_await app->client().schedule(webinar);
+        co_await model->client().schedule(webinar);
     } catch (const APIError& error) {
         if (self) {
             self->m_error = ScheduleRules::failureText(error);
@@ -227,11 +219,11 @@ QCoro::Task<void> ScheduleForm::send(QPointer<ScheduleForm> self, QPointer<AppMo
         }
         co_return;
     }
-    if (!app) {
+    if (!model) {
         co_return;
     }
-    app->setShowSchedule(false);
-    co_await app->refreshAsync();
+    model->setShowSchedule(false);
+    co_await model->refreshAsync();
     if (self) {
         self->m_busy = false;
         Q_EMIT self->formChanged();
@@ -240,8 +232,8 @@ QCoro::Task<void> ScheduleForm::send(QPointer<ScheduleForm> self, QPointer<AppMo
 
 void ScheduleForm::cancel()
 {
-    if (m_app) {
-        m_app->setShowSchedule(false);
+    if (app()) {
+        app()->setShowSchedule(false);
     }
 }
 

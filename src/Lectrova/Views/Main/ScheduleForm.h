@@ -2,6 +2,7 @@
 
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/Presenters/Main/ScheduleRules.h"
+#include "Lectrova/Views/Controls/AppBound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,10 +16,9 @@ namespace lectrova {
 
 // The schedule sheet's form: every value as entered, its checks, and the request that creates the webinar. Each
 // opening of the sheet makes a new form with the defaults. The start is shown and edited in India time.
-class ScheduleForm : public QObject {
+class ScheduleForm : public AppBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY formChanged)
     Q_PROPERTY(QString details READ details WRITE setDetails NOTIFY formChanged)
     Q_PROPERTY(QString seats READ seats WRITE setSeats NOTIFY formChanged)
@@ -45,9 +45,6 @@ class ScheduleForm : public QObject {
 
 public:
     explicit ScheduleForm(QObject* parent = nullptr);
-
-    [[nodiscard]] AppModel* app() const { return m_app; }
-    void setApp(AppModel* app);
 
     [[nodiscard]] QString title() const { return m_form.title; }
     void setTitle(const QString& title);
@@ -98,16 +95,14 @@ public:
     Q_INVOKABLE void cancel();
 
 Q_SIGNALS:
-    void appChanged();
     void formChanged();
 
 private:
     [[nodiscard]] QDateTime whenIndia() const;
     void setWhenIndia(const QDateTime& india);
     template <typename T> void assign(T& field, const T& value);
-    static QCoro::Task<void> send(QPointer<ScheduleForm> self, QPointer<AppModel> app, NewWebinar webinar);
+    static QCoro::Task<void> send(QPointer<ScheduleForm> self, QPointer<AppModel> model, NewWebinar webinar);
 
-    QPointer<AppModel> m_app;
     ScheduleRules::Form m_form;
     bool m_busy = false;
     std::optional<QString> m_error;

@@ -19,7 +19,7 @@ bool startsOpened()
 } // namespace
 
 Shell::Shell(QObject* parent)
-    : QObject(parent)
+    : AppBound(parent)
     , m_opened(startsOpened())
 {
     m_splash.setSingleShot(true);
@@ -33,56 +33,47 @@ Shell::Shell(QObject* parent)
     }
 }
 
-void Shell::setApp(AppModel* app)
+void Shell::bind()
 {
-    if (app == m_app) {
-        return;
-    }
-    for (const auto& watch : std::as_const(m_watches)) {
-        disconnect(watch);
-    }
-    m_watches.clear();
-    m_app = app;
-    if (m_app) {
+    if (app()) {
         for (auto changed :
             { &AppModel::phaseChanged, &AppModel::tabChanged, &AppModel::userChanged, &AppModel::ticketChanged }) {
-            m_watches.append(connect(m_app, changed, this, &Shell::viewChanged));
+            watch(connect(app(), changed, this, &Shell::viewChanged));
         }
-        m_watches.append(connect(m_app, &AppModel::roomChanged, this, [this] {
+        watch(connect(app(), &AppModel::roomChanged, this, [this] {
             watchRoom();
             Q_EMIT viewChanged();
         }));
     }
     watchRoom();
-    Q_EMIT appChanged();
     Q_EMIT viewChanged();
 }
 
 void Shell::watchRoom()
 {
     disconnect(m_roomWatch);
-    if (m_app && m_app->room()) {
+    if (app() && app()->room()) {
         // The banner names the room by its state's title once the first state has come.
-        m_roomWatch = connect(m_app->room().get(), &RoomModel::stateChanged, this, &Shell::viewChanged);
+        m_roomWatch = connect(app()->room().get(), &RoomModel::stateChanged, this, &Shell::viewChanged);
     }
 }
 
 bool Shell::showSplash() const
 {
-    return ShellRules::showSplash(!m_app || m_app->phase() == AppModel::Phase::Loading, m_opened);
+    return ShellRules::showSplash(!app() || app()->phase() == AppModel::Phase::Loading, m_opened);
 }
 
 bool Shell::showPages() const
 {
-    return m_app && m_app->phase() != AppModel::Phase::Loading;
+    return app() && app()->phase() != AppModel::Phase::Loading;
 }
 
 Shell::Page Shell::page() const
 {
-    if (!m_app) {
+    if (!app()) {
         return Page::SignIn;
     }
-    switch (ShellRules::page(m_app->tab() == AppModel::Tab::Settings, m_app->phase() == AppModel::Phase::SignedIn)) {
+    switch (ShellRules::page(app()->tab() == AppModel::Tab::Settings, app()->phase() == AppModel::Phase::SignedIn)) {
     case ShellRules::Page::home: return Page::Home;
     case ShellRules::Page::settings: return Page::Settings;
     case ShellRules::Page::signIn: break;
@@ -92,108 +83,108 @@ Shell::Page Shell::page() const
 
 bool Shell::homeSelected() const
 {
-    return m_app && m_app->tab() == AppModel::Tab::Home;
+    return app() && app()->tab() == AppModel::Tab::Home;
 }
 
 bool Shell::settingsSelected() const
 {
-    return m_app && m_app->tab() == AppModel::Tab::Settings;
+    return app() && app()->tab() == AppModel::Tab::Settings;
 }
 
 bool Shell::hasUser() const
 {
-    return m_app && m_app->user().has_value();
+    return app() && app()->user().has_value();
 }
 
 QString Shell::userName() const
 {
-    return hasUser() ? m_app->user()->name : QString();
+    return hasUser() ? app()->user()->name : QString();
 }
 
 QString Shell::userEmail() const
 {
-    return hasUser() ? m_app->user()->email : QString();
+    return hasUser() ? app()->user()->email : QString();
 }
 
 QString Shell::personalIdLine() const
 {
-    if (!hasUser() || !m_app->user()->personalWebinarId) {
+    if (!hasUser() || !app()->user()->personalWebinarId) {
         return {};
     }
-    return QStringLiteral("Personal ID: ") + *m_app->user()->personalWebinarId;
+    return QStringLiteral("Personal ID: ") + *app()->user()->personalWebinarId;
 }
 
 QString Shell::banner() const
 {
-    if (!m_app) {
+    if (!app()) {
         return {};
     }
     std::optional<QString> roomTitle;
-    if (const auto& room = m_app->room()) {
+    if (const auto& room = app()->room()) {
         const auto& snapshot = room->state().snapshot;
         roomTitle = snapshot ? snapshot->title : room->info().webinar.title;
     }
-    return ShellRules::banner(roomTitle, m_app->ticket().has_value()).value_or(QString());
+    return ShellRules::banner(roomTitle, app()->ticket().has_value()).value_or(QString());
 }
 
 bool Shell::canRefresh() const
 {
-    return m_app && m_app->phase() == AppModel::Phase::SignedIn;
+    return app() && app()->phase() == AppModel::Phase::SignedIn;
 }
 
 void Shell::showHome()
 {
-    if (m_app) {
-        m_app->setTab(AppModel::Tab::Home);
+    if (app()) {
+        app()->setTab(AppModel::Tab::Home);
     }
 }
 
 void Shell::showSettings()
 {
-    if (m_app) {
-        m_app->showSettings();
+    if (app()) {
+        app()->showSettings();
     }
 }
 
 void Shell::openJoin()
 {
-    if (m_app) {
-        m_app->setShowJoin(true);
+    if (app()) {
+        app()->setShowJoin(true);
     }
 }
 
 void Shell::openSchedule()
 {
-    if (m_app) {
-        m_app->setShowSchedule(true);
+    if (app()) {
+        app()->setShowSchedule(true);
     }
 }
 
 void Shell::refresh()
 {
     if (canRefresh()) {
-        m_app->refresh(); // reports through the model's properties
+        app()->refresh(); // reports through the model's properties
     }
 }
 
 void Shell::signOut()
 {
-    if (m_app) {
-        m_app->signOut();
+    if (app()) {
+        app()->signOut();
     }
 }
 
 void Shell::openDashboard()
 {
-    if (m_app) {
-        m_app->openWebPage(QStringLiteral("dashboard"));
+    if (app()) {
+        app()->openWebPage(QStringLiteral("dashboard"));
     }
 }
 
 void Shell::returnToWebinar()
 {
-    if (m_app && m_app->roomWindow().exists()) {
-        m_app->roomWindow().bringToFront();
+    if (app() && app()->roomWindow().exists()) {
+        app()->roomWindow().bringToFront();
     }
 }
 

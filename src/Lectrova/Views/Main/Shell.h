@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lectrova/AppModel/AppModel.h"
+#include "Lectrova/Views/Controls/AppBound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,10 +14,9 @@ class QmlRoomWindow;
 
 // What the main window's shell shows: the splash until the stored sign-in is checked and its minimum time has
 // passed, the page of the chosen tab, the rail's account entry, the in-webinar banner, and the menu commands.
-class Shell : public QObject {
+class Shell : public AppBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool opened READ opened NOTIFY openedChanged)
     Q_PROPERTY(bool showSplash READ showSplash NOTIFY viewChanged)
     Q_PROPERTY(bool showPages READ showPages NOTIFY viewChanged)
@@ -36,8 +36,6 @@ public:
 
     explicit Shell(QObject* parent = nullptr);
 
-    [[nodiscard]] AppModel* app() const { return m_app; }
-    void setApp(AppModel* app);
     [[nodiscard]] bool opened() const { return m_opened; }
     [[nodiscard]] bool showSplash() const;
     [[nodiscard]] bool showPages() const;
@@ -63,15 +61,13 @@ public:
     Q_INVOKABLE void returnToWebinar();
 
 Q_SIGNALS:
-    void appChanged();
     void openedChanged();
     void viewChanged();
 
 private:
+    void bind() override;
     void watchRoom();
 
-    QPointer<AppModel> m_app;
-    QList<QMetaObject::Connection> m_watches;
     QMetaObject::Connection m_roomWatch;
     bool m_opened = false;
     QTimer m_splash;

@@ -5,16 +5,8 @@
 namespace lectrova {
 
 SignInForm::SignInForm(QObject* parent)
-    : QObject(parent)
+    : AppBound(parent)
 {
-}
-
-void SignInForm::setApp(AppModel* app)
-{
-    if (app != m_app) {
-        m_app = app;
-        Q_EMIT appChanged();
-    }
 }
 
 void SignInForm::setEmail(const QString& email)
@@ -84,7 +76,7 @@ QString SignInForm::codeSentText() const
 
 QString SignInForm::testServerWarning() const
 {
-    return m_app ? SignInRules::testServerWarning(m_app->config()).value_or(QString()) : QString();
+    return app() ? SignInRules::testServerWarning(app()->config()).value_or(QString()) : QString();
 }
 
 void SignInForm::setMode(Mode mode)
@@ -107,14 +99,14 @@ void SignInForm::switchMode()
 
 void SignInForm::joinWebinar()
 {
-    if (m_app) {
-        m_app->setShowJoin(true);
+    if (app()) {
+        app()->setShowJoin(true);
     }
 }
 
 void SignInForm::submit()
 {
-    if (!ready() || m_busy || !m_app) {
+    if (!ready() || m_busy || !app()) {
         return;
     }
     m_busy = true;
@@ -127,55 +119,28 @@ void SignInForm::submit()
 QCoro::Task<void> SignInForm::request(Mode mode, QString email)
 {
     QPointer<SignInForm> self(this);
-    QPointer<AppModel> app(m_app);
-    APIClient& client = app->client();
+    QPointer<AppModel> model(app());
+    APIClient& client = model->client();
     try {
+        // The outcome lands on the page as it is when it comes, whatever mode it is in by then.
+        std::optional<LoginResult> result;
+        std::optional<SessionResponse> session;
         switch (mode) {
-        case Mode::Password: {
-            const LoginResult result = co_await client.login(email, m_password);
-            if (!self || !app) {
-                co_return;
-            }
-            if (result.kind == LoginResult::Kind::needsCode) {
-                m_mfaToken = result.mfaToken;
-                m_code.clear();
-                setMode(Mode::TwoStep);
-            } else {
-                m_password.clear();
-                Q_EMIT formChanged();
-                co_await app->signedIn(*result.session);
-            }
-            break;
+        case Mode::Password: result = co_await client.login(email, m_password); break;
+        case Mode::Code: co_await client.sendCode(email); break;
+        case Mode::CodeSent: result = co_await client.verifyCode(email, SignInRules::sentCode(m_code)); break;
+        case Mode::TwoStep: session = co_await client.verifyTotp(m_mfaToken, SignInRules::sentCode(m_code)); break;
         }
-        case Mode::Code:
-            co_await client.sendCode(email);
-            if (!self) {
-                co_return;
-            }
+        if (self && mode == Mode::Code) {
             setMode(Mode::CodeSent);
-            break;
-        case Mode::CodeSent: {
-            const LoginResult result = co_await client.verifyCode(email, SignInRules::sentCode(m_code));
-            if (!self || !app) {
-                co_return;
-            }
-            if (result.kind == LoginResult::Kind::needsCode) {
-                m_mfaToken = result.mfaToken;
-                m_code.clear();
-                setMode(Mode::TwoStep);
-            } else {
-                co_await app->signedIn(*result.session);
-            }
-            break;
-        }
-        case Mode::TwoStep: {
-            SessionResponse session = co_await client.verifyTotp(m_mfaToken, SignInRules::sentCode(m_code));
-            if (!self || !app) {
-                co_return;
-            }
-            co_await app->signedIn(std::move(session));
-            break;
-        }
+        } else if (self && result && result->kind == LoginResult::Kind::needsCode) {
+            m_mfaToken = result->mfaToken;
+            m_code.clear();
+            setMode(Mode::TwoStep);
+        } else if (self && model && (result || session)) {
+            m_password.clear();
+            Q_EMIT formChanged();
+            co_await model->signedIn(result ? *result->session : *session);
         }
     } catch (...) {
         if (self) {

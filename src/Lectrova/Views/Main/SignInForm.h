@@ -2,6 +2,7 @@
 
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/Presenters/Main/SignInRules.h"
+#include "Lectrova/Views/Controls/AppBound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,10 +15,9 @@ namespace lectrova {
 
 // The sign-in page's form: its mode, what was typed, the one running request and its error. The page makes a new
 // form each time the shell shows it.
-class SignInForm : public QObject {
+class SignInForm : public AppBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(Mode mode READ mode NOTIFY formChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY formChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY formChanged)
@@ -38,8 +38,6 @@ public:
 
     explicit SignInForm(QObject* parent = nullptr);
 
-    [[nodiscard]] AppModel* app() const { return m_app; }
-    void setApp(AppModel* app);
     [[nodiscard]] Mode mode() const { return m_mode; }
     [[nodiscard]] const QString& email() const { return m_email; }
     void setEmail(const QString& email);
@@ -65,7 +63,6 @@ public:
     Q_INVOKABLE void joinWebinar();
 
 Q_SIGNALS:
-    void appChanged();
     void formChanged();
 
 private:
@@ -74,7 +71,6 @@ private:
     QCoro::Task<void> request(Mode mode, QString email);
     void fail(const std::exception_ptr& error);
 
-    QPointer<AppModel> m_app;
     Mode m_mode = Mode::Password;
     QString m_email;
     QString m_password;
