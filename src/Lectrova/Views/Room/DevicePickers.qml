@@ -83,7 +83,7 @@ ColumnLayout {
     Text {
         Layout.fillWidth: true
         visible: column.screen.micDenied
-        text: "Microphone access is off for Lectrova. Turn it on in System Settings, Privacy & Security."
+        text: "Microphone access is off for Lectrova."
         font.pixelSize: 12
         color: Brand.danger
         wrapMode: Text.Wrap

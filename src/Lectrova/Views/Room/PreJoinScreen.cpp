@@ -10,7 +10,7 @@
 namespace lectrova {
 
 PreJoinScreen::PreJoinScreen(QObject* parent)
-    : QObject(parent)
+    : AppBound(parent)
     , m_mirrored(Preferences().boolValue(QStringLiteral("video.mirror")))
 {
     connect(this, &PreJoinScreen::nameChanged, this, &PreJoinScreen::canJoinChanged);
@@ -34,16 +34,11 @@ PreJoinScreen::~PreJoinScreen()
     disappear();
 }
 
-void PreJoinScreen::setApp(AppModel* app)
+void PreJoinScreen::bind()
 {
-    if (m_app || !app) {
-        return;
+    if (!m_ticket && app()) {
+        m_ticket = app()->ticket();
     }
-    m_app = app;
-    if (!m_ticket) {
-        m_ticket = app->ticket();
-    }
-    Q_EMIT appChanged();
     Q_EMIT infoChanged();
 }
 
@@ -206,10 +201,10 @@ void PreJoinScreen::join()
 
 bool PreJoinScreen::current(quint64 attempt) const
 {
-    if (m_gone || attempt != m_attempt || !m_app || m_app->room() || !m_ticket) {
+    if (m_gone || attempt != m_attempt || !app() || app()->room() || !m_ticket) {
         return false;
     }
-    const std::optional<JoinTicket>& pending = m_app->ticket();
+    const std::optional<JoinTicket>& pending = app()->ticket();
     return pending && pending->id == m_ticket->id;
 }
 
@@ -220,11 +215,11 @@ QCoro::Task<void> PreJoinScreen::runJoin(quint64 attempt)
     const DeepLink source = m_ticket->source;
 
     if (PreJoinRules::needsPasscode(joinInfo)) {
-        if (const DeepLink::Join* link = source.asJoin(); link && m_app) {
-            const QPointer<AppModel> app = m_app;
+        if (const DeepLink::Join* link = source.asJoin(); link && app()) {
+            const QPointer<AppModel> model = app();
             std::exception_ptr failure;
             try {
-                joinInfo = co_await app->client().joinInfoWithPasscode(link->token, m_passcode);
+                joinInfo = co_await model->client().joinInfoWithPasscode(link->token, m_passcode);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -261,7 +256,7 @@ QCoro::Task<void> PreJoinScreen::runJoin(quint64 attempt)
     }
     const MediaStart start = PreJoinRules::mediaStart(isStaff(joinInfo.participant.role), held);
     // Entering replaces this screen, which may be gone once it returns.
-    m_app->enter(JoinTicket::make(joinInfo, source), PreJoinRules::joinName(m_name), start);
+    app()->enter(JoinTicket::make(joinInfo, source), PreJoinRules::joinName(m_name), start);
     if (self) {
         setBusy(false);
     }
@@ -275,8 +270,8 @@ void PreJoinScreen::back()
     ++m_attempt;
     setBusy(false);
     // A screen whose ticket was replaced already leaves the newer one alone.
-    if (m_app && m_ticket && m_app->ticket() && m_app->ticket()->id == m_ticket->id) {
-        m_app->setTicket(std::nullopt);
+    if (app() && m_ticket && app()->ticket() && app()->ticket()->id == m_ticket->id) {
+        app()->setTicket(std::nullopt);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/JoinTicket.h"
 #include "Lectrova/Devices/DeviceModel.h"
+#include "Lectrova/Views/Controls/AppBound.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,10 +20,9 @@ namespace lectrova {
 // staff, and the join itself. One per screen, keyed on its ticket: a ticket that replaces it gets a new screen.
 // A passcode answer or a device release that comes back after "Back", after the screen went away, or after
 // another ticket took this one's place never enters the room. Main thread.
-class PreJoinScreen : public QObject {
+class PreJoinScreen : public AppBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     // Given before the screen appears (the snapshot's scripted devices), or made when a staff screen appears.
     Q_PROPERTY(lectrova::DeviceModel* devices READ devices WRITE setDevices NOTIFY devicesChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -52,9 +52,6 @@ public:
     PreJoinScreen(AppModel* app, JoinTicket ticket, DeviceModel* devices = nullptr, QObject* parent = nullptr);
     ~PreJoinScreen() override;
 
-    [[nodiscard]] AppModel* app() const { return m_app; }
-    // Takes the application model and, unless the screen has one already, its pending ticket; once only.
-    void setApp(AppModel* app);
     [[nodiscard]] const std::optional<JoinTicket>& ticket() const { return m_ticket; }
     // The device model, made when a staff member's screen first needs it; none for attendees.
     [[nodiscard]] DeviceModel* devices() const { return m_devices; }
@@ -94,7 +91,6 @@ public:
     [[nodiscard]] const JoinInfo* info() const;
 
 Q_SIGNALS:
-    void appChanged();
     void devicesChanged();
     void nameChanged();
     void passcodeChanged();
@@ -105,6 +101,10 @@ Q_SIGNALS:
     void avatarNameChanged();
     void devicesStateChanged();
 
+protected:
+    // Takes the pending ticket of the first application model handed over, unless the screen has one already.
+    void bind() override;
+
 private:
     QCoro::Task<void> runJoin(quint64 attempt);
     // The screen is still the one that may enter for this attempt.
@@ -113,7 +113,6 @@ private:
     void setError(const QString& text);
     void setInfo(JoinInfo info);
 
-    QPointer<AppModel> m_app;
     std::optional<JoinTicket> m_ticket;
     std::optional<JoinInfo> m_info;
     QPointer<DeviceModel> m_devices;
