@@ -181,21 +181,31 @@ bool windowGone(const QString& title)
         std::chrono::seconds(10));
 }
 
+// The stand-in service and a runtime folder of the runs' own (so their single-instance socket is theirs), on a
+// display with a window manager.
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            GTEST_SKIP() << "needs a display with a window manager and xdotool (run under scripts/with-desktop)";
+        }
+        ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    DevServer server;
+    QTemporaryDir runtime;
+};
+
 } // namespace
 
 // The whole program under Xvfb with a window manager, driven with real key events: sign in, see the seeded
 // webinars, paste a join link into the join sheet, reach the pre-join screen in the room window, close it with the
 // window manager, and have a second start of the program hand a "lectrova:" link to the first.
-TEST(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
+TEST_F(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "needs a display with a window manager and xdotool (run under scripts/with-desktop)";
-    }
-    DevServer server;
-    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
     Program app(server.baseUrl(), runtime.path());
     ASSERT_TRUE(app.next(QStringLiteral("first-frame"))) << app.seen().toStdString();
     ASSERT_TRUE(app.next(QStringLiteral("phase 1"))) << app.seen().toStdString();
@@ -250,16 +260,8 @@ TEST(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
 // A panelist's link given at start reaches the pre-join screen with the scripted camera in its preview (its green
 // and red quarters, mirrored: the camera's green right quarter on the left), and "Join Webinar" clicked with the
 // pointer enters the room.
-TEST(EndToEnd, APanelistSeesTheCameraAndJoins)
+TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "needs a display with a window manager and xdotool (run under scripts/with-desktop)";
-    }
-    DevServer server;
-    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
     Program app(server.baseUrl(), runtime.path(), { QStringLiteral("lectrova:join/jt-panelist-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
