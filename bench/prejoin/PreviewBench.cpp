@@ -16,6 +16,7 @@
 #include "LectrovaMedia/Video/FrameSource.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QQuickWindow>
@@ -49,13 +50,13 @@ QImage cameraPicture()
     return picture;
 }
 
+// Runs the main thread's event loop for that long; it sleeps whenever nothing is due, so its CPU time is only what
+// the preview asks of it.
 void spin(std::chrono::milliseconds time)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < time.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
