@@ -73,6 +73,13 @@ public:
                 }
             }
             if (m_process.state() == QProcess::NotRunning) {
+                // Said once, so that a failure shows how the program ended.
+                if (!m_ended) {
+                    m_ended = true;
+                    m_seen.append(m_process.exitStatus() == QProcess::CrashExit
+                            ? QStringLiteral("(crashed)")
+                            : QStringLiteral("(exited with %1)").arg(m_process.exitCode()));
+                }
                 return std::nullopt;
             }
             m_process.waitForReadyRead(50);
@@ -86,6 +93,7 @@ public:
 private:
     QProcess m_process;
     QStringList m_seen;
+    bool m_ended = false;
 };
 
 // The visible window whose title is exactly `title`; empty when there is none in time.
