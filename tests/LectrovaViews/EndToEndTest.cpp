@@ -247,7 +247,15 @@ TEST_F(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
     ASSERT_FALSE(room.isEmpty()) << "no room window";
 
     // The window manager's close on the pre-join screen drops the pending join and lets the window go.
-    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
+    // Alt+F4 goes to whichever window is active: on a loaded machine the new window may not have the focus yet, and
+    // the main window would be closed instead.
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
+            return xdo({ QStringLiteral("getactivewindow") }) == room;
+        },
+        std::chrono::seconds(10)))
+        << "the room window never became active";
     xdo({ QStringLiteral("key"), QStringLiteral("--window"), room, QStringLiteral("alt+F4") });
     EXPECT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("none")) << app.seen().toStdString();
     EXPECT_TRUE(windowGone(*ticket));

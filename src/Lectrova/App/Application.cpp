@@ -9,6 +9,7 @@
 #include "Lectrova/Snapshots/Snapshots.h"
 #include "Lectrova/Views/Main/QmlRoomWindow.h"
 #include "Lectrova/Views/Style/Fonts.h"
+#include "LectrovaMedia/Engine/MediaEngine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,6 +121,13 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
     if (hooks.watch) {
         hooks.watch(model);
     }
+    // Every room's connection needs the process's DTLS certificate: it is made while the user is still on the
+    // pre-join screen, so that joining does not wait for the key generation.
+    QObject::connect(&model, &AppModel::ticketChanged, &model, [&model] {
+        if (model.ticket()) {
+            MediaEngine::prepare();
+        }
+    });
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
