@@ -1,14 +1,23 @@
 #include "common/TestSupport.h"
 
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 using namespace lectrova::test;
 
@@ -64,6 +73,13 @@ public:
                 }
             }
             if (m_process.state() == QProcess::NotRunning) {
+                // Said once, so that a failure shows how the program ended.
+                if (!m_ended) {
+                    m_ended = true;
+                    m_seen.append(m_process.exitStatus() == QProcess::CrashExit
+                            ? QStringLiteral("(crashed)")
+                            : QStringLiteral("(exited with %1)").arg(m_process.exitCode()));
+                }
                 return std::nullopt;
             }
             m_process.waitForReadyRead(50);
@@ -77,6 +93,7 @@ public:
 private:
     QProcess m_process;
     QStringList m_seen;
+    bool m_ended = false;
 };
 
 // The visible window whose title is exactly `title`; empty when there is none in time.
@@ -95,6 +112,72 @@ QString windowNamed(const QString& title, int timeoutMs = 15000)
     return {};
 }
 
+// Where the window is on the screen.
+QRect windowGeometry(const QString& window)
+{
+    QRect geometry;
+    for (const QString& line :
+        xdo({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window }).split(QLatin1Char('\n'))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (key == QLatin1String("X")) {
+            geometry.moveLeft(value);
+        } else if (key == QLatin1String("Y")) {
+            geometry.moveTop(value);
+        } else if (key == QLatin1String("WIDTH")) {
+            geometry.setWidth(value);
+        } else if (key == QLatin1String("HEIGHT")) {
+            geometry.setHeight(value);
+        }
+    }
+    return geometry;
+}
+
+// What the display shows in `area`, read back from the X server as the user would see it.
+QImage grabScreen(const QRect& area)
+{
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0) {
+        return {};
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+    const xcb_get_image_cookie_t cookie = xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+        int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0U);
+    const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(connection.get(), cookie, nullptr), &std::free);
+    if (!reply || reply->depth != 24) {
+        return {};
+    }
+    // A depth-24 picture comes four bytes a pixel, blue first: Qt's RGB32 on this little-endian machine.
+    const QImage wrapped(xcb_get_image_data(reply.get()), area.width(), area.height(), QImage::Format_RGB32);
+    return wrapped.copy();
+}
+
+bool near(const QColor& seen, const QColor& wanted, int tolerance = 40)
+{
+    return std::abs(seen.red() - wanted.red()) <= tolerance && std::abs(seen.green() - wanted.green()) <= tolerance
+        && std::abs(seen.blue() - wanted.blue()) <= tolerance;
+}
+
+// How many pixels of `image` are near `wanted`, and their middle.
+std::pair<int, QPoint> colourArea(const QImage& image, const QColor& wanted)
+{
+    int count = 0;
+    qint64 sumX = 0;
+    qint64 sumY = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (near(image.pixelColor(x, y), wanted, 12)) {
+                ++count;
+                sumX += x;
+                sumY += y;
+            }
+        }
+    }
+    return { count, count ? QPoint(int(sumX / count), int(sumY / count)) : QPoint() };
+}
+
 bool windowGone(const QString& title)
 {
     return spinUntil(
@@ -106,21 +189,31 @@ bool windowGone(const QString& title)
         std::chrono::seconds(10));
 }
 
+// The stand-in service and a runtime folder of the runs' own (so their single-instance socket is theirs), on a
+// display with a window manager.
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            GTEST_SKIP() << "needs a display with a window manager and xdotool (run under scripts/with-desktop)";
+        }
+        ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    DevServer server;
+    QTemporaryDir runtime;
+};
+
 } // namespace
 
 // The whole program under Xvfb with a window manager, driven with real key events: sign in, see the seeded
 // webinars, paste a join link into the join sheet, reach the pre-join screen in the room window, close it with the
 // window manager, and have a second start of the program hand a "lectrova:" link to the first.
-TEST(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
+TEST_F(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "needs a display with a window manager and xdotool (run under scripts/with-desktop)";
-    }
-    DevServer server;
-    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
     Program app(server.baseUrl(), runtime.path());
     ASSERT_TRUE(app.next(QStringLiteral("first-frame"))) << app.seen().toStdString();
     ASSERT_TRUE(app.next(QStringLiteral("phase 1"))) << app.seen().toStdString();
@@ -178,4 +271,42 @@ TEST(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
     EXPECT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
     EXPECT_FALSE(windowNamed(QStringLiteral("Quarterly Product Update")).isEmpty());
+}
+
+// A panelist's link given at start reaches the pre-join screen with the scripted camera in its preview (its green
+// and red quarters, mirrored: the camera's green right quarter on the left), and "Join Webinar" clicked with the
+// pointer enters the room.
+TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
+{
+    Program app(server.baseUrl(), runtime.path(), { QStringLiteral("lectrova:join/jt-panelist-live") });
+    ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
+        << app.seen().toStdString();
+    const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
+    ASSERT_FALSE(room.isEmpty());
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
+    const QRect area = windowGeometry(room);
+    ASSERT_FALSE(area.isEmpty());
+    const QColor green(30, 200, 30);
+    const QColor red(220, 30, 30);
+    const QColor action(73, 101, 229);
+    QImage shown;
+    const bool cameraShown = spinUntil(
+        [&] {
+            shown = grabScreen(area);
+            const auto [greens, greenAt] = colourArea(shown, green);
+            const auto [reds, redAt] = colourArea(shown, red);
+            return greens > 5000 && reds > 5000 && greenAt.x() < redAt.x();
+        },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(cameraShown) << "the preview shows no camera picture";
+
+    // "Join Webinar", the one large action-blue area of the screen, enters the room.
+    const auto [blues, joinAt] = colourArea(shown, action);
+    ASSERT_GT(blues, 3000) << "no enabled Join Webinar button";
+    const QPoint click = area.topLeft() + joinAt;
+    xdo({ QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()) });
+    xdo({ QStringLiteral("click"), QStringLiteral("1") });
+    EXPECT_EQ(app.next(QStringLiteral("room ")), QStringLiteral("Quarterly Product Update"))
+        << app.seen().toStdString();
+    EXPECT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
 }

@@ -1,5 +1,6 @@
 #include "AppModelTestSupport.h"
 
+#include "Lectrova/Snapshots/ScriptedDevices.h"
 #include "Lectrova/Views/Main/QmlRoomWindow.h"
 
 #include "common/TestSupport.h"
@@ -16,6 +17,8 @@
 Q_IMPORT_QML_PLUGIN(Lectrova_StylePlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_VideoPlugin)
 
 using namespace lectrova;
 using namespace lectrova::test;
@@ -26,6 +29,8 @@ namespace {
 struct WindowFixture {
     WindowFixture()
     {
+        // The pre-join screens of staff open the scripted devices, never the machine's.
+        DeviceModel::setDefaultServices([] { return ScriptedDevices::services(Preferences()); });
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         roomWindow->setEngine(&engine);
         AppModel::Services services;
@@ -56,6 +61,7 @@ struct WindowFixture {
         model.reset();
         roomWindow->setEngine(nullptr);
         QCoreApplication::processEvents();
+        DeviceModel::setDefaultServices({});
     }
 
     // Lets the deferred steps run.

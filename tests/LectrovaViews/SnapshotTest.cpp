@@ -67,6 +67,10 @@ const QColor orange(255, 145, 77);
 const QColor success(26, 127, 75);
 const QColor white(255, 255, 255);
 const QColor danger(217, 45, 32);
+// The scripted camera's quarters.
+const QColor red(220, 30, 30);
+const QColor green(30, 200, 30);
+const QColor blue(30, 30, 220);
 
 const QList<Expected> expected {
     // The splash's gradient from navy in the top-left corner to the action blue in the bottom-right one.
@@ -89,6 +93,10 @@ const QList<Expected> expected {
         { { { 24, 80, 392, 60 }, white, 4000 }, { { 240, 140, 200, 70 }, border, 300 } } },
     // The enabled Schedule button.
     { "4-schedule", { 600, 620 }, { { { 2, 2 }, pageBg } }, { { { 380, 540, 220, 80 }, action, 1000 } } },
+    // The scripted camera's quarters in the preview, mirrored (green left, red right); the level bar's green for the
+    // scripted tone; the enabled Join Webinar button.
+    { "5-pre-join", { 1120, 720 }, { { { 200, 280 }, green }, { { 550, 280 }, red }, { { 550, 420 }, blue } },
+        { { { 640, 470, 350, 30 }, success, 600 }, { { 710, 500, 280, 45 }, action, 4000 } } },
     // The host's console on white: the live poll's red pill and End button, the blue "New poll" at the foot.
     { "11-polls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 30, 568 }, action } },
         { { { 250, 155, 60, 35 }, live, 40 }, { { 225, 330, 80, 40 }, danger, 300 } } },

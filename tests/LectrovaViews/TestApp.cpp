@@ -1,6 +1,7 @@
 #include "Lectrova/App/Application.h"
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/AppTimings.h"
+#include "Lectrova/Snapshots/ScriptedDevices.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -60,7 +61,8 @@ void watch(AppModel& model)
 
 // The program as the end-to-end test runs it: pointed at the local stand-in service with "--service <origin>"
 // (taken out of the arguments before the program sees them), with a short splash, telling its model's state on
-// standard output. Everything else is the program itself.
+// standard output, and with the scripted camera and microphone in place of the machine's on the pre-join screen.
+// Everything else is the program itself.
 int main(int argc, char** argv)
 {
     TestHooks hooks;
@@ -75,6 +77,7 @@ int main(int argc, char** argv)
         rest.push_back(argv[i]);
     }
     AppTimings::current().splashMinimum = std::chrono::milliseconds(100);
+    DeviceModel::setDefaultServices([] { return ScriptedDevices::services(Preferences()); });
     int count = int(rest.size());
     rest.push_back(nullptr);
     return runApplication(count, rest.data(), hooks);

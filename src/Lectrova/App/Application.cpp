@@ -24,6 +24,8 @@
 Q_IMPORT_QML_PLUGIN(Lectrova_StylePlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_VideoPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_PollsPlugin)
 
 namespace lectrova {

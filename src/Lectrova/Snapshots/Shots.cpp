@@ -2,6 +2,7 @@
 
 #include "Lectrova/Snapshots/SampleData.h"
 #include "Lectrova/Snapshots/SampleRoom.h"
+#include "Lectrova/Snapshots/ScriptedDevices.h"
 
 namespace lectrova {
 
@@ -36,6 +37,13 @@ QList<Shot> shots()
             Phase::SignedIn, {}, {} },
         { QStringLiteral("4-schedule"), QSize(600, 620),
             view(QStringLiteral("Main"), QStringLiteral("ScheduleSheet.qml")), Phase::SignedIn, {}, {} },
+        { QStringLiteral("5-pre-join"), mainWindow, view(QStringLiteral("Room"), QStringLiteral("PreJoinView.qml")),
+            Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                app->setTicket(JoinTicket::make(context.joinInfo, DeepLink::host(QStringLiteral("w1"))));
+                properties.insert(
+                    QStringLiteral("devices"), QVariant::fromValue<QObject*>(ScriptedDevices::model(app)));
+            } },
         { QStringLiteral("11-polls-host"), QSize(320, 640),
             view(QStringLiteral("Polls"), QStringLiteral("PollPane.qml")), std::nullopt, {},
             [](AppModel*, const ShotContext& context, QVariantMap& properties) {

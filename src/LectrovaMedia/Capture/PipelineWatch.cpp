@@ -4,11 +4,12 @@
 
 namespace lectrova {
 
-PipelineWatch::PipelineWatch(GstElement* pipeline, Report onEnd)
+PipelineWatch::PipelineWatch(GstElement* pipeline, Report onEnd, ElementReport onElement)
     : m_bus(gst::GstRef<GstBus>::adopt(gst_element_get_bus(pipeline)))
     , m_state(std::make_shared<State>())
 {
     m_state->onEnd = std::move(onEnd);
+    m_state->onElement = std::move(onElement);
     auto* holder = new std::shared_ptr<State>(m_state);
     gst_bus_set_sync_handler(m_bus.get(), &PipelineWatch::onMessage, holder,
         [](gpointer data) { delete static_cast<std::shared_ptr<State>*>(data); });
@@ -19,6 +20,7 @@ PipelineWatch::~PipelineWatch()
     {
         std::lock_guard guard(m_state->lock);
         m_state->onEnd = nullptr;
+        m_state->onElement = nullptr;
     }
     gst_bus_set_sync_handler(m_bus.get(), nullptr, nullptr, nullptr);
 }
@@ -85,6 +87,18 @@ GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer 
     };
     auto& state = *static_cast<std::shared_ptr<State>*>(data);
     const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_ELEMENT) {
+        const GstStructure* structure = gst_message_get_structure(message);
+        ElementReport report;
+        {
+            std::lock_guard guard(state->lock);
+            report = state->onElement;
+        }
+        if (report && structure) {
+            report(*structure);
+        }
+        return GST_BUS_DROP;
+    }
     if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS) {
         return release();
     }

@@ -15,13 +15,16 @@
 namespace lectrova {
 
 // Watches a pipeline's bus from the thread that posts each message (no main loop needed): remembers the first
-// error's text and reports errors and the end of the stream. The reports stop when the watch is destroyed.
+// error's text and reports errors and the end of the stream, and hands on the elements' own messages (a meter's
+// readings, say). The reports stop when the watch is destroyed.
 class PipelineWatch {
 public:
     using Report = std::function<void(const QString& error)>;
+    // Gets the structure of each element message, on the posting thread, only for the length of the call.
+    using ElementReport = std::function<void(const GstStructure& message)>;
 
     // `onEnd` gets the error's text, or an empty text for a plain end of stream.
-    PipelineWatch(GstElement* pipeline, Report onEnd);
+    PipelineWatch(GstElement* pipeline, Report onEnd, ElementReport onElement = {});
     ~PipelineWatch();
     PipelineWatch(const PipelineWatch&) = delete;
     PipelineWatch& operator=(const PipelineWatch&) = delete;
@@ -47,6 +50,7 @@ private:
         QString firstErrorDetail;
         bool ended = false;
         Report onEnd;
+        ElementReport onElement;
     };
     static GstBusSyncReply onMessage(GstBus* bus, GstMessage* message, gpointer data);
 

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Lectrova.Style
+import Lectrova.Controls
+
+// The round on/off button over the camera preview: white while on, red while off.
+Button {
+    id: toggle
+
+    required property bool on
+    required property string onSymbol
+    required property string offSymbol
+    required property string tip
+
+    implicitWidth: 44
+    implicitHeight: 44
+    padding: 0
+    hoverEnabled: true
+    ToolTip.visible: hovered
+    ToolTip.text: tip
+    ToolTip.delay: 600
+
+    contentItem: Symbol {
+        name: toggle.on ? toggle.onSymbol : toggle.offSymbol
+        size: 16
+        font.weight: Font.Medium
+        color: toggle.on ? "white" : Brand.live
+    }
+
+    background: Rectangle {
+        radius: width / 2
+        color: toggle.on ? Brand.faded("white", 0.16) : Brand.faded(Brand.live, 0.18)
+    }
+}
