@@ -127,7 +127,11 @@ TEST_F(RoomSocketLink, AnswersAQuotedPingAtOnceAndPassesEveryTextFrameOn)
 
 TEST_F(RoomSocketLink, EveryCloseCodeEndsInItsClosureAndOnlyFullAndLostReconnect)
 {
-    const RoomSocketTimings timings = quickTimings();
+    // Delays long enough that a loaded machine still sees the reconnect pending before it fires.
+    RoomSocketTimings timings = quickTimings();
+    timings.backoffUnit = 300ms;
+    timings.backoffCap = 1s;
+    timings.fullRetry = 400ms;
     struct Case {
         int code;
         RoomClosure closure;
@@ -146,7 +150,7 @@ TEST_F(RoomSocketLink, EveryCloseCodeEndsInItsClosureAndOnlyFullAndLostReconnect
     for (const Case& c : cases) {
         SetUp();
         SCOPED_TRACE(c.code);
-        Client client(url(), grant(QStringLiteral("p1"), QStringLiteral("Ada")));
+        Client client(url(), grant(QStringLiteral("p1"), QStringLiteral("Ada")), std::nullopt, timings);
         client.socket->connect();
         ASSERT_TRUE(spinUntil([&] { return joined(client); }));
 
