@@ -131,6 +131,8 @@ public:
     [[nodiscard]] bool hasLeft() const { return m_left; }
 
     [[nodiscard]] const JoinInfo& info() const { return m_info; }
+    // The preferences the room was made with; the room window reads its opening layout there.
+    [[nodiscard]] Prefs& prefs() const { return *m_services.prefs; }
     [[nodiscard]] const RoomClock& clock() const;
     [[nodiscard]] const QString& displayName() const { return m_displayName; }
     [[nodiscard]] const DeepLink& source() const { return m_source; }

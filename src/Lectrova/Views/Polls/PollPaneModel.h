@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lectrova/Views/Polls/RoomBound.h"
+#include "Lectrova/Views/Controls/RoomBound.h"
 
 #include <QString>
 

@@ -10,7 +10,7 @@
 
 namespace lectrova {
 
-// The common ground of the polls views' C++ types: the view hands over the room as `room`; the type holds it
+// The common ground of the room views' C++ types: the view hands over the room as `room`; the type holds it
 // weakly, follows its changes through the connections it makes in bind() (ended when another room, or none, is
 // handed over) and reads it as the plain facts the rules take.
 class RoomBound : public QObject {

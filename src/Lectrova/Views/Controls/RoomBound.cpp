@@ -1,4 +1,4 @@
-#include "Lectrova/Views/Polls/RoomBound.h"
+#include "Lectrova/Views/Controls/RoomBound.h"
 
 namespace lectrova {
 

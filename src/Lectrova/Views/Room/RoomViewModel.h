@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Lectrova/Presenters/Room/RoomViewState.h"
+#include "Lectrova/Views/Controls/RoomBound.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace lectrova {
+
+// What the room window remembers while it is shown (the open pane, the pending confirmation, captions, the chosen
+// layout and the pinned participant), shared by the top bar, the stage, the side panel and the control bar.
+// Panes are named "people", "chat", "qna", "polls" and "controls"; an empty name is none. Confirmations are
+// "leave", "end" and "remove" (with the participant's id).
+class RoomViewModel : public RoomBound {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString panel READ panel NOTIFY panelChanged)
+    Q_PROPERTY(QString ask READ ask NOTIFY askChanged)
+    Q_PROPERTY(QString askParticipantId READ askParticipantId NOTIFY askChanged)
+    Q_PROPERTY(QString askParticipantName READ askParticipantName NOTIFY askChanged)
+    Q_PROPERTY(bool captionsOn READ captionsOn NOTIFY captionsOnChanged)
+    Q_PROPERTY(QString layout READ layout NOTIFY layoutChanged)
+    Q_PROPERTY(QString activeLayout READ activeLayout NOTIFY activeLayoutChanged)
+    Q_PROPERTY(QString pinned READ pinned NOTIFY pinnedChanged)
+    Q_PROPERTY(bool showInfo READ showInfo WRITE setShowInfo NOTIFY showInfoChanged)
+    Q_PROPERTY(bool showRecord READ showRecord WRITE setShowRecord NOTIFY showRecordChanged)
+
+public:
+    using RoomBound::RoomBound;
+
+    [[nodiscard]] QString panel() const;
+    [[nodiscard]] QString ask() const;
+    [[nodiscard]] QString askParticipantId() const;
+    [[nodiscard]] QString askParticipantName() const;
+    [[nodiscard]] bool captionsOn() const { return m_state.captionsOn; }
+    [[nodiscard]] QString layout() const { return m_state.layout; }
+    [[nodiscard]] QString activeLayout() const { return m_activeLayout; }
+    [[nodiscard]] QString pinned() const { return m_state.pinned.value_or(QString()); }
+    [[nodiscard]] bool showInfo() const { return m_state.showInfo; }
+    [[nodiscard]] bool showRecord() const { return m_state.showNoRecord; }
+    void setShowInfo(bool show);
+    void setShowRecord(bool show);
+
+    // The plain value the room's rules read, for C++ types that share this view's state.
+    [[nodiscard]] const RoomViewState& state() const { return m_state; }
+
+    // Opens the named pane in place of any other, or closes it when it is the open one.
+    Q_INVOKABLE void toggle(const QString& panel);
+    Q_INVOKABLE void open(const QString& panel);
+    Q_INVOKABLE void closePanel();
+    Q_INVOKABLE void toggleCaptions();
+    Q_INVOKABLE void chooseLayout(const QString& layout);
+    Q_INVOKABLE void togglePin(const QString& participantId);
+    Q_INVOKABLE void askLeave();
+    Q_INVOKABLE void askEnd();
+    Q_INVOKABLE void askRemove(const QString& participantId);
+    Q_INVOKABLE void dismissAsk();
+
+    [[nodiscard]] static std::optional<RoomPanel> panelNamed(const QString& name);
+    [[nodiscard]] static QString nameOf(RoomPanel panel);
+
+Q_SIGNALS:
+    void panelChanged();
+    void askChanged();
+    void captionsOnChanged();
+    void layoutChanged();
+    void activeLayoutChanged();
+    void pinnedChanged();
+    void showInfoChanged();
+    void showRecordChanged();
+
+protected:
+    void bind() override;
+
+private:
+    void setAsk(std::optional<RoomAsk> ask);
+    void refreshActiveLayout();
+
+    RoomViewState m_state;
+    QString m_activeLayout = m_state.layout;
+    bool m_started = false; // the layout preference is read once, from the first room handed over
+};
+
+} // namespace lectrova
