@@ -326,9 +326,11 @@ TEST_F(BarOnServer, BarDrawsTheHostsControls)
         if (!at->isVisible()) {
             return;
         }
-        const QVariant text = at->property("text");
-        if (at->inherits("QQuickText") && !text.toString().isEmpty()) {
-            texts.append(text.toString());
+        const QString text = at->property("text").toString();
+        // Symbols are one private-use glyph of the icon font; the captions are what a reader sees.
+        const bool symbol = text.size() == 1 && text.at(0).unicode() >= 0xE000 && text.at(0).unicode() <= 0xF8FF;
+        if (at->inherits("QQuickText") && !text.isEmpty() && !symbol) {
+            texts.append(text);
         }
         for (QQuickItem* child : at->childItems()) {
             collect(child);
