@@ -14,7 +14,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -341,6 +343,61 @@ TEST_F(BarOnServer, BarDrawsTheHostsControls)
         QStringList({ "Unmute", "Start video", "Share", "Record", "Captions", "Chat", "Q&A", "Polls", "Participants",
             "Reactions", "Settings", "More" }));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+// The bar in a shown window: the Alt keys reach it while the window has the focus, and the More popover opens above
+// its control with the entries of the viewer.
+TEST_F(BarOnServer, KeysAndPopoversInAWindow)
+{
+    enter(QStringLiteral("host"));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Room/ControlBar.qml")));
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({ { QStringLiteral("room"), QVariant::fromValue(room.get()) },
+            { QStringLiteral("view"), QVariant::fromValue(&view) } }));
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_NE(item, nullptr) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(1120, 400);
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(1120, 91));
+    item->setY(309);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(view.panel(), QStringLiteral("chat"));
+    QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(view.panel(), QStringLiteral("chat")) << "Control with the letter is not the key";
+    QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(view.panel().isEmpty());
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(room->showSharePicker());
+
+    // The More control, clicked, shows its popover above the bar with the host's entries.
+    QQuickItem* more = item->findChild<QQuickItem*>(QStringLiteral("more"));
+    ASSERT_NE(more, nullptr);
+    const QPointF centre = more->mapToScene(QPointF(more->width() / 2, more->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_TRUE(more->property("open").toBool());
+    ASSERT_TRUE(spinUntil([&] {
+        QStringList seen;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+            if (at->isVisible() && at->inherits("QQuickText")) {
+                seen.append(at->property("text").toString());
+            }
+            for (QQuickItem* child : at->childItems()) {
+                collect(child);
+            }
+        };
+        collect(window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem());
+        return seen.contains(QStringLiteral("Audio & video settings…")) && seen.contains(QStringLiteral("Polls"));
+    }));
+    // A second click on the control closes it again.
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_FALSE(more->property("open").toBool());
 }
 
 } // namespace

@@ -180,6 +180,7 @@ Rectangle {
 
             ControlPopover {
                 id: more
+                objectName: "more"
                 visible: bar.has("more")
                 symbol: bar.field("more", "icon", "")
                 label: bar.field("more", "help", "")

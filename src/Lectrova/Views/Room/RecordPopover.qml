@@ -20,7 +20,7 @@ Column {
         width: content.width
         text: content.popover.heading ?? ""
         wrapMode: Text.Wrap
-        font.pixelSize: content.popover.recordingHere ? 13 : 13
+        font.pixelSize: 13
         font.weight: content.popover.recordingHere ? Font.DemiBold : Font.Normal
         color: Brand.navy
     }
