@@ -4,7 +4,8 @@ import Lectrova.Style
 import Lectrova.Controls
 
 // The split pill of the microphone and the camera: the main button, a thin divider and a chevron that opens
-// `menu` above the bar. Disabled, it keeps its look and takes no clicks.
+// `menu` above the bar. Disabled (the camera while busy), it keeps its look and takes no clicks; an open menu
+// stays open and takes none either.
 Item {
     id: pill
 
@@ -21,7 +22,6 @@ Item {
     width: 81
     height: 44
     onVisibleChanged: if (!visible) open = false
-    onEnabledChanged: if (!enabled) open = false
     onOpenChanged: open ? popover.open() : popover.close()
 
     Rectangle {
