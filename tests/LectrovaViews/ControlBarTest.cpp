@@ -231,6 +231,30 @@ TEST_F(BarOnServer, HostKeysAndLayoutForcing)
     EXPECT_TRUE(sent(QStringLiteral("hand:raise")).isEmpty()) << "a host's hand key sends nothing";
 }
 
+// A layout the host forces holds an attendee's menu shut; stopping it gives the attendee's own choice back.
+TEST_F(BarOnServer, ForcedLayoutHoldsTheAttendeesMenu)
+{
+    enter(QStringLiteral("attendee"));
+    layout.choose(QStringLiteral("spotlight"));
+    EXPECT_EQ(layout.title(), QStringLiteral("Spotlight"));
+    EXPECT_EQ(layout.tooltip(), QStringLiteral("Layout"));
+
+    QJsonObject forced = liveSnapshot(QStringLiteral("attendee"));
+    forced.insert(QStringLiteral("forcedLayout"), QStringLiteral("gallery"));
+    server->send(syncOf(forced));
+    ASSERT_TRUE(spinUntil([&] { return layout.forced(); }));
+    EXPECT_EQ(layout.title(), QStringLiteral("Gallery view"));
+    EXPECT_EQ(layout.icon(), QStringLiteral("lock.fill"));
+    EXPECT_EQ(layout.tooltip(), QStringLiteral("Layout set by host"));
+    EXPECT_EQ(view.activeLayout(), QStringLiteral("gallery"));
+    layout.choose(QStringLiteral("speaker"));
+    EXPECT_EQ(view.layout(), QStringLiteral("spotlight")) << "the menu does not open while forced";
+
+    server->send(syncOf(liveSnapshot(QStringLiteral("attendee"))));
+    ASSERT_TRUE(spinUntil([&] { return !layout.forced(); }));
+    EXPECT_EQ(view.activeLayout(), QStringLiteral("spotlight"));
+}
+
 // A second camera press while the first is under way never starts a second capture.
 TEST_F(RoomModelTest, CameraPressesWaitForTheSwitchUnderWay)
 {
