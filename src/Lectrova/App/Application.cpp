@@ -6,6 +6,7 @@
 #include "Lectrova/AppModel/SystemMainWindow.h"
 #include "Lectrova/Prefs/Prefs.h"
 #include "Lectrova/Prefs/SharePrefs.h"
+#include "Lectrova/RoomModel/ReprisaPlayer.h"
 #include "Lectrova/Snapshots/Snapshots.h"
 #include "Lectrova/Views/Main/QmlRoomWindow.h"
 #include "Lectrova/Views/Style/Fonts.h"
@@ -118,6 +119,7 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
     services.config = hooks.config;
     services.mainWindow = mainWindow;
     services.roomWindow = roomWindow;
+    services.makeReprisa = ReprisaPlayer::factory();
     AppModel model(std::move(services));
     if (hooks.watch) {
         hooks.watch(model);
