@@ -97,17 +97,27 @@ QCoro::Task<void> ReprisaPlayer::sync()
         info = co_await m_client.playback(m_webinarId, m_token);
     } catch (const APIError& error) {
         if (self) {
-            const ReprisaPhase before = phase();
-            run(m_sync.failure(error.message()), before);
+            takeFailure(error.message());
         }
         co_return;
     } catch (...) {
         co_return; // the periodic sync tries again
     }
     if (self) {
-        const ReprisaPhase before = phase();
-        run(m_sync.answer(info, m_clock(), m_media->report()), before);
+        take(info);
     }
+}
+
+void ReprisaPlayer::take(const PlaybackInfo& info)
+{
+    const ReprisaPhase before = phase();
+    run(m_sync.answer(info, m_clock(), m_media->report()), before);
+}
+
+void ReprisaPlayer::takeFailure(const QString& message)
+{
+    const ReprisaPhase before = phase();
+    run(m_sync.failure(message), before);
 }
 
 void ReprisaPlayer::run(ReprisaSync::Result result, const ReprisaPhase& before)

@@ -59,6 +59,10 @@ public:
     [[nodiscard]] const QString& token() const { return m_token; }
     [[nodiscard]] StreamPlayer& media() const { return *m_media; }
 
+    // A playback answer of the service, or its failure message, as a sync applies it.
+    void take(const PlaybackInfo& info);
+    void takeFailure(const QString& message);
+
 Q_SIGNALS:
     void phaseChanged();
 

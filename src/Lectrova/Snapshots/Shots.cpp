@@ -3,6 +3,8 @@
 #include "Lectrova/Snapshots/SampleData.h"
 #include "Lectrova/Snapshots/SampleRoom.h"
 #include "Lectrova/Snapshots/ScriptedDevices.h"
+#include "Lectrova/Snapshots/StillStreamPlayer.h"
+#include "Lectrova/RoomModel/ReprisaPlayer.h"
 
 namespace lectrova {
 
@@ -14,6 +16,29 @@ QUrl view(const QString& module, const QString& file)
 }
 
 const QSize mainWindow(1120, 720);
+
+// The sample room plays a replay that the service answered with `info`, or failed with `failure`.
+void replayIn(AppModel* app, const ShotContext& context, QVariantMap& properties,
+    const std::optional<PlaybackInfo>& info, const QString& failure = {})
+{
+    auto player = std::make_shared<ReprisaPlayer>(
+        app->client(), context.joinInfo, std::make_unique<StillStreamPlayer>(), [start = context.start] { return start; });
+    if (info) {
+        player->take(*info);
+    } else if (!failure.isEmpty()) {
+        player->takeFailure(failure);
+    }
+    context.room->setReprisa(player);
+    properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+}
+
+PlaybackInfo playback(const QString& status, std::optional<double> secondsUntilStart = std::nullopt)
+{
+    PlaybackInfo info;
+    info.status = status;
+    info.secondsUntilStart = secondsUntilStart;
+    return info;
+}
 
 } // namespace
 
@@ -51,6 +76,34 @@ QList<Shot> shots()
                     SampleRoom::feed(*context.room, event);
                 }
                 properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+            } },
+        { QStringLiteral("12-replay-waiting"), QSize(960, 540),
+            view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, playback(QStringLiteral("waiting"), 3725));
+            } },
+        { QStringLiteral("12-replay-failed"), QSize(960, 540),
+            view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, std::nullopt,
+                    QStringLiteral("The recording could not be reached: the connection to the server was lost while "
+                                   "the video was loading. Check your network connection; the video comes back by "
+                                   "itself as soon as the server answers again."));
+            } },
+        { QStringLiteral("12-replay-loading"), QSize(960, 540),
+            view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, std::nullopt);
+            } },
+        { QStringLiteral("12-replay-ended"), QSize(960, 540),
+            view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, playback(QStringLiteral("ended")));
+            } },
+        { QStringLiteral("12-replay-monitor"), QSize(1280, 720),
+            view(QStringLiteral("Replay"), QStringLiteral("BackstageMonitor.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, playback(QStringLiteral("waiting"), 59.9));
             } },
     };
 }

@@ -56,6 +56,12 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("square"), 0xe835 }, // check_box_outline_blank
         { QStringLiteral("chevron.right"), 0xe5cc }, // chevron_right
         { QStringLiteral("chevron.down"), 0xe5cf }, // expand_more
+        // Replay player and backstage monitor.
+        { QStringLiteral("clock"), 0xe8b5 }, // schedule
+        { QStringLiteral("exclamationmark.triangle"), 0xe002 }, // warning
+        { QStringLiteral("arrow.up.left.and.arrow.down.right"), 0xe56b }, // zoom_out_map
+        { QStringLiteral("plus.rectangle"), 0xe146 }, // add_box
+        { QStringLiteral("minus.rectangle"), 0xe909 }, // indeterminate_check_box
     };
     return entries;
 }
