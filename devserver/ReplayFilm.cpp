@@ -81,20 +81,21 @@ bool ReplayFilm::make(int index, const QString& file) const
     }
     const QString out = scratch.filePath(QStringLiteral("segment.ts"));
     const qint64 offset = static_cast<qint64>(index) * segmentSeconds * GST_SECOND;
-    const QString description = QStringLiteral(
-        "videotestsrc pattern=smpte timestamp-offset=%1 num-buffers=%2 "
-        "! video/x-raw,width=320,height=180,framerate=15/1 "
-        "! timeoverlay halignment=center valignment=center font-desc=\"Sans 28\" "
-        "! x264enc speed-preset=ultrafast key-int-max=15 bframes=0 bitrate=250 ! h264parse ! mux. "
-        "audiotestsrc timestamp-offset=%1 num-buffers=%3 samplesperbuffer=960 freq=440 volume=0.05 "
-        "! audio/x-raw,rate=48000,channels=2 ! voaacenc ! aacparse ! mux. "
-        "mpegtsmux name=mux ! filesink location=\"%4\"")
-                                    .arg(offset)
-                                    .arg(15 * segmentSeconds)
-                                    .arg(50 * segmentSeconds)
-                                    .arg(out);
+    const QString description
+        = QStringLiteral("videotestsrc pattern=smpte timestamp-offset=%1 num-buffers=%2 "
+                         "! video/x-raw,format=I420,width=320,height=180,framerate=15/1 "
+                         "! timeoverlay halignment=center valignment=center font-desc=\"Sans 28\" "
+                         "! x264enc speed-preset=ultrafast key-int-max=15 bframes=0 bitrate=250 ! h264parse ! mux. "
+                         "audiotestsrc timestamp-offset=%1 num-buffers=%3 samplesperbuffer=960 freq=440 volume=0.05 "
+                         "! audio/x-raw,rate=48000,channels=2 ! voaacenc ! aacparse ! mux. "
+                         "mpegtsmux name=mux ! filesink location=\"%4\"")
+              .arg(offset)
+              .arg(15 * segmentSeconds)
+              .arg(50 * segmentSeconds)
+              .arg(out);
     GError* rawError = nullptr;
-    GstRef<GstElement> pipeline = GstRef<GstElement>::adopt(gst_parse_launch(description.toUtf8().constData(), &rawError));
+    GstRef<GstElement> pipeline
+        = GstRef<GstElement>::adopt(gst_parse_launch(description.toUtf8().constData(), &rawError));
     const GErrorPtr error(rawError);
     if (!pipeline) {
         return false;

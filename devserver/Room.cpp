@@ -276,8 +276,9 @@ void Room::configure(const QJsonObject& fields)
 
 bool Room::steerPlayback(const QString& action, double offsetSeconds)
 {
-    QJsonObject playback = m_playback.value_or(QJsonObject { { QStringLiteral("mode"), QStringLiteral("replay") },
-        { QStringLiteral("offsetSeconds"), 0.0 }, { QStringLiteral("paused"), true }, { QStringLiteral("at"), nowMs() } });
+    QJsonObject playback = m_playback.value_or(
+        QJsonObject { { QStringLiteral("mode"), QStringLiteral("replay") }, { QStringLiteral("offsetSeconds"), 0.0 },
+            { QStringLiteral("paused"), true }, { QStringLiteral("at"), nowMs() } });
     const bool running = !playback.value(QStringLiteral("paused")).toBool()
         && playback.value(QStringLiteral("mode")).toString() != QLatin1String("live");
     double offset = playback.value(QStringLiteral("offsetSeconds")).toDouble();

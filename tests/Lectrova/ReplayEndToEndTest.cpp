@@ -103,8 +103,7 @@ TEST_F(ReplayEndToEnd, FollowsTheRoomsSeekPauseAndGoLive)
     QElapsedTimer sinceSeek;
     sinceSeek.start();
     ASSERT_TRUE(spinUntil(
-        [&] { return std::abs(position() - (60 + sinceSeek.elapsed() / 1000.0)) <= ReprisaSync::nudgeThreshold; },
-        30s))
+        [&] { return std::abs(position() - (60 + sinceSeek.elapsed() / 1000.0)) <= ReprisaSync::nudgeThreshold; }, 30s))
         << "at " << position();
     EXPECT_TRUE(spinUntil([&] { return advancing(); }, 20s));
     const int framesBeforePause = frames;

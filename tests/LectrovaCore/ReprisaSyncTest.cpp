@@ -36,9 +36,9 @@ ReprisaAction load(const QString& url)
 {
     return { Kind::load, url };
 }
-const ReprisaAction play { Kind::play };
-const ReprisaAction pause { Kind::pause };
-const ReprisaAction unload { Kind::unload };
+const ReprisaAction playAction { Kind::play };
+const ReprisaAction pauseAction { Kind::pause };
+const ReprisaAction unloadAction { Kind::unload };
 
 ReprisaMedia ready(double position, double r = 1.0, bool paused = false)
 {
@@ -103,7 +103,7 @@ TEST(ReprisaSync, CorrectionFollowsTheDriftTable)
         { "exactly 10 s ahead is still a nudge", 50, ready(60), false, { rate(0.95) } },
         { "beyond 10 s jumps", 50, ready(39.9), false, { seek(50), rate(1.0) } },
         { "force jumps whatever the drift", 50, ready(50), true, { seek(50), rate(1.0) } },
-        { "a paused player is told to play", 50, ready(50, 1.0, true), false, { play } },
+        { "a paused player is told to play", 50, ready(50, 1.0, true), false, { playAction } },
         { "unknown position: a large target jumps", 10.5, ready(unknown), false, { seek(10.5), rate(1.0) } },
         { "unknown position: a middling target nudges", 6, ready(unknown), false, { rate(1.05) } },
         { "infinite position counts as unknown", 1, ready(std::numeric_limits<double>::infinity()), false, {} },
@@ -126,12 +126,12 @@ TEST(ReprisaSync, AnswersMoveThePhase)
     const Case cases[] = {
         { "waiting counts down", waiting(42.5), ReprisaPhase::waiting(42.5), {} },
         { "waiting without seconds counts from 0", waiting(std::nullopt), ReprisaPhase::waiting(0), {} },
-        { "ended pauses", ended(), ReprisaPhase::ended(), { pause } },
+        { "ended pauses", ended(), ReprisaPhase::ended(), { pauseAction } },
         { "running without a manifest stays loading", running(5, std::nullopt), ReprisaPhase::loading(), {} },
         { "a relative manifest is appended to the rooms address", running(30), ReprisaPhase::playing(),
-            { load(rooms + manifest), seek(30), rate(1.0), play } },
+            { load(rooms + manifest), seek(30), rate(1.0), playAction } },
         { "an absolute manifest is used as it is", running(30, absolute), ReprisaPhase::playing(),
-            { load(absolute), seek(30), rate(1.0), play } },
+            { load(absolute), seek(30), rate(1.0), playAction } },
         { "an address that does not parse and nothing loaded fails", running(30, QStringLiteral("http://[::1")),
             ReprisaPhase::failed(ReprisaSync::unplayableText()), {} },
     };
@@ -173,9 +173,9 @@ TEST(ReprisaSync, LeavingPlayingPausesExceptForAFailure)
         std::vector<ReprisaAction> actions;
     };
     const Case cases[] = {
-        { "back to waiting", waiting(5), { pause } },
-        { "back to loading", running(5, std::nullopt), { pause } },
-        { "ended", ended(), { pause } },
+        { "back to waiting", waiting(5), { pauseAction } },
+        { "back to loading", running(5, std::nullopt), { pauseAction } },
+        { "ended", ended(), { pauseAction } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,19 +249,19 @@ TEST(ReprisaSync, TheRoomsPositionRules)
     EXPECT_EQ(sync.apply(shared(100, 6), at(10), ready(40)).actions, (std::vector { seek(104), rate(1.0) }));
     EXPECT_EQ(sync.target(at(12)), 106.0);
     // Paused: the player holds, the target stands.
-    EXPECT_EQ(sync.apply(shared(110, 12, true), at(13), ready(110)).actions, (std::vector { pause }));
+    EXPECT_EQ(sync.apply(shared(110, 12, true), at(13), ready(110)).actions, (std::vector { pauseAction }));
     EXPECT_EQ(sync.target(at(60)), 110.0);
     // Live mode stands still even when not paused.
-    EXPECT_EQ(sync.apply(shared(120, 20, false, "live"), at(21), ready(110)).actions, (std::vector { pause }));
+    EXPECT_EQ(sync.apply(shared(120, 20, false, "live"), at(21), ready(110)).actions, (std::vector { pauseAction }));
     EXPECT_TRUE(sync.paused());
     // While paused a tick only holds the player.
-    EXPECT_EQ(sync.tick(at(22), ready(120)).actions, (std::vector { pause }));
+    EXPECT_EQ(sync.tick(at(22), ready(120)).actions, (std::vector { pauseAction }));
     // An answer while paused keeps the room's position and leaves the player paused.
-    EXPECT_EQ(sync.answer(running(500), at(23), ready(120)).actions, (std::vector { pause }));
+    EXPECT_EQ(sync.answer(running(500), at(23), ready(120)).actions, (std::vector { pauseAction }));
     EXPECT_EQ(sync.target(at(23)), 120.0);
     // Play again after a seek, as the room says.
     EXPECT_EQ(sync.apply(shared(200, 30), at(31), ready(120, 1.0, true)).actions,
-        (std::vector { seek(201), rate(1.0), play }));
+        (std::vector { seek(201), rate(1.0), playAction }));
     // None changes nothing.
     EXPECT_TRUE(sync.apply(std::nullopt, at(32), ready(202)).actions.empty());
     EXPECT_EQ(sync.target(at(32)), 202.0);
@@ -285,13 +285,13 @@ TEST(ReprisaSync, ServiceFailuresShowOnlyWhileLoading)
 TEST(ReprisaSync, NothingActsAfterStop)
 {
     ReprisaSync sync = playingAt30();
-    EXPECT_EQ(sync.stop().actions, (std::vector { pause, unload }));
+    EXPECT_EQ(sync.stop().actions, (std::vector { pauseAction, unloadAction }));
     EXPECT_TRUE(sync.stop().actions.empty());
     const auto tick = sync.tick(at(30), ready(0));
     EXPECT_TRUE(tick.actions.empty());
     EXPECT_EQ(tick.syncs, 0);
-    EXPECT_TRUE(sync.answer(running(90, QStringLiteral("http://x.test/other.m3u8")), at(31), ReprisaMedia {})
-                    .actions.empty());
+    EXPECT_TRUE(
+        sync.answer(running(90, QStringLiteral("http://x.test/other.m3u8")), at(31), ReprisaMedia {}).actions.empty());
     EXPECT_TRUE(sync.apply(shared(1, 31), at(31), ready(0)).actions.empty());
     sync.failure(QStringLiteral("x"));
     EXPECT_EQ(sync.phase(), ReprisaPhase::playing());

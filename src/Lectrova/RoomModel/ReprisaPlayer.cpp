@@ -36,16 +36,11 @@ ReprisaPlayerModel::Factory ReprisaPlayer::factory()
 QString ReprisaPlayer::phaseName() const
 {
     switch (phase().kind) {
-    case ReprisaPhase::Kind::waiting:
-        return QStringLiteral("waiting");
-    case ReprisaPhase::Kind::failed:
-        return QStringLiteral("failed");
-    case ReprisaPhase::Kind::loading:
-        return QStringLiteral("loading");
-    case ReprisaPhase::Kind::playing:
-        return QStringLiteral("playing");
-    case ReprisaPhase::Kind::ended:
-        return QStringLiteral("ended");
+    case ReprisaPhase::Kind::waiting: return QStringLiteral("waiting");
+    case ReprisaPhase::Kind::failed: return QStringLiteral("failed");
+    case ReprisaPhase::Kind::loading: return QStringLiteral("loading");
+    case ReprisaPhase::Kind::playing: return QStringLiteral("playing");
+    case ReprisaPhase::Kind::ended: return QStringLiteral("ended");
     }
     return QStringLiteral("loading");
 }
@@ -124,24 +119,12 @@ void ReprisaPlayer::run(ReprisaSync::Result result, const ReprisaPhase& before)
 {
     for (const ReprisaAction& action : result.actions) {
         switch (action.kind) {
-        case ReprisaAction::Kind::load:
-            m_media->load(QUrl(action.url));
-            break;
-        case ReprisaAction::Kind::unload:
-            m_media->unload();
-            break;
-        case ReprisaAction::Kind::play:
-            m_media->play();
-            break;
-        case ReprisaAction::Kind::pause:
-            m_media->pause();
-            break;
-        case ReprisaAction::Kind::seek:
-            m_media->seek(action.value);
-            break;
-        case ReprisaAction::Kind::rate:
-            m_media->setRate(action.value);
-            break;
+        case ReprisaAction::Kind::load: m_media->load(QUrl(action.url)); break;
+        case ReprisaAction::Kind::unload: m_media->unload(); break;
+        case ReprisaAction::Kind::play: m_media->play(); break;
+        case ReprisaAction::Kind::pause: m_media->pause(); break;
+        case ReprisaAction::Kind::seek: m_media->seek(action.value); break;
+        case ReprisaAction::Kind::rate: m_media->setRate(action.value); break;
         }
     }
     for (int i = 0; i < result.syncs; ++i) {

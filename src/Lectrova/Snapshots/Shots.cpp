@@ -1,10 +1,10 @@
 #include "Lectrova/Snapshots/Shots.h"
 
+#include "Lectrova/RoomModel/ReprisaPlayer.h"
 #include "Lectrova/Snapshots/SampleData.h"
 #include "Lectrova/Snapshots/SampleRoom.h"
 #include "Lectrova/Snapshots/ScriptedDevices.h"
 #include "Lectrova/Snapshots/StillStreamPlayer.h"
-#include "Lectrova/RoomModel/ReprisaPlayer.h"
 
 namespace lectrova {
 
@@ -21,8 +21,8 @@ const QSize mainWindow(1120, 720);
 void replayIn(AppModel* app, const ShotContext& context, QVariantMap& properties,
     const std::optional<PlaybackInfo>& info, const QString& failure = {})
 {
-    auto player = std::make_shared<ReprisaPlayer>(
-        app->client(), context.joinInfo, std::make_unique<StillStreamPlayer>(), [start = context.start] { return start; });
+    auto player = std::make_shared<ReprisaPlayer>(app->client(), context.joinInfo,
+        std::make_unique<StillStreamPlayer>(), [start = context.start] { return start; });
     if (info) {
         player->take(*info);
     } else if (!failure.isEmpty()) {

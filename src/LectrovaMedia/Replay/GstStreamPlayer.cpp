@@ -107,9 +107,7 @@ GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer data)
     const LinkPtr& link = *static_cast<LinkPtr*>(data);
     const quint64 item = link->item;
     switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ASYNC_DONE:
-        toMain(link, [item](GstStreamPlayer& p) { p.onReady(item); });
-        break;
+    case GST_MESSAGE_ASYNC_DONE: toMain(link, [item](GstStreamPlayer& p) { p.onReady(item); }); break;
     case GST_MESSAGE_ERROR: {
         GError* raw = nullptr;
         gst_message_parse_error(message, &raw, nullptr);
@@ -124,8 +122,7 @@ GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer data)
         toMain(link, [item, percent](GstStreamPlayer& p) { p.onBuffering(item, percent); });
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return GST_BUS_PASS;
 }
@@ -202,7 +199,7 @@ void GstStreamPlayer::pause()
 
 void GstStreamPlayer::seek(double seconds)
 {
-    if (m_status == ReprisaMedia::Item::ready) {
+    if (m_pipeline && m_status == ReprisaMedia::Item::ready) {
         seekNow(seconds, m_rate);
     } else {
         m_pendingSeek = seconds;
@@ -215,12 +212,12 @@ void GstStreamPlayer::setRate(double rate)
         return;
     }
     m_rate = rate;
-    if (m_status != ReprisaMedia::Item::ready) {
+    if (!m_pipeline || m_status != ReprisaMedia::Item::ready) {
         return; // the next seek carries it
     }
     // A rate change without a flush keeps the picture going; a pipeline that cannot do that jumps in place.
-    if (gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_INSTANT_RATE_CHANGE,
-            GST_SEEK_TYPE_NONE, 0, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)) {
+    if (gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_INSTANT_RATE_CHANGE, GST_SEEK_TYPE_NONE,
+            0, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)) {
         return;
     }
     gint64 position = 0;
@@ -237,7 +234,7 @@ ReprisaMedia GstStreamPlayer::report() const
     media.rate = m_rate;
     media.paused = !m_wantPlay;
     gint64 position = 0;
-    if (m_status == ReprisaMedia::Item::ready && !m_buffering
+    if (m_pipeline && m_status == ReprisaMedia::Item::ready && !m_buffering
         && gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &position) && position >= 0) {
         media.position = static_cast<double>(position) / GST_SECOND;
     }
@@ -261,12 +258,10 @@ void GstStreamPlayer::onFailed(quint64 item, const QString& text)
     if (item != m_item || m_status == ReprisaMedia::Item::failed) {
         return;
     }
+    // The failed item counts until the next load; its pipeline stops now so nothing plays on.
+    teardown();
     m_status = ReprisaMedia::Item::failed;
     m_error = text;
-    // The failed item stays until the next load; its pipeline stops now so nothing plays on.
-    if (m_pipeline) {
-        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-    }
 }
 
 void GstStreamPlayer::onBuffering(quint64 item, int percent)
