@@ -54,16 +54,18 @@ Item {
 
             // A drag of at least 10 points, measured over the stage, moves (or from the grip resizes) the monitor.
             component StageDrag: MouseArea {
+                required property Item stage
                 property point origin
                 property bool dragging: false
                 signal dragged(real dx, real dy)
+                signal finished
 
                 onPressed: mouse => {
-                    origin = mapToItem(monitor, mouse.x, mouse.y);
+                    origin = mapToItem(stage, mouse.x, mouse.y);
                     dragging = false;
                 }
                 onPositionChanged: mouse => {
-                    const at = mapToItem(monitor, mouse.x, mouse.y);
+                    const at = mapToItem(stage, mouse.x, mouse.y);
                     const dx = at.x - origin.x;
                     const dy = at.y - origin.y;
                     if (!dragging && Math.hypot(dx, dy) < 10)
@@ -73,17 +75,19 @@ Item {
                 }
                 onReleased: {
                     dragging = false;
-                    place.endDrag();
+                    finished();
                 }
                 onCanceled: {
                     dragging = false;
-                    place.endDrag();
+                    finished();
                 }
             }
 
             StageDrag {
                 anchors.fill: parent
+                stage: monitor
                 onDragged: (dx, dy) => place.move(dx, dy)
+                onFinished: place.endDrag()
             }
 
             Row {
@@ -103,8 +107,10 @@ Item {
                     StageDrag {
                         id: grip
                         anchors.fill: parent
+                        stage: monitor
                         hoverEnabled: true
                         onDragged: (dx, dy) => place.resize(dx)
+                        onFinished: place.endDrag()
                     }
                     ToolTip.visible: grip.containsMouse && !grip.dragging
                     ToolTip.text: "Drag to resize"

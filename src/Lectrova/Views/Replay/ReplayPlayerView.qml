@@ -49,7 +49,6 @@ Rectangle {
             text: screen.countdown
             color: Brand.stageMuted
             font.pixelSize: 13
-            font.features: { "tnum": 1 }
         }
     }
 
