@@ -276,9 +276,10 @@ void Room::configure(const QJsonObject& fields)
 
 bool Room::steerPlayback(const QString& action, double offsetSeconds)
 {
+    // Nobody has steered the video yet: it runs, from its start as far as the room knows.
     QJsonObject playback = m_playback.value_or(
         QJsonObject { { QStringLiteral("mode"), QStringLiteral("replay") }, { QStringLiteral("offsetSeconds"), 0.0 },
-            { QStringLiteral("paused"), true }, { QStringLiteral("at"), nowMs() } });
+            { QStringLiteral("paused"), false }, { QStringLiteral("at"), nowMs() } });
     const bool running = !playback.value(QStringLiteral("paused")).toBool()
         && playback.value(QStringLiteral("mode")).toString() != QLatin1String("live");
     double offset = playback.value(QStringLiteral("offsetSeconds")).toDouble();
