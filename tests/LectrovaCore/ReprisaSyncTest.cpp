@@ -251,8 +251,9 @@ TEST(ReprisaSync, TheRoomsPositionRules)
     // Paused: the player holds, the target stands.
     EXPECT_EQ(sync.apply(shared(110, 12, true), at(13), ready(110)).actions, (std::vector { pauseAction }));
     EXPECT_EQ(sync.target(at(60)), 110.0);
-    // Live mode stands still even when not paused.
-    EXPECT_EQ(sync.apply(shared(120, 20, false, "live"), at(21), ready(110)).actions, (std::vector { pauseAction }));
+    // Live mode stands still even when not paused; a player standing elsewhere is moved to the held position.
+    EXPECT_EQ(sync.apply(shared(120, 20, false, "live"), at(21), ready(110)).actions,
+        (std::vector { seek(120), pauseAction }));
     EXPECT_TRUE(sync.paused());
     // While paused a tick only holds the player.
     EXPECT_EQ(sync.tick(at(22), ready(120)).actions, (std::vector { pauseAction }));
@@ -266,10 +267,14 @@ TEST(ReprisaSync, TheRoomsPositionRules)
     EXPECT_TRUE(sync.apply(std::nullopt, at(32), ready(202)).actions.empty());
     EXPECT_EQ(sync.target(at(32)), 202.0);
 
-    // Before playing, an update only sets the position for the next correction.
+    // Before playing, an update only sets the position for the next correction (and a paused one holds the player).
     ReprisaSync early(rooms);
     EXPECT_TRUE(early.apply(shared(10, 0), at(1), ReprisaMedia {}).actions.empty());
     EXPECT_EQ(early.target(at(5)), 15.0);
+    EXPECT_EQ(early.apply(shared(30, 5, true), at(6), ReprisaMedia {}).actions, (std::vector { pauseAction }));
+    // Joining a held replay: the first answer puts the player at the room's held position, paused.
+    EXPECT_EQ(early.answer(running(90), at(7), ReprisaMedia {}).actions,
+        (std::vector { load(rooms + manifest), seek(30), pauseAction }));
 }
 
 TEST(ReprisaSync, ServiceFailuresShowOnlyWhileLoading)

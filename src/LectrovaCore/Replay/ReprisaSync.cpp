@@ -43,12 +43,10 @@ ReprisaSync::Result ReprisaSync::apply(
     m_paused = playback->standsStill();
     m_base = Base { playback->offsetSeconds,
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(playback->at)), QTimeZone::utc()) };
-    if (m_paused) {
-        result.actions.push_back({ ReprisaAction::Kind::pause });
-        return result;
-    }
     if (m_phase.is(ReprisaPhase::Kind::playing)) {
         correct(true, now, media, result);
+    } else if (m_paused) {
+        result.actions.push_back({ ReprisaAction::Kind::pause });
     }
     return result;
 }
@@ -185,6 +183,13 @@ void ReprisaSync::correct(bool force, const QDateTime& now, const ReprisaMedia& 
         return;
     }
     if (m_paused) {
+        // A held video is held where the room holds it: a forced correction moves a player that stands elsewhere.
+        if (force) {
+            const double drift = std::isfinite(media.position) ? *position - media.position : *position;
+            if (std::abs(drift) > nudgeThreshold) {
+                result.actions.push_back({ ReprisaAction::Kind::seek, {}, *position });
+            }
+        }
         result.actions.push_back({ ReprisaAction::Kind::pause });
         return;
     }
