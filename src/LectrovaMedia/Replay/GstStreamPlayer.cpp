@@ -215,11 +215,8 @@ void GstStreamPlayer::setRate(double rate)
     if (!m_pipeline || m_status != ReprisaMedia::Item::ready) {
         return; // the next seek carries it
     }
-    // A rate change without a flush keeps the picture going; a pipeline that cannot do that jumps in place.
-    if (gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_INSTANT_RATE_CHANGE, GST_SEEK_TYPE_NONE,
-            0, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)) {
-        return;
-    }
+    // A seek in place at the new rate: the adaptive demuxer takes no instant rate change. Speed changes are rare
+    // (only beyond the nudge threshold), so the short refill is acceptable.
     gint64 position = 0;
     if (gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &position)) {
         seekNow(static_cast<double>(position) / GST_SECOND, rate);
