@@ -2,9 +2,9 @@
 // the room's seeks, pauses and go-live, and coming back after the recording could not be reached.
 #include "RoomModelTestSupport.h"
 
-#include "LectrovaCore/ApiTestSupport.h"
 #include "Lectrova/RoomModel/ReprisaPlayer.h"
 #include "LectrovaCore/Api/APIClient.h"
+#include "LectrovaCore/ApiTestSupport.h"
 #include "LectrovaCore/Room/RoomSocket.h"
 #include "LectrovaMedia/Replay/StreamPlayer.h"
 
