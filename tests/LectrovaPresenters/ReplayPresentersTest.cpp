@@ -1,5 +1,5 @@
 #include "Lectrova/Presenters/Replay/MonitorGeometry.h"
-#include "Lectrova/Presenters/Replay/ReplayScreen.h"
+#include "Lectrova/Presenters/Replay/ReplayText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ void expectRect(const QRectF& actual, const QRectF& expected)
 
 } // namespace
 
-TEST(ReplayScreen, CountdownLine)
+TEST(ReplayText, CountdownLine)
 {
     struct Case {
         double seconds;
@@ -38,7 +38,7 @@ TEST(ReplayScreen, CountdownLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(ReplayScreen::countdown(c.seconds), QString::fromUtf8(c.text));
+        EXPECT_EQ(ReplayText::countdown(c.seconds), QString::fromUtf8(c.text));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "Lectrova/Views/Replay/ReplayScreen.h"
 
-#include "Lectrova/Presenters/Replay/ReplayScreen.h"
+#include "Lectrova/Presenters/Replay/ReplayText.h"
 #include "Lectrova/RoomModel/ReprisaPlayer.h"
 
 namespace lectrova {
@@ -13,7 +13,7 @@ QString ReplayScreen::phase() const
 QString ReplayScreen::countdown() const
 {
     return m_player && m_player->phase().is(ReprisaPhase::Kind::waiting)
-        ? lectrova::ReplayScreen::countdown(m_player->secondsToStart())
+        ? ReplayText::countdown(m_player->secondsToStart())
         : QString();
 }
 

@@ -1,8 +1,8 @@
-#include "Lectrova/Presenters/Replay/ReplayScreen.h"
+#include "Lectrova/Presenters/Replay/ReplayText.h"
 
 #include <cmath>
 
-namespace lectrova::ReplayScreen {
+namespace lectrova::ReplayText {
 
 QString countdown(double secondsToStart)
 {
@@ -13,4 +13,4 @@ QString countdown(double secondsToStart)
     return QStringLiteral("Starts in %1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-} // namespace lectrova::ReplayScreen
+} // namespace lectrova::ReplayText
