@@ -100,6 +100,16 @@ const QList<Expected> expected {
     // The host's console on white: the live poll's red pill and End button, the blue "New poll" at the foot.
     { "11-polls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 30, 568 }, action } },
         { { { 250, 155, 60, 35 }, live, 40 }, { { 225, 330, 80, 40 }, danger, 300 } } },
+    // The replay player on black: the countdown's white title, the failure's orange triangle, the closing line.
+    { "12-replay-waiting", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
+        { { { 360, 265, 240, 25 }, QColor(255, 255, 255), 50 } } },
+    { "12-replay-failed", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
+        { { { 460, 215, 40, 40 }, QColor(255, 145, 77), 30 } } },
+    { "12-replay-ended", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
+        { { { 390, 260, 180, 20 }, QColor(255, 255, 255), 40 } } },
+    // The monitor in the bottom-right corner: its grey title bar over black content.
+    { "12-replay-monitor", { 1280, 720 }, { { { 1200, 508 }, QColor(33, 33, 33) }, { { 1000, 690 }, QColor(0, 0, 0) } },
+        {} },
 };
 
 } // namespace

@@ -77,8 +77,8 @@ Rectangle {
 
     Spinner {
         anchors.centerIn: parent
-        width: 20
-        height: 20
+        width: 32
+        height: 32
         color: "white"
         visible: screen.phase === "loading"
     }
