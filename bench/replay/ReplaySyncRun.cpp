@@ -140,6 +140,7 @@ int main(int argc, char** argv)
     StallCount stallsSecond;
     QElapsedTimer run;
     run.start();
+    qint64 lastReport = -1;
     while (run.elapsed() < seconds * 1000LL) {
         spin(20);
         const double target = startOffset + clock.elapsed() / 1000.0;
@@ -147,6 +148,11 @@ int main(int argc, char** argv)
         const ReprisaMedia b = second->media().report();
         stallsFirst.sample(a.position, !a.paused, run.elapsed());
         stallsSecond.sample(b.position, !b.paused, run.elapsed());
+        if (run.elapsed() / 5000 != lastReport) {
+            lastReport = run.elapsed() / 5000;
+            std::printf("%5.1f s: first %+.3f s, second %+.3f s from the service's position\n", run.elapsed() / 1000.0,
+                a.position - target, b.position - target);
+        }
         if (std::isfinite(a.position) && std::isfinite(b.position)) {
             apart = std::max(apart, std::abs(a.position - b.position));
             fromRoom = std::max({ fromRoom, std::abs(a.position - target), std::abs(b.position - target) });

@@ -203,6 +203,7 @@ void GstStreamPlayer::seek(double seconds)
         seekNow(seconds, m_rate);
     } else {
         m_pendingSeek = seconds;
+        m_pendingSince.start();
     }
 }
 
@@ -245,7 +246,10 @@ void GstStreamPlayer::onReady(quint64 item)
     }
     m_status = ReprisaMedia::Item::ready;
     if (m_pendingSeek) {
-        seekNow(*std::exchange(m_pendingSeek, std::nullopt), m_rate);
+        // The target was where the shared video stood when the seek was asked for; loading took a while, and a
+        // video that is to play has moved on since.
+        const double late = m_wantPlay ? m_rate * static_cast<double>(m_pendingSince.elapsed()) / 1000.0 : 0;
+        seekNow(*std::exchange(m_pendingSeek, std::nullopt) + late, m_rate);
     }
     applyState();
 }

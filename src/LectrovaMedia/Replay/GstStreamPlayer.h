@@ -3,6 +3,7 @@
 #include "LectrovaMedia/Gst/GstRef.h"
 #include "LectrovaMedia/Replay/StreamPlayer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -55,6 +56,7 @@ private:
     bool m_buffering = false;
     double m_rate = 1.0;
     std::optional<double> m_pendingSeek;
+    QElapsedTimer m_pendingSince;
 };
 
 } // namespace lectrova
