@@ -200,7 +200,7 @@ void GstStreamPlayer::pause()
 void GstStreamPlayer::seek(double seconds)
 {
     if (m_pipeline && m_status == ReprisaMedia::Item::ready) {
-        seekNow(seconds, m_rate);
+        seekNow(seconds, 1.0);
     } else {
         m_pendingSeek = seconds;
         m_pendingSince.start();
@@ -216,12 +216,10 @@ void GstStreamPlayer::setRate(double rate)
     if (!m_pipeline || m_status != ReprisaMedia::Item::ready) {
         return; // the next seek carries it
     }
-    // A seek in place at the new rate: the adaptive demuxer takes no instant rate change. Speed changes are rare
-    // (only beyond the nudge threshold), so the short refill is acceptable.
-    gint64 position = 0;
-    if (gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &position)) {
-        seekNow(static_cast<double>(position) / GST_SECOND, rate);
-    }
+    // Only a change without a flush: a flushing seek at another rate leaves the HLS demuxer stalled (measured),
+    // and a refused change is harmless, since larger drifts are jumped over and every periodic sync jumps anyway.
+    gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_INSTANT_RATE_CHANGE, GST_SEEK_TYPE_NONE, 0,
+        GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
 }
 
 ReprisaMedia GstStreamPlayer::report() const
@@ -249,7 +247,7 @@ void GstStreamPlayer::onReady(quint64 item)
         // The target was where the shared video stood when the seek was asked for; loading took a while, and a
         // video that is to play has moved on since.
         const double late = m_wantPlay ? m_rate * static_cast<double>(m_pendingSince.elapsed()) / 1000.0 : 0;
-        seekNow(*std::exchange(m_pendingSeek, std::nullopt) + late, m_rate);
+        seekNow(*std::exchange(m_pendingSeek, std::nullopt) + late, 1.0);
     }
     applyState();
 }
