@@ -1,8 +1,10 @@
 #include "devserver/RestApi.h"
 
+#include "devserver/ReplayFilm.h"
 #include "devserver/RestSupport.h"
 #include "devserver/ServiceState.h"
 
+#include <QCoreApplication>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QUrlQuery>
@@ -11,6 +13,8 @@ namespace devserver {
 
 RestApi::RestApi(ServiceState& state)
     : m_state(state)
+    // Kept beside the server's program, so every later run in the same build reuses the segments made.
+    , m_film(std::make_unique<ReplayFilm>(QCoreApplication::applicationDirPath() + QStringLiteral("/replay-film")))
 {
 }
 
@@ -22,6 +26,7 @@ void RestApi::install(QHttpServer& server, bool testControl)
     installWebinars(server);
     installJoins(server);
     installUploads(server);
+    installReplays(server);
     if (testControl) {
         installTestControl(server);
         server.afterRequest([this](QHttpServerResponse&& response, const QHttpServerRequest& request) {

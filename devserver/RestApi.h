@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QHttpServer;
@@ -13,6 +14,7 @@ class QHttpServerRequest;
 
 namespace devserver {
 
+class ReplayFilm;
 class ServiceState;
 struct Account;
 struct RoomGrant;
@@ -36,6 +38,7 @@ private:
     void installJoins(QHttpServer& server);
     void installUploads(QHttpServer& server);
     void installTestControl(QHttpServer& server);
+    void installReplays(QHttpServer& server);
 
     // The account whose valid access token the request carries, or null.
     [[nodiscard]] const Account* signedInAccount(const QHttpServerRequest& request) const;
@@ -63,6 +66,8 @@ private:
     };
     QHash<qint64, PartFault> m_partFaults; // part number -> the next answers to fail with
     QJsonArray m_requestLog;
+    std::unique_ptr<ReplayFilm> m_film;
+    bool m_replayDown = false; // a test has taken the recordings' host away
 };
 
 } // namespace devserver

@@ -115,6 +115,13 @@ void RestApi::installTestControl(QHttpServer& server)
         return rest::json(playbackInfo(*webinar));
     });
 
+    // {"down": true | false}: the recordings' playlists and segments answer 503 while down.
+    server.route(
+        QStringLiteral("/_test/rest/replay/outage"), Method::Post, [this, body](const QHttpServerRequest& request) {
+            m_replayDown = body(request).value(QStringLiteral("down")).toBool();
+            return rest::ok();
+        });
+
     // {"webinarId"}: the webinar as the host's list shows it.
     server.route(QStringLiteral("/_test/rest/webinar"), Method::Post, [this, body](const QHttpServerRequest& request) {
         const Webinar* webinar = m_state.webinar(body(request).value(QStringLiteral("webinarId")).toString());

@@ -274,6 +274,39 @@ void Room::configure(const QJsonObject& fields)
     }
 }
 
+bool Room::steerPlayback(const QString& action, double offsetSeconds)
+{
+    // Nobody has steered the video yet: it runs, from its start as far as the room knows.
+    QJsonObject playback = m_playback.value_or(
+        QJsonObject { { QStringLiteral("mode"), QStringLiteral("replay") }, { QStringLiteral("offsetSeconds"), 0.0 },
+            { QStringLiteral("paused"), false }, { QStringLiteral("at"), nowMs() } });
+    const bool running = !playback.value(QStringLiteral("paused")).toBool()
+        && playback.value(QStringLiteral("mode")).toString() != QLatin1String("live");
+    double offset = playback.value(QStringLiteral("offsetSeconds")).toDouble();
+    if (running) {
+        offset += (nowMs() - playback.value(QStringLiteral("at")).toDouble()) / 1000.0;
+    }
+    bool paused = !running;
+    if (action == QLatin1String("play")) {
+        paused = false;
+    } else if (action == QLatin1String("pause")) {
+        paused = true;
+    } else if (action == QLatin1String("seek")) {
+        offset = offsetSeconds;
+    } else if (action == QLatin1String("live")) {
+        paused = false;
+    } else {
+        return false;
+    }
+    const bool live = action == QLatin1String("live");
+    playback = QJsonObject { { QStringLiteral("mode"), live ? QStringLiteral("live") : QStringLiteral("replay") },
+        { QStringLiteral("offsetSeconds"), offset }, { QStringLiteral("paused"), paused },
+        { QStringLiteral("at"), nowMs() } };
+    m_playback = playback;
+    toAll(event(QStringLiteral("playback:changed"), { { QStringLiteral("playback"), playback } }));
+    return true;
+}
+
 void Room::handle(const QString& participantId, const QJsonObject& command)
 {
     RoomMember* self = find(participantId);

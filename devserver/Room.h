@@ -65,6 +65,10 @@ public:
     // Replace members of the room's own fields (title, status, chat mode, playback …), from the webinar's record
     // or from a test.
     void configure(const QJsonObject& fields);
+    // Moves the shared video as its operator would: "play" and "pause" where it stands now, "seek" to
+    // `offsetSeconds` keeping it playing or paused, "live" puts the presenters on air over the standing video;
+    // everyone hears "playback:changed". False for another action.
+    bool steerPlayback(const QString& action, double offsetSeconds);
 
 private:
     void toAll(const QJsonObject& event);

@@ -448,6 +448,13 @@ void RoomServer::install(QHttpServer& server, bool testControl)
         endWebinar(bodyOf(request).value(QStringLiteral("webinarId")).toString());
         return ok();
     });
+    server.route(QStringLiteral("/_test/rooms/playback"), Method::Post, [this, ok](const QHttpServerRequest& request) {
+        const QJsonObject body = bodyOf(request);
+        const bool steered = room(body.value(QStringLiteral("webinarId")).toString())
+                                 .steerPlayback(body.value(QStringLiteral("action")).toString(),
+                                     body.value(QStringLiteral("offsetSeconds")).toDouble());
+        return ok({ { QStringLiteral("steered"), steered } });
+    });
     server.route(QStringLiteral("/_test/rooms/configure"), Method::Post, [this, ok](const QHttpServerRequest& request) {
         const QJsonObject body = bodyOf(request);
         room(body.value(QStringLiteral("webinarId")).toString()).configure(body);

@@ -108,6 +108,16 @@ const QList<Expected> expected {
             { { 555, 0, 25, 25 }, danger, 25 } } },
     // The end confirmation over the dimmed window: its white card and red "End for everyone".
     { "6-control-bar-end", { 1120, 520 }, { { { 560, 175 }, white } }, { { { 570, 295, 165, 50 }, danger, 3000 } } },
+    // The replay player on black: the countdown's white title, the failure's orange triangle, the closing line.
+    { "12-replay-waiting", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
+        { { { 360, 265, 240, 25 }, QColor(255, 255, 255), 50 } } },
+    { "12-replay-failed", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
+        { { { 460, 215, 40, 40 }, QColor(255, 145, 77), 30 } } },
+    { "12-replay-ended", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
+        { { { 390, 260, 180, 20 }, QColor(255, 255, 255), 40 } } },
+    // The monitor in the bottom-right corner: its grey title bar over black content.
+    { "12-replay-monitor", { 1280, 720 }, { { { 1200, 508 }, QColor(33, 33, 33) }, { { 1000, 690 }, QColor(0, 0, 0) } },
+        {} },
 };
 
 } // namespace

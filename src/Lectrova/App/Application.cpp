@@ -6,6 +6,7 @@
 #include "Lectrova/AppModel/SystemMainWindow.h"
 #include "Lectrova/Prefs/Prefs.h"
 #include "Lectrova/Prefs/SharePrefs.h"
+#include "Lectrova/RoomModel/ReprisaPlayer.h"
 #include "Lectrova/Snapshots/Snapshots.h"
 #include "Lectrova/Views/Main/QmlRoomWindow.h"
 #include "Lectrova/Views/Style/Fonts.h"
@@ -27,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_VideoPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_PollsPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_ReplayPlugin)
 
 namespace lectrova {
 
@@ -118,6 +120,7 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
     services.config = hooks.config;
     services.mainWindow = mainWindow;
     services.roomWindow = roomWindow;
+    services.makeReprisa = ReprisaPlayer::factory();
     AppModel model(std::move(services));
     if (hooks.watch) {
         hooks.watch(model);

@@ -73,6 +73,10 @@ class Prefs : public QObject {
     LECTROVA_PREF(QString, micId, MicId, "micId", QString())
     LECTROVA_PREF(QString, audioMicName, AudioMicName, "audio.micName", QString())
     LECTROVA_PREF(QString, audioSpeakerName, AudioSpeakerName, "audio.speakerName", QString())
+    // The replay's backstage monitor, as fractions of the stage; never registered: negative or 0 means not set.
+    LECTROVA_PREF(double, reprisaMonitorX, ReprisaMonitorX, "reprisa.monitor.x", -1.0)
+    LECTROVA_PREF(double, reprisaMonitorY, ReprisaMonitorY, "reprisa.monitor.y", -1.0)
+    LECTROVA_PREF(double, reprisaMonitorW, ReprisaMonitorW, "reprisa.monitor.w", 0.0)
 
 public:
     // Over the application's settings and the defaults registered in this process.

@@ -2,6 +2,9 @@
 
 #include "LectrovaCore/Room/Records/PlaybackView.h"
 
+#include <QObject>
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +26,10 @@ public:
     virtual void apply(const std::optional<PlaybackView>& view) = 0;
     // Stops keeping step, pauses and unloads the video.
     virtual void stop() = 0;
+    // The room's token was refreshed; later playback requests carry it.
+    virtual void useToken(const QString& /*token*/) { }
+    // What the views bind to; none for a player that shows nothing.
+    [[nodiscard]] virtual QObject* object() { return nullptr; }
 
     using Factory = std::function<std::shared_ptr<ReprisaPlayerModel>(APIClient& client, const JoinInfo& info)>;
     // Makes players that do nothing.

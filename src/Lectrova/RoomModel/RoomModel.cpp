@@ -233,6 +233,9 @@ QCoro::Task<void> RoomModel::refreshTokenOnce(quint64 generation)
         if (m_socket) {
             m_socket->update(*token);
         }
+        if (m_reprisa) {
+            m_reprisa->useToken(*token);
+        }
         if (m_engine) {
             m_engine->update(*token);
         }
@@ -365,6 +368,11 @@ void RoomModel::setChatTo(const QString& participantId)
     }
     m_chatTo = participantId;
     Q_EMIT chatToChanged();
+}
+
+QObject* RoomModel::reprisaObject() const
+{
+    return m_reprisa ? m_reprisa->object() : nullptr;
 }
 
 void RoomModel::setReprisa(std::shared_ptr<ReprisaPlayerModel> player)

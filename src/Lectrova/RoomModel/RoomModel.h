@@ -96,6 +96,8 @@ class RoomModel : public QObject, public std::enable_shared_from_this<RoomModel>
     Q_PROPERTY(lectrova::QuestionsArea* questions READ questionsArea CONSTANT)
     Q_PROPERTY(lectrova::PollsArea* polls READ pollsArea CONSTANT)
     Q_PROPERTY(lectrova::OverlaysArea* overlays READ overlaysArea CONSTANT)
+    // The replay player of a replayed webinar (a ReprisaPlayer); null in other rooms.
+    Q_PROPERTY(QObject* reprisa READ reprisaObject NOTIFY reprisaChanged)
 
 public:
     // One camera of the camera menu.
@@ -149,6 +151,7 @@ public:
     [[nodiscard]] const QList<PollSet>& pollLibrary() const { return m_pollLibrary; }
     [[nodiscard]] const std::shared_ptr<ReprisaPlayerModel>& reprisa() const { return m_reprisa; }
     void setReprisa(std::shared_ptr<ReprisaPlayerModel> player);
+    [[nodiscard]] QObject* reprisaObject() const;
 
     // Set by the application: invite a participant to the panel through the service.
     std::function<void(const RoomParticipant&)> invitePanel;

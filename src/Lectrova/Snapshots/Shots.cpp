@@ -1,11 +1,13 @@
 #include "Lectrova/Snapshots/Shots.h"
 
+#include "Lectrova/RoomModel/ReprisaPlayer.h"
 #include "Lectrova/Snapshots/SampleData.h"
 #include "Lectrova/Snapshots/SampleRoom.h"
 #include "Lectrova/Snapshots/ScriptedDevices.h"
 #include "Lectrova/Views/Room/ControlBarModel.h"
 #include "Lectrova/Views/Room/RecordPopoverModel.h"
 #include "Lectrova/Views/Room/RoomViewModel.h"
+#include "Lectrova/Snapshots/StillStreamPlayer.h"
 
 namespace lectrova {
 
@@ -51,6 +53,29 @@ Shot barContentShot(
             bar->setView(sampleView(app, context));
             fill(*bar, properties);
         } };
+}
+
+// The sample room plays a replay that the service answered with `info`, or failed with `failure`.
+void replayIn(AppModel* app, const ShotContext& context, QVariantMap& properties,
+    const std::optional<PlaybackInfo>& info, const QString& failure = {})
+{
+    auto player = std::make_shared<ReprisaPlayer>(app->client(), context.joinInfo,
+        std::make_unique<StillStreamPlayer>(), [start = context.start] { return start; });
+    if (info) {
+        player->take(*info);
+    } else if (!failure.isEmpty()) {
+        player->takeFailure(failure);
+    }
+    context.room->setReprisa(player);
+    properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+}
+
+PlaybackInfo playback(const QString& status, std::optional<double> secondsUntilStart = std::nullopt)
+{
+    PlaybackInfo info;
+    info.status = status;
+    info.secondsUntilStart = secondsUntilStart;
+    return info;
 }
 
 } // namespace
@@ -114,6 +139,34 @@ QList<Shot> shots()
             [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
                 properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
                 properties.insert(QStringLiteral("view"), QVariant::fromValue(sampleView(app, context)));
+            } },
+        { QStringLiteral("12-replay-waiting"), QSize(960, 540),
+            view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, playback(QStringLiteral("waiting"), 3725));
+            } },
+        { QStringLiteral("12-replay-failed"), QSize(960, 540),
+            view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, std::nullopt,
+                    QStringLiteral("The recording could not be reached: the connection to the server was lost while "
+                                   "the video was loading. Check your network connection; the video comes back by "
+                                   "itself as soon as the server answers again."));
+            } },
+        { QStringLiteral("12-replay-loading"), QSize(960, 540),
+            view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, std::nullopt);
+            } },
+        { QStringLiteral("12-replay-ended"), QSize(960, 540),
+            view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, playback(QStringLiteral("ended")));
+            } },
+        { QStringLiteral("12-replay-monitor"), QSize(1280, 720),
+            view(QStringLiteral("Replay"), QStringLiteral("BackstageMonitor.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, playback(QStringLiteral("waiting"), 59.9));
             } },
     };
 }

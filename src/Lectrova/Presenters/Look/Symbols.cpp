@@ -72,6 +72,12 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("square.grid.2x2.fill"), 0xe9b0 }, // grid_view
         { QStringLiteral("square.fill"), 0xe047 }, // stop (a filled square)
         { QStringLiteral("rectangle.portrait.and.arrow.right"), 0xe9ba }, // logout
+        // Replay player and backstage monitor.
+        { QStringLiteral("clock"), 0xe8b5 }, // schedule
+        { QStringLiteral("exclamationmark.triangle"), 0xe002 }, // warning
+        { QStringLiteral("arrow.up.left.and.arrow.down.right"), 0xe56b }, // zoom_out_map
+        { QStringLiteral("plus.rectangle"), 0xe146 }, // add_box
+        { QStringLiteral("minus.rectangle"), 0xe909 }, // indeterminate_check_box
     };
     return entries;
 }

@@ -1,0 +1,94 @@
+import QtQuick
+import Lectrova.Style
+import Lectrova.Controls
+import Lectrova.Video
+import Lectrova.Replay
+
+// What a viewer of a replayed webinar sees in place of live video: the countdown before it begins, the failure
+// text, a spinner, the video itself (whole, with black bars) or the closing line, on black. Fills its parent.
+Rectangle {
+    id: root
+
+    required property var room
+
+    color: "black"
+
+    ReplayScreen {
+        id: screen
+        room: root.room
+    }
+
+    VideoView {
+        anchors.fill: parent
+        visible: screen.phase === "playing"
+        source: visible ? screen.frames : null
+        fill: false
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+        visible: screen.phase === "waiting"
+
+        Symbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "clock"
+            size: 28
+            color: Brand.stageMuted
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "The webinar will begin shortly"
+            color: "white"
+            font.pixelSize: 16
+            font.weight: Font.Medium
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: screen.countdown !== ""
+            text: screen.countdown
+            color: Brand.stageMuted
+            font.pixelSize: 13
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+        visible: screen.phase === "failed"
+
+        Symbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "exclamationmark.triangle"
+            size: 26
+            color: Brand.orange
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, 420)
+            text: screen.failureText
+            textFormat: Text.PlainText
+            color: "white"
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    Spinner {
+        anchors.centerIn: parent
+        width: 32
+        height: 32
+        color: "white"
+        visible: screen.phase === "loading"
+    }
+
+    Text {
+        anchors.centerIn: parent
+        visible: screen.phase === "ended"
+        text: "This webinar has ended."
+        color: "white"
+        font.pixelSize: 15
+        font.weight: Font.Medium
+    }
+}

@@ -1,0 +1,48 @@
+#include "Lectrova/Views/Replay/ReplayScreen.h"
+
+#include "Lectrova/Presenters/Replay/ReplayText.h"
+#include "Lectrova/RoomModel/ReprisaPlayer.h"
+
+namespace lectrova {
+
+QString ReplayScreen::phase() const
+{
+    return m_player ? m_player->phaseName() : QStringLiteral("loading");
+}
+
+QString ReplayScreen::countdown() const
+{
+    return m_player && m_player->phase().is(ReprisaPhase::Kind::waiting)
+        ? ReplayText::countdown(m_player->secondsToStart())
+        : QString();
+}
+
+QString ReplayScreen::failureText() const
+{
+    return m_player ? m_player->failureText() : QString();
+}
+
+FrameSource* ReplayScreen::frames() const
+{
+    return m_player ? m_player->framesObject() : nullptr;
+}
+
+void ReplayScreen::bind()
+{
+    if (room()) {
+        watch(connect(room(), &RoomModel::reprisaChanged, this, &ReplayScreen::follow));
+    }
+    follow();
+}
+
+void ReplayScreen::follow()
+{
+    disconnect(m_playerWatch);
+    m_player = room() ? qobject_cast<ReprisaPlayer*>(room()->reprisaObject()) : nullptr;
+    if (m_player) {
+        m_playerWatch = connect(m_player, &ReprisaPlayer::phaseChanged, this, &ReplayScreen::changed);
+    }
+    Q_EMIT changed();
+}
+
+} // namespace lectrova
