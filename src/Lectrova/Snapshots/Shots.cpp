@@ -15,6 +15,13 @@ QUrl view(const QString& module, const QString& file)
 
 const QSize mainWindow(1120, 720);
 
+// The settings page on one section, not live: camera and microphone stay off.
+Shot settingsShot(const QString& name, const QString& section)
+{
+    return { name, QSize(800, 600), view(QStringLiteral("Settings"), QStringLiteral("SettingsView.qml")),
+        AppModel::Phase::SignedIn, { { QStringLiteral("section"), section }, { QStringLiteral("live"), false } }, {} };
+}
+
 } // namespace
 
 QList<Shot> shots()
@@ -52,6 +59,11 @@ QList<Shot> shots()
                 }
                 properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
             } },
+        { QStringLiteral("2-settings-page"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("ShellView.qml")),
+            Phase::SignedOut, {}, [](AppModel* app, const ShotContext&, QVariantMap&) { app->setTab(AppModel::Tab::Settings); } },
+        settingsShot(QStringLiteral("8-settings-general"), QStringLiteral("General")),
+        settingsShot(QStringLiteral("8-settings-background"), QStringLiteral("Background & effects")),
+        settingsShot(QStringLiteral("8-settings-audio"), QStringLiteral("Audio")),
     };
 }
 
