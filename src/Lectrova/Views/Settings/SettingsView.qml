@@ -102,11 +102,11 @@ Item {
         }
     }
 
-    Component { id: general; GeneralSection { page: page } }
-    Component { id: video; VideoSection { page: page } }
-    Component { id: audio; AudioSection { page: page } }
-    Component { id: background; BackgroundSection { page: page } }
-    Component { id: share; ShareSection { page: page } }
-    Component { id: recording; RecordingSection { page: page } }
-    Component { id: shortcuts; ShortcutsSection { page: page } }
+    Component { id: general; GeneralSection { page: view.page } }
+    Component { id: video; VideoSection { page: view.page } }
+    Component { id: audio; AudioSection { page: view.page } }
+    Component { id: background; BackgroundSection { page: view.page } }
+    Component { id: share; ShareSection { page: view.page } }
+    Component { id: recording; RecordingSection { page: view.page } }
+    Component { id: shortcuts; ShortcutsSection { page: view.page } }
 }
