@@ -184,7 +184,8 @@ TEST(SettingsRules, AccountValues)
 {
     EXPECT_EQ(signedInAs(QStringLiteral("tara@example.com")), QStringLiteral("tara@example.com"));
     EXPECT_EQ(signedInAs(std::nullopt), QStringLiteral("Not signed in"));
-    EXPECT_EQ(serverName(QUrl(QStringLiteral("https://api.lectrova.test:8443/v1"))), QStringLiteral("api.lectrova.test"));
+    EXPECT_EQ(
+        serverName(QUrl(QStringLiteral("https://api.lectrova.test:8443/v1"))), QStringLiteral("api.lectrova.test"));
     EXPECT_EQ(serverName(QUrl(QStringLiteral("/relative"))), QString());
     EXPECT_EQ(serverName(QUrl()), QString());
     EXPECT_EQ(versionText(QStringLiteral("0.1.0")), QStringLiteral("0.1.0"));

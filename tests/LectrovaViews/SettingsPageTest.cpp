@@ -38,8 +38,7 @@ struct PageFixture {
     // Waits until the capture has the camera and the microphone open as asked.
     [[nodiscard]] bool opens(const QString& camera, const QString& microphone) const
     {
-        return spinUntil(
-            [&] { return session().openCamera() == camera && session().openMicrophone() == microphone; });
+        return spinUntil([&] { return session().openCamera() == camera && session().openMicrophone() == microphone; });
     }
     void enterRoom() { app.model->enter(ticketFor(), QStringLiteral("Tara"), MediaStart {}); }
 
@@ -90,9 +89,9 @@ TEST(SettingsPrefs, AChangeThroughQmlReachesTheStoreAndEveryOtherBinding)
         })",
         QUrl());
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    std::unique_ptr<QObject> view(component.createWithInitialProperties({ { QStringLiteral("writer"),
-                                                                              QVariant::fromValue(&written) },
-        { QStringLiteral("reader"), QVariant::fromValue(&other) } }));
+    std::unique_ptr<QObject> view(
+        component.createWithInitialProperties({ { QStringLiteral("writer"), QVariant::fromValue(&written) },
+            { QStringLiteral("reader"), QVariant::fromValue(&other) } }));
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->property("seen").toBool());
 
@@ -120,8 +119,8 @@ TEST(SettingsPrefs, AChangeThroughQmlReachesTheStoreAndEveryOtherBinding)
 TEST(SettingsPageTest, AFreshPageShowsTheDefaultsAndWritesNothing)
 {
     PageFixture fixture;
-    fixture.app.model->setUser(UserProfile { QStringLiteral("u1"), QStringLiteral("ravi@example.com"),
-        QStringLiteral("Ravi"), {}, {}, {}, {} });
+    fixture.app.model->setUser(UserProfile {
+        QStringLiteral("u1"), QStringLiteral("ravi@example.com"), QStringLiteral("Ravi"), {}, {}, {}, {} });
     fixture.page.appear();
     Prefs& prefs = *fixture.app.prefs;
     EXPECT_EQ(fixture.page.sectionTitle(), QStringLiteral("General"));
@@ -132,9 +131,9 @@ TEST(SettingsPageTest, AFreshPageShowsTheDefaultsAndWritesNothing)
     EXPECT_EQ(fixture.page.signedInAs(), QStringLiteral("ravi@example.com"));
     const char* keys[] = { "general.keepAwake", "display.fullScreen", "general.confirmLeave", "display.timer",
         "display.names", "display.layout", "video.hd", "video.mirror", "video.brighten", "join.videoOff",
-        "video.background", "join.muted", "audio.recordingSound", "audio.speakerName", "share.fps",
-        "share.showCursor", "share.showOwnWindows", "share.border", "share.floatingBar", "share.optimizeVideo",
-        "share.videoPanel", "share.hideMainWindow", "share.sound", "recording.cloudFirst" };
+        "video.background", "join.muted", "audio.recordingSound", "audio.speakerName", "share.fps", "share.showCursor",
+        "share.showOwnWindows", "share.border", "share.floatingBar", "share.optimizeVideo", "share.videoPanel",
+        "share.hideMainWindow", "share.sound", "recording.cloudFirst" };
     for (const char* key : keys) {
         EXPECT_FALSE(prefs.isSaved(QString::fromLatin1(key))) << key;
     }
@@ -177,8 +176,8 @@ TEST(SettingsPageTest, PickersStoreTheirValuesAndLeaveUnknownOnesAlone)
 TEST(SettingsPageTest, SignedInAsFollowsSignOut)
 {
     PageFixture fixture;
-    fixture.app.model->setUser(UserProfile { QStringLiteral("u1"), QStringLiteral("ravi@example.com"),
-        QStringLiteral("Ravi"), {}, {}, {}, {} });
+    fixture.app.model->setUser(UserProfile {
+        QStringLiteral("u1"), QStringLiteral("ravi@example.com"), QStringLiteral("Ravi"), {}, {}, {}, {} });
     EXPECT_EQ(fixture.page.signedInAs(), QStringLiteral("ravi@example.com"));
     QSignalSpy account(&fixture.page, &SettingsPage::accountChanged);
     fixture.app.model->setUser(std::nullopt);

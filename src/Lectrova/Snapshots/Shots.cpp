@@ -60,7 +60,8 @@ QList<Shot> shots()
                 properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
             } },
         { QStringLiteral("2-settings-page"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("ShellView.qml")),
-            Phase::SignedOut, {}, [](AppModel* app, const ShotContext&, QVariantMap&) { app->setTab(AppModel::Tab::Settings); } },
+            Phase::SignedOut, {},
+            [](AppModel* app, const ShotContext&, QVariantMap&) { app->setTab(AppModel::Tab::Settings); } },
         settingsShot(QStringLiteral("8-settings-general"), QStringLiteral("General")),
         settingsShot(QStringLiteral("8-settings-background"), QStringLiteral("Background & effects")),
         settingsShot(QStringLiteral("8-settings-audio"), QStringLiteral("Audio")),

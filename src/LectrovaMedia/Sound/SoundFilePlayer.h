@@ -7,7 +7,8 @@
 namespace lectrova {
 
 // Plays a sound file to its end on the sound server's default output, or on one of its devices, through GStreamer's
-// player; a new sound replaces the one still playing. Used on the main thread; the player is let go there when its sound ends.
+// player; a new sound replaces the one still playing. Used on the main thread; the player is let go there when its
+// sound ends.
 class SoundFilePlayer {
 public:
     SoundFilePlayer();

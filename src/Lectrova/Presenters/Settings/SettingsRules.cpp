@@ -10,8 +10,7 @@ const QList<SectionLook>& sections()
         { Section::general, QStringLiteral("General"), QStringLiteral("gearshape"), 18, 0 },
         { Section::video, QStringLiteral("Video"), QStringLiteral("video"), 18, 0 },
         { Section::audio, QStringLiteral("Audio"), QStringLiteral("headphones"), 18, 0 },
-        { Section::background, QStringLiteral("Background & effects"), QStringLiteral("person.crop.rectangle"), 16,
-            0 },
+        { Section::background, QStringLiteral("Background & effects"), QStringLiteral("person.crop.rectangle"), 16, 0 },
         { Section::share, QStringLiteral("Share Screen"), QStringLiteral("rectangle.on.rectangle"), 18, 0 },
         { Section::recording, QStringLiteral("Recording"), QStringLiteral("record.circle"), 18, 0 },
         { Section::shortcuts, QStringLiteral("Keyboard shortcuts"), QStringLiteral("keyboard"), 0, 460 },
@@ -63,7 +62,8 @@ QString previewText(PreviewFront front)
 {
     switch (front) {
     case PreviewFront::inRoom:
-        return QStringLiteral("The preview is off while you are in a webinar.\nChanges apply to your live video at once.");
+        return QStringLiteral(
+            "The preview is off while you are in a webinar.\nChanges apply to your live video at once.");
     case PreviewFront::cameraDenied: return QStringLiteral("Camera access is off for Lectrova");
     case PreviewFront::picture: return {};
     case PreviewFront::noCamera: return QStringLiteral("No camera found");
@@ -74,7 +74,8 @@ QString previewText(PreviewFront front)
 QString microphoneNote(bool roomOpen, bool micDenied)
 {
     if (roomOpen) {
-        return QStringLiteral("To change the microphone during a webinar, use the arrow next to the microphone button.");
+        return QStringLiteral(
+            "To change the microphone during a webinar, use the arrow next to the microphone button.");
     }
     return micDenied ? QStringLiteral("Microphone access is off for Lectrova.")
                      : QStringLiteral("Speak: the bar should move.");

@@ -173,15 +173,15 @@ bool SettingsPage::roomOpen() const
 
 bool SettingsPage::showsPicture() const
 {
-    return SettingsRules::previewFront(roomOpen(), m_devices->cameraAccess() == DeviceModel::Access::Denied,
-               m_devices->cameras()->rowCount())
+    return SettingsRules::previewFront(
+               roomOpen(), m_devices->cameraAccess() == DeviceModel::Access::Denied, m_devices->cameras()->rowCount())
         == SettingsRules::PreviewFront::picture;
 }
 
 QString SettingsPage::previewText() const
 {
-    return SettingsRules::previewText(SettingsRules::previewFront(roomOpen(),
-        m_devices->cameraAccess() == DeviceModel::Access::Denied, m_devices->cameras()->rowCount()));
+    return SettingsRules::previewText(SettingsRules::previewFront(
+        roomOpen(), m_devices->cameraAccess() == DeviceModel::Access::Denied, m_devices->cameras()->rowCount()));
 }
 
 QStringList SettingsPage::speakerOptions() const
@@ -224,8 +224,9 @@ QStringList SettingsPage::layoutOptions() const
 
 int SettingsPage::layoutIndex() const
 {
-    return prefs() ? SettingsRules::optionIndex(SettingsRules::layouts(), prefs()->value(QStringLiteral("display.layout")))
-                   : -1;
+    return prefs()
+        ? SettingsRules::optionIndex(SettingsRules::layouts(), prefs()->value(QStringLiteral("display.layout")))
+        : -1;
 }
 
 QString SettingsPage::signedInAs() const
@@ -269,8 +270,9 @@ QStringList SettingsPage::frameRateOptions() const
 
 int SettingsPage::frameRateIndex() const
 {
-    return prefs() ? SettingsRules::optionIndex(SettingsRules::frameRates(), prefs()->value(QStringLiteral("share.fps")))
-                   : -1;
+    return prefs()
+        ? SettingsRules::optionIndex(SettingsRules::frameRates(), prefs()->value(QStringLiteral("share.fps")))
+        : -1;
 }
 
 QString SettingsPage::recordingsFolder() const

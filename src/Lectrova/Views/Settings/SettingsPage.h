@@ -2,9 +2,9 @@
 
 #include "Lectrova/Desktop/ResourceSounds.h"
 #include "Lectrova/Devices/DeviceModel.h"
-#include "Lectrova/Presenters/Settings/SettingsRules.h"
 #include "Lectrova/Prefs/Backgrounds.h"
 #include "Lectrova/Prefs/Prefs.h"
+#include "Lectrova/Presenters/Settings/SettingsRules.h"
 #include "Lectrova/Views/Controls/AppBound.h"
 
 #include <QList>
