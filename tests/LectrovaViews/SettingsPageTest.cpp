@@ -1,4 +1,5 @@
 #include "AppModelTestSupport.h"
+#include "SoundServerSupport.h"
 
 #include "Lectrova/Devices/CaptureSession.h"
 #include "Lectrova/Devices/DeviceModel.h"
@@ -349,4 +350,39 @@ TEST(SettingsPageTest, SpeakerChoiceAndTest)
     }
     fixture.page.chooseSpeaker(0);
     EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), QString());
+}
+
+// Two speakers of the same name: both are offered, both store that name, and the test sound plays on the first of
+// them; a speaker no longer listed sends it to the system's output.
+TEST(SettingsPageTest, TestSoundPlaysOnTheFirstSpeakerOfTheStoredName)
+{
+    if (!soundServerRunning()) {
+        GTEST_SKIP() << "no sound server; run inside scripts/with-desktop";
+    }
+    const QString twin = QStringLiteral("Settings twin %1").arg(QCoreApplication::applicationPid());
+    const SoundServerDevice first(SoundServerDevice::Kind::sink, QStringLiteral("settings_twin_a"), twin);
+    const SoundServerDevice second(SoundServerDevice::Kind::sink, QStringLiteral("settings_twin_b"), twin);
+    ASSERT_TRUE(first.isReady() && second.isReady());
+
+    PageFixture fixture;
+    fixture.page.appear();
+    fixture.page.setSection(int(SettingsPage::Section::audio));
+    const QStringList options = fixture.page.speakerOptions();
+    EXPECT_EQ(options.count(twin), 2);
+    fixture.page.chooseSpeaker(int(options.lastIndexOf(twin)));
+    EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), twin);
+    EXPECT_EQ(fixture.page.speakerIndex(), options.indexOf(twin)) << "a name stands for its first speaker";
+
+    fixture.page.testSpeaker();
+    EXPECT_EQ(fixture.page.testedOn(), first.name());
+    EXPECT_TRUE(spinUntil([&] {
+        return streamDevicesOfThisProcess(SoundServerDevice::Kind::sink).contains(first.name());
+    })) << "the test sound plays on the chosen speaker";
+    EXPECT_FALSE(streamDevicesOfThisProcess(SoundServerDevice::Kind::sink).contains(second.name()));
+
+    fixture.app.prefs->setAudioSpeakerName(QStringLiteral("Unplugged"));
+    fixture.page.testSpeaker();
+    EXPECT_EQ(fixture.page.testedOn(), QString()) << "the system's output";
+    EXPECT_EQ(fixture.page.speakerIndex(), -1);
+    EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), QStringLiteral("Unplugged")) << "kept as stored";
 }
