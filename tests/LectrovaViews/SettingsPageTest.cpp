@@ -15,10 +15,15 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Lectrova_SettingsPlugin)
 
 using namespace lectrova;
 using namespace lectrova::test;
@@ -385,4 +390,44 @@ TEST(SettingsPageTest, TestSoundPlaysOnTheFirstSpeakerOfTheStoredName)
     EXPECT_EQ(fixture.page.testedOn(), QString()) << "the system's output";
     EXPECT_EQ(fixture.page.speakerIndex(), -1);
     EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), QStringLiteral("Unplugged")) << "kept as stored";
+}
+
+// The Video section's preview shows the page's camera as the room will get it, mirrored while "Mirror my video" is
+// on; the switch flips it at once.
+TEST(SettingsPageTest, VideoPreviewShowsTheCameraAndFollowsTheMirrorSwitch)
+{
+    PageFixture fixture;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Settings/SettingsView.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(fixture.app.model.get()) },
+            { QStringLiteral("section"), QStringLiteral("Video") },
+            { QStringLiteral("devices"), QVariant::fromValue<QObject*>(fixture.devices.get()) } }));
+    auto* view = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_TRUE(view);
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(800, 600);
+    view->setParentItem(window.contentItem());
+    view->setSize(QSizeF(800, 600));
+    window.show();
+    ASSERT_TRUE(fixture.opens(camera1, noDevice));
+
+    // The preview is 448 x 252 at the top of the section (24 + title + 18 from the pane's corner).
+    const QPoint preview(211 + 24, 24 + 24 + 18);
+    const QPoint leftTop = preview + QPoint(112, 63);
+    const QPoint rightTop = preview + QPoint(336, 63);
+    const auto colourAt = [&](QPoint at) { return window.grabWindow().pixelColor(at); };
+    const auto isRed = [](QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; };
+    const auto isGreen = [](QColor c) { return c.green() > 150 && c.red() < 90 && c.blue() < 90; };
+    EXPECT_TRUE(spinUntil([&] { return isGreen(colourAt(leftTop)) && isRed(colourAt(rightTop)); }))
+        << "mirrored: the camera's red left quarter shows on the right; seen " << colourAt(leftTop).name().toStdString()
+        << " " << colourAt(rightTop).name().toStdString();
+
+    fixture.app.prefs->setVideoMirror(false);
+    EXPECT_TRUE(spinUntil([&] { return isRed(colourAt(leftTop)) && isGreen(colourAt(rightTop)); }))
+        << "seen " << colourAt(leftTop).name().toStdString() << " " << colourAt(rightTop).name().toStdString();
+    made.reset();
 }

@@ -45,15 +45,7 @@ SettingsPage::SettingsPage(DeviceModel* devices, QObject* parent)
     : AppBound(parent)
     , m_devices(devices ? devices : new DeviceModel(this))
 {
-    // The level and the permission change what the audio section says.
-    connect(m_devices, &DeviceModel::micAccessChanged, this, &SettingsPage::micStateChanged);
-    connect(m_devices, &DeviceModel::cameraAccessChanged, this, &SettingsPage::previewChanged);
-    connect(m_devices->cameras(), &QAbstractItemModel::modelReset, this, &SettingsPage::previewChanged);
-    connect(m_devices->cameras(), &QAbstractItemModel::rowsInserted, this, &SettingsPage::previewChanged);
-    connect(m_devices->cameras(), &QAbstractItemModel::rowsRemoved, this, &SettingsPage::previewChanged);
-    connect(m_devices->mics(), &QAbstractItemModel::modelReset, this, &SettingsPage::micStateChanged);
-    connect(m_devices->mics(), &QAbstractItemModel::rowsInserted, this, &SettingsPage::micStateChanged);
-    connect(m_devices->mics(), &QAbstractItemModel::rowsRemoved, this, &SettingsPage::micStateChanged);
+    watchDevices();
     m_items = Backgrounds::all();
 }
 
@@ -62,6 +54,44 @@ SettingsPage::~SettingsPage()
     if (m_devices) {
         m_devices->stop();
     }
+}
+
+void SettingsPage::watchDevices()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_deviceWatches)) {
+        disconnect(connection);
+    }
+    m_deviceWatches.clear();
+    const auto watch
+        = [this](auto sender, auto signal, auto slot) { m_deviceWatches.append(connect(sender, signal, this, slot)); };
+    // The permissions and the device lists change what the preview and the audio section say.
+    watch(m_devices.get(), &DeviceModel::micAccessChanged, &SettingsPage::micStateChanged);
+    watch(m_devices.get(), &DeviceModel::cameraAccessChanged, &SettingsPage::previewChanged);
+    for (DeviceListModel* list : { m_devices->cameras(), m_devices->mics() }) {
+        const auto told = list == m_devices->cameras() ? &SettingsPage::previewChanged : &SettingsPage::micStateChanged;
+        watch(list, &QAbstractItemModel::modelReset, told);
+        watch(list, &QAbstractItemModel::rowsInserted, told);
+        watch(list, &QAbstractItemModel::rowsRemoved, told);
+    }
+}
+
+void SettingsPage::setDevices(DeviceModel* devices)
+{
+    if (!devices || devices == m_devices) {
+        return;
+    }
+    if (m_devices) {
+        m_devices->stop();
+        if (m_devices->parent() == this) {
+            m_devices->deleteLater();
+        }
+    }
+    m_devices = devices;
+    watchDevices();
+    Q_EMIT devicesChanged();
+    Q_EMIT previewChanged();
+    Q_EMIT micStateChanged();
+    syncDevices();
 }
 
 void SettingsPage::bind()

@@ -35,7 +35,8 @@ class SettingsPage : public AppBound {
     Q_PROPERTY(int spacing READ spacing NOTIFY sectionChanged)
     Q_PROPERTY(int maxWidth READ maxWidth NOTIFY sectionChanged)
     Q_PROPERTY(bool usesCamera READ usesCamera NOTIFY sectionChanged)
-    Q_PROPERTY(lectrova::DeviceModel* devices READ devices CONSTANT)
+    // Made with the page; a caller may hand its own before the page appears (a test's scripted devices).
+    Q_PROPERTY(lectrova::DeviceModel* devices READ devices WRITE setDevices NOTIFY devicesChanged)
     Q_PROPERTY(lectrova::Prefs* prefs READ prefs NOTIFY appChanged)
     Q_PROPERTY(bool roomOpen READ roomOpen NOTIFY roomOpenChanged)
     // Video.
@@ -81,6 +82,7 @@ public:
     [[nodiscard]] int maxWidth() const;
     [[nodiscard]] bool usesCamera() const;
     [[nodiscard]] DeviceModel* devices() const { return m_devices; }
+    void setDevices(DeviceModel* devices);
     [[nodiscard]] Prefs* prefs() const;
     [[nodiscard]] bool roomOpen() const;
 
@@ -131,6 +133,7 @@ public:
 
 Q_SIGNALS:
     void liveChanged();
+    void devicesChanged();
     void sectionChanged();
     void roomOpenChanged();
     void previewChanged();
@@ -149,10 +152,12 @@ protected:
 private:
     // Opens or closes the page's camera and microphone for what is shown now.
     void syncDevices();
+    void watchDevices();
     void refreshSpeakers();
     void reloadBackgrounds();
 
     QPointer<DeviceModel> m_devices;
+    QList<QMetaObject::Connection> m_deviceWatches;
     bool m_live = true;
     bool m_shown = false;
     Section m_section = Section::general;

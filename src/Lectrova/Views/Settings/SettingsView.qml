@@ -13,6 +13,8 @@ Item {
     property string section: "General"
     // False keeps the camera and the microphone off whatever is shown (the snapshot mode).
     property bool live: true
+    // Devices of the caller's in place of the page's own (a test's scripted camera); none: the page makes its own.
+    property QtObject devices: null
     readonly property alias page: page
 
     SettingsPage {
@@ -22,7 +24,11 @@ Item {
         sectionTitle: view.section
     }
 
-    Component.onCompleted: page.appear()
+    Component.onCompleted: {
+        if (view.devices)
+            page.devices = view.devices;
+        page.appear();
+    }
     Component.onDestruction: page.disappear()
 
     Rectangle {
