@@ -10,6 +10,10 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include <libheif/heif.h>
+
+#include <memory>
+
 using namespace lectrova;
 
 namespace {
@@ -252,3 +256,60 @@ TEST_F(BackgroundsTest, HostileIdentifiersReachNothingOutsideTheFolder)
 }
 
 } // namespace
+
+namespace {
+
+// Writes a HEIC picture (HEVC, as phones make them): left half red, right half blue. False when this machine's
+// libheif has no HEVC encoder.
+bool writeHeic(const QString& path, QSize size)
+{
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    heif_encoder* rawEncoder = nullptr;
+    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code != heif_error_Ok) {
+        return false;
+    }
+    const std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(rawEncoder, heif_encoder_release);
+    heif_encoder_set_lossy_quality(encoder.get(), 90);
+    heif_image* rawImage = nullptr;
+    if (heif_image_create(size.width(), size.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &rawImage).code
+        != heif_error_Ok) {
+        return false;
+    }
+    const std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    heif_image_add_plane(image.get(), heif_channel_interleaved, size.width(), size.height(), 8);
+    int stride = 0;
+    uint8_t* pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            uint8_t* pixel = pixels + y * stride + x * 3;
+            const bool left = x < size.width() / 2;
+            pixel[0] = left ? 255 : 0;
+            pixel[1] = 0;
+            pixel[2] = left ? 0 : 255;
+        }
+    }
+    return heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr).code == heif_error_Ok
+        && heif_context_write_to_file(context.get(), QFile::encodeName(path).constData()).code == heif_error_Ok;
+}
+
+} // namespace
+
+TEST_F(BackgroundsTest, HeicPhotoIsImportedAsJpeg)
+{
+    const QString from = sources.filePath(QStringLiteral("Holiday.HEIC"));
+    if (!writeHeic(from, { 200, 100 })) {
+        GTEST_SKIP() << "this libheif cannot encode HEVC";
+    }
+    const std::optional<QString> id = Backgrounds::add(from);
+    ASSERT_EQ(id, QStringLiteral("file:Holiday.jpg"));
+    const QImage shown = Backgrounds::image(*id);
+    ASSERT_EQ(shown.size(), QSize(200, 100));
+    EXPECT_TRUE(near(shown.pixel(30, 50), qRgb(255, 0, 0), 50));
+    EXPECT_TRUE(near(shown.pixel(170, 50), qRgb(0, 0, 255), 50));
+    EXPECT_FALSE(Backgrounds::thumbnail(*id).isNull());
+
+    // A file that only says it is HEIC imports nothing.
+    const QString fake = sources.filePath(QStringLiteral("fake.heic"));
+    writeFile(fake, "not a picture");
+    EXPECT_FALSE(Backgrounds::add(fake).has_value());
+}

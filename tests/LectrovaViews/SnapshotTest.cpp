@@ -72,6 +72,10 @@ const QColor black(0, 0, 0);
 const QColor red(220, 30, 30);
 const QColor green(30, 200, 30);
 const QColor blue(30, 30, 220);
+// The settings page: the chosen section's tint over the sidebar, the camera preview's dark back, the brand blue.
+const QColor sectionTint(222, 227, 250);
+const QColor previewBack(28, 28, 28);
+const QColor brandBlue(82, 113, 255);
 
 const QList<Expected> expected {
     // The splash's gradient from navy in the top-left corner to the action blue in the bottom-right one.
@@ -98,6 +102,23 @@ const QList<Expected> expected {
     // scripted tone; the enabled Join Webinar button.
     { "5-pre-join", { 1120, 720 }, { { { 200, 280 }, green }, { { 550, 280 }, red }, { { 550, 420 }, blue } },
         { { { 640, 470, 350, 30 }, success, 600 }, { { 710, 500, 280, 45 }, action, 4000 } } },
+    // The settings tab beside the rail: the sidebar with General tinted, the divider, the white pane; the four
+    // switches that are on by default in General.
+    { "2-settings-page", { 1120, 720 },
+        { { { 200, 400 }, pageBg }, { { 287, 300 }, border }, { { 700, 500 }, white }, { { 270, 20 }, sectionTint } },
+        { { { 312, 88, 16, 116 }, action, 600 }, { { 87, 10, 190, 32 }, sectionTint, 4000 } } },
+    { "8-settings-general", { 800, 600 },
+        { { { 5, 300 }, pageBg }, { { 210, 300 }, border }, { { 600, 550 }, white }, { { 195, 20 }, sectionTint } },
+        { { { 235, 88, 16, 116 }, action, 600 }, { { 235, 24, 80, 22 }, navy, 100 } } },
+    // The preview's dark back with no camera, "None" chosen with its blue ring, the Studio blue and Warm presets.
+    { "8-settings-background", { 800, 600 },
+        { { { 300, 150 }, previewBack }, { { 236, 400 }, brandBlue }, { { 585, 440 }, action },
+            { { 300, 520 }, QColor(209, 121, 83) } },
+        { { { 235, 378, 132, 74 }, brandBlue, 1000 } } },
+    // The empty level bar (nothing captured), "Play a sound when a recording starts or stops" on.
+    { "8-settings-audio", { 800, 600 },
+        { { { 400, 240 }, pageBg }, { { 5, 300 }, pageBg }, { { 195, 90 }, sectionTint } },
+        { { { 235, 339, 16, 16 }, action, 150 } } },
     // The host's console on white: the live poll's red pill and End button, the blue "New poll" at the foot.
     { "11-polls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 30, 568 }, action } },
         { { { 250, 155, 60, 35 }, live, 40 }, { { 225, 330, 80, 40 }, danger, 300 } } },

@@ -29,6 +29,7 @@ Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_VideoPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_PollsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ReplayPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_SettingsPlugin)
 
 namespace lectrova {
 

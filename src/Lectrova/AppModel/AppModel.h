@@ -155,6 +155,8 @@ public:
     void setJoinError(std::optional<QString> text);
     [[nodiscard]] APIClient& client() const { return *m_client; }
     [[nodiscard]] const ServerConfig& config() const { return m_config; }
+    // The desktop the model opens, copies and keeps awake through; the settings page opens folders through it.
+    [[nodiscard]] Desktop& desktop() const { return *m_desktop; }
     [[nodiscard]] QUrl webUrl() const { return m_config.web; }
     [[nodiscard]] const std::shared_ptr<Prefs>& prefs() const { return m_prefs; }
     [[nodiscard]] const QString& deviceId() const { return m_deviceId; }

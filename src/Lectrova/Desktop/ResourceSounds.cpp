@@ -15,6 +15,11 @@ ResourceSounds::~ResourceSounds() = default;
 
 bool ResourceSounds::play(const QString& name)
 {
+    return playOn(name, {});
+}
+
+bool ResourceSounds::playOn(const QString& name, const QString& device)
+{
     if (name.isEmpty() || name.contains(u'/')) {
         return false;
     }
@@ -32,7 +37,7 @@ bool ResourceSounds::play(const QString& name)
     if (!QFile::exists(file) && !QFile::copy(resource, file)) {
         return false;
     }
-    return m_player.play(file);
+    return m_player.play(file, device);
 }
 
 } // namespace lectrova

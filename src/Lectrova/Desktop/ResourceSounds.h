@@ -17,6 +17,8 @@ public:
     ~ResourceSounds() override;
 
     bool play(const QString& name) override;
+    // On the sound server's device of that name; the default output for an empty name.
+    bool playOn(const QString& name, const QString& device);
     // A sound is still playing.
     [[nodiscard]] bool playing() const { return m_player.playing(); }
 

@@ -12,7 +12,10 @@
 #include <QPainter>
 #include <QStandardPaths>
 
+#include <libheif/heif.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace lectrova::Backgrounds {
 
@@ -68,9 +71,46 @@ QImage presetPicture(const Preset& preset)
     return picture;
 }
 
+// A HEIC picture's primary image, turned and mirrored as the file says; null when it cannot be decoded.
+QImage readHeic(const QString& path)
+{
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    if (!context
+        || heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
+            != heif_error_Ok) {
+        return {};
+    }
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) {
+        return {};
+    }
+    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
+        rawHandle, heif_image_handle_release);
+    heif_image* rawImage = nullptr;
+    // The default decoding options apply the file's rotation and mirroring.
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+        != heif_error_Ok) {
+        return {};
+    }
+    const std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!pixels || width <= 0 || height <= 0) {
+        return {};
+    }
+    // A deep copy: the decoded planes go with the image.
+    return QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
+}
+
 // Reads a picture upright, as the orientation recorded in the file says.
 QImage readUpright(const QString& path)
 {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("heic") || suffix == QLatin1String("heif")) {
+        return readHeic(path);
+    }
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.read();

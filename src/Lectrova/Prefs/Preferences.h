@@ -35,6 +35,9 @@ public:
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
+    // Which settings the store reads: its file, or empty for the application's.
+    [[nodiscard]] const QString& settingsFile() const { return m_settingsFile; }
+
 private:
     QString m_settingsFile; // empty: the application's settings
     std::shared_ptr<Registered> m_registered;

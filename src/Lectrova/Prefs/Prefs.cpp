@@ -7,6 +7,9 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 
+#include <algorithm>
+#include <vector>
+
 namespace lectrova {
 
 Prefs::Prefs(QObject* parent)
@@ -14,10 +17,27 @@ Prefs::Prefs(QObject* parent)
 {
 }
 
+namespace {
+
+// Every living Prefs, so that a write reaches all of those over the same settings. Main thread only.
+std::vector<Prefs*>& living()
+{
+    static std::vector<Prefs*> all;
+    return all;
+}
+
+} // namespace
+
 Prefs::Prefs(Preferences store, QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
 {
+    living().push_back(this);
+}
+
+Prefs::~Prefs()
+{
+    std::erase(living(), this);
 }
 
 std::shared_ptr<Prefs> Prefs::inFile(const QString& file)
@@ -40,13 +60,25 @@ std::optional<QString> Prefs::text(const QString& key) const
 void Prefs::setValue(const QString& key, const QVariant& value)
 {
     m_store.setValue(key, value);
-    tell(key);
+    tellAll(key);
 }
 
 void Prefs::remove(const QString& key)
 {
     m_store.remove(key);
-    tell(key);
+    tellAll(key);
+}
+
+void Prefs::tellAll(const QString& key)
+{
+    // A copy: a listener may make or drop a Prefs while it is told.
+    const std::vector<Prefs*> all = living();
+    for (Prefs* prefs : all) {
+        if (std::find(living().begin(), living().end(), prefs) != living().end()
+            && prefs->m_store.settingsFile() == m_store.settingsFile()) {
+            prefs->tell(key);
+        }
+    }
 }
 
 void Prefs::tell(const QString& key)

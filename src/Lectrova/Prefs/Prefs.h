@@ -34,7 +34,8 @@ public:                                                                         
 // hands it to its models and windows; a test makes its own over a settings file of its own.
 //
 // A property's name is its key without the dots, each letter after a dot in capitals ("video.hd" is `videoHd`).
-// Writes through this object tell both `changed(key)` and the key's own signal.
+// A write through any Prefs tells `changed(key)` and the key's own signal on every Prefs over the same settings, so
+// a view bound to one sees a change made through another at once.
 class Prefs : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -82,6 +83,7 @@ public:
     // Over the application's settings and the defaults registered in this process.
     explicit Prefs(QObject* parent = nullptr);
     explicit Prefs(Preferences store, QObject* parent = nullptr);
+    ~Prefs() override;
     // A store of its own in that settings file, with the sharing and general defaults registered in it alone.
     [[nodiscard]] static std::shared_ptr<Prefs> inFile(const QString& file);
 
@@ -120,6 +122,8 @@ private:
     }
     // Tells `changed` and the key's own signal, when the key has one.
     void tell(const QString& key);
+    // Tells every Prefs over the same settings.
+    void tellAll(const QString& key);
 
     Preferences m_store;
 };

@@ -78,6 +78,13 @@ PlaybackInfo playback(const QString& status, std::optional<double> secondsUntilS
     return info;
 }
 
+// The settings page on one section, not live: camera and microphone stay off.
+Shot settingsShot(const QString& name, const QString& section)
+{
+    return { name, QSize(800, 600), view(QStringLiteral("Settings"), QStringLiteral("SettingsView.qml")),
+        AppModel::Phase::SignedIn, { { QStringLiteral("section"), section }, { QStringLiteral("live"), false } }, {} };
+}
+
 } // namespace
 
 QList<Shot> shots()
@@ -168,6 +175,12 @@ QList<Shot> shots()
             [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
                 replayIn(app, context, properties, playback(QStringLiteral("waiting"), 59.9));
             } },
+        { QStringLiteral("2-settings-page"), mainWindow, view(QStringLiteral("Main"), QStringLiteral("ShellView.qml")),
+            Phase::SignedOut, {},
+            [](AppModel* app, const ShotContext&, QVariantMap&) { app->setTab(AppModel::Tab::Settings); } },
+        settingsShot(QStringLiteral("8-settings-general"), QStringLiteral("General")),
+        settingsShot(QStringLiteral("8-settings-background"), QStringLiteral("Background & effects")),
+        settingsShot(QStringLiteral("8-settings-audio"), QStringLiteral("Audio")),
     };
 }
 

@@ -38,6 +38,11 @@ SoundFilePlayer::~SoundFilePlayer() = default;
 
 bool SoundFilePlayer::play(const QString& path)
 {
+    return play(path, {});
+}
+
+bool SoundFilePlayer::play(const QString& path, const QString& device)
+{
     gst::ensureInitialised();
     m_slot->current.reset();
     auto player = std::make_unique<Player>();
@@ -46,6 +51,14 @@ bool SoundFilePlayer::play(const QString& path)
         return false;
     }
     g_object_set(player->playbin.get(), "uri", QUrl::fromLocalFile(path).toEncoded().constData(), nullptr);
+    if (!device.isEmpty()) {
+        gst::GstRef<GstElement> sink = gst::makeElement("pulsesink");
+        if (!sink) {
+            return false;
+        }
+        g_object_set(sink.get(), "device", device.toUtf8().constData(), nullptr);
+        g_object_set(player->playbin.get(), "audio-sink", sink.get(), nullptr);
+    }
 
     // The end is reported on a streaming thread; the player is stopped from the main thread only, and only the
     // sound that ended: a report of a sound already replaced must not end the newer one.

@@ -78,6 +78,16 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("arrow.up.left.and.arrow.down.right"), 0xe56b }, // zoom_out_map
         { QStringLiteral("plus.rectangle"), 0xe146 }, // add_box
         { QStringLiteral("minus.rectangle"), 0xe909 }, // indeterminate_check_box
+        // Settings page.
+        { QStringLiteral("gearshape"), 0xe8b8 }, // settings
+        { QStringLiteral("video"), 0xe04b }, // videocam
+        { QStringLiteral("headphones"), 0xe310 }, // headset
+        { QStringLiteral("person.crop.rectangle"), 0xe851 }, // account_box
+        { QStringLiteral("rectangle.on.rectangle"), 0xe0e2 }, // screen_share
+        { QStringLiteral("record.circle"), 0xe837 }, // radio_button_checked
+        { QStringLiteral("keyboard"), 0xe312 }, // keyboard
+        { QStringLiteral("nosign"), 0xe14b }, // block
+        { QStringLiteral("drop.halffull"), 0xe891 }, // invert_colors
     };
     return entries;
 }

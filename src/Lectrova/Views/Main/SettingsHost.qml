@@ -1,16 +1,7 @@
 import QtQuick
-import Lectrova.Style
+import Lectrova.Settings
 
-// Where the settings page goes; the page itself comes with the settings window's own work.
-Item {
-    required property QtObject app
-
-    Text {
-        x: 28
-        y: 28
-        text: "Settings"
-        font.pixelSize: 22
-        font.weight: Font.DemiBold
-        color: Brand.navy
-    }
+// The settings tab's page: made each time the tab is shown, so it opens at General with devices of its own.
+SettingsView {
+    id: host
 }

@@ -1,0 +1,46 @@
+import QtQuick
+import Lectrova.Style
+import Lectrova.Video
+import Lectrova.Room
+
+// The camera as others will see it, after the camera effects: 448 x 252 with rounded corners, or a line that says
+// why there is no picture.
+Item {
+    id: area
+
+    required property QtObject page
+
+    width: 448
+    height: 252
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0.11, 0.11, 0.11, 1)
+    }
+
+    Loader {
+        objectName: "livePicture"
+        anchors.fill: parent
+        active: area.page.showsPicture
+        sourceComponent: ProcessedPreview {
+            session: area.page.devices.session
+            mirrored: area.page.prefs ? area.page.prefs.videoMirror : true
+        }
+    }
+
+    Text {
+        objectName: "previewText"
+        anchors.centerIn: parent
+        visible: !area.page.showsPicture
+        text: area.page.previewText
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: 13
+        color: Brand.stageMuted
+    }
+
+    RoundedCorners {
+        anchors.fill: parent
+        radius: 12
+        color: "white"
+    }
+}

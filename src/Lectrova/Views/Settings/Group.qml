@@ -1,0 +1,16 @@
+import QtQuick
+import Lectrova.Style
+
+// A titled block of a section: the title, then the block's rows, 9 apart.
+Column {
+    property string title
+
+    spacing: 9
+
+    Text {
+        text: parent.title
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        color: Brand.secondary
+    }
+}

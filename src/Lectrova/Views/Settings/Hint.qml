@@ -1,0 +1,10 @@
+import QtQuick
+import Lectrova.Style
+
+// A footnote: small secondary text that wraps over as many lines as it needs.
+Text {
+    width: parent ? Math.min(implicitWidth, parent.width) : implicitWidth
+    font.pixelSize: 12
+    color: Brand.secondary
+    wrapMode: Text.Wrap
+}

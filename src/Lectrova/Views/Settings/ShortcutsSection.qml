@@ -1,0 +1,53 @@
+import QtQuick
+import Lectrova.Style
+
+// Keyboard shortcuts: what each key does, for reading only.
+Column {
+    id: section
+
+    required property QtObject page
+
+    Repeater {
+        model: section.page.shortcuts
+
+        Column {
+            required property var modelData
+            width: section.width
+
+            Item {
+                width: parent.width
+                height: 38
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.description
+                    font.pixelSize: 13
+                    color: Brand.navy
+                }
+                Rectangle {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: keys.implicitWidth + 16
+                    height: 24
+                    radius: 6
+                    color: Brand.pageBg
+
+                    Text {
+                        id: keys
+                        anchors.centerIn: parent
+                        text: modelData.keys
+                        font.family: "monospace"
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: Brand.navy
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Brand.border
+            }
+        }
+    }
+}
