@@ -11,13 +11,17 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace lectrova::test;
 
@@ -36,10 +40,11 @@ QString xdo(const QStringList& arguments, int timeoutMs = 15000)
 }
 
 // The program under test, pointed at the stand-in service, on the real display with its own runtime folder (so
-// its single-instance socket is its own).
+// its single-instance socket is its own) and its own keyring item (so its session is its own: every stand-in of
+// the desktop's tests is on 127.0.0.1, which the program would give one item).
 class Program {
 public:
-    Program(const QUrl& service, const QString& runtime, const QStringList& links = {})
+    Program(const QUrl& service, const QString& runtime, const QString& keyring, const QStringList& links = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -48,7 +53,9 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(LECTROVA_TEST_PROGRAM),
-            QStringList { QStringLiteral("--service"), service.toString(QUrl::RemoveUserInfo) } + links);
+            QStringList { QStringLiteral("--service"), service.toString(QUrl::RemoveUserInfo),
+                QStringLiteral("--keyring-service"), keyring }
+                + links);
     }
     ~Program()
     {
@@ -112,33 +119,46 @@ QString windowNamed(const QString& title, int timeoutMs = 15000)
     return {};
 }
 
-// Where the window is on the screen.
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+Connection connectToDisplay()
+{
+    Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0) {
+        return Connection(nullptr, &xcb_disconnect);
+    }
+    return connection;
+}
+
+// Where the window's own area (without the window manager's frame) is on the screen. Asked of the X server itself:
+// xdotool's "getwindowgeometry" counts the frame's title bar twice under a reparenting window manager, so its area
+// reaches past the window's foot into whatever lies below it.
 QRect windowGeometry(const QString& window)
 {
-    QRect geometry;
-    for (const QString& line :
-        xdo({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window }).split(QLatin1Char('\n'))) {
-        const QString key = line.section(QLatin1Char('='), 0, 0);
-        const int value = line.section(QLatin1Char('='), 1).toInt();
-        if (key == QLatin1String("X")) {
-            geometry.moveLeft(value);
-        } else if (key == QLatin1String("Y")) {
-            geometry.moveTop(value);
-        } else if (key == QLatin1String("WIDTH")) {
-            geometry.setWidth(value);
-        } else if (key == QLatin1String("HEIGHT")) {
-            geometry.setHeight(value);
-        }
+    const Connection connection = connectToDisplay();
+    bool isNumber = false;
+    const auto id = static_cast<xcb_window_t>(window.toULong(&isNumber));
+    if (!connection || !isNumber) {
+        return {};
     }
-    return geometry;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> size(
+        xcb_get_geometry_reply(connection.get(), xcb_get_geometry(connection.get(), id), nullptr), &std::free);
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+        xcb_translate_coordinates_reply(
+            connection.get(), xcb_translate_coordinates(connection.get(), id, screen->root, 0, 0), nullptr),
+        &std::free);
+    if (!size || !place) {
+        return {};
+    }
+    return { place->dst_x, place->dst_y, size->width, size->height };
 }
 
 // What the display shows in `area`, read back from the X server as the user would see it.
 QImage grabScreen(const QRect& area)
 {
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(nullptr, nullptr), &xcb_disconnect);
-    if (xcb_connection_has_error(connection.get()) != 0) {
+    const Connection connection = connectToDisplay();
+    if (!connection) {
         return {};
     }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
@@ -178,6 +198,69 @@ std::pair<int, QPoint> colourArea(const QImage& image, const QColor& wanted)
     return { count, count ? QPoint(int(sumX / count), int(sumY / count)) : QPoint() };
 }
 
+// The middle of the widest run of pixels near `wanted` in the band of rows where such runs are widest: a button of
+// that colour, whatever smaller specks of it lie elsewhere. Nothing when no pixel is near it.
+std::optional<QPoint> widestBlock(const QImage& image, const QColor& wanted)
+{
+    // The widest run of each row, as its first column and its width.
+    std::vector<std::pair<int, int>> runs(size_t(image.height()), { 0, 0 });
+    for (int y = 0; y < image.height(); ++y) {
+        int start = 0;
+        for (int x = 0; x <= image.width(); ++x) {
+            if (x < image.width() && near(image.pixelColor(x, y), wanted, 12)) {
+                continue;
+            }
+            if (x - start > runs[size_t(y)].second) {
+                runs[size_t(y)] = { start, x - start };
+            }
+            start = x + 1;
+        }
+    }
+    const auto widest
+        = std::max_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (widest == runs.end() || widest->second == 0) {
+        return std::nullopt;
+    }
+    // The rows around it whose runs are about as wide: the block's height.
+    const auto wideEnough = [&](size_t row) { return runs[row].second * 10 >= widest->second * 9; };
+    size_t top = size_t(widest - runs.begin());
+    size_t bottom = top;
+    while (top > 0 && wideEnough(top - 1)) {
+        --top;
+    }
+    while (bottom + 1 < runs.size() && wideEnough(bottom + 1)) {
+        ++bottom;
+    }
+    const size_t middle = (top + bottom) / 2;
+    return QPoint(runs[middle].first + runs[middle].second / 2, int(middle));
+}
+
+// The keys (key codes) and pointer buttons held down on the display; empty when none is.
+QString heldDown()
+{
+    const Connection connection = connectToDisplay();
+    if (!connection) {
+        return QStringLiteral("(no display)");
+    }
+    QStringList held;
+    const std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keys(
+        xcb_query_keymap_reply(connection.get(), xcb_query_keymap(connection.get()), nullptr), &std::free);
+    for (int code = 0; keys && code < 256; ++code) {
+        if ((keys->keys[code / 8] & (1U << (code % 8))) != 0) {
+            held.append(QStringLiteral("key %1").arg(code));
+        }
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+        xcb_query_pointer_reply(connection.get(), xcb_query_pointer(connection.get(), screen->root), nullptr),
+        &std::free);
+    const uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+    if (pointer && (pointer->mask & buttons) != 0) {
+        held.append(QStringLiteral("buttons 0x%1").arg(pointer->mask & buttons, 0, 16));
+    }
+    return held.join(QStringLiteral(", "));
+}
+
 bool windowGone(const QString& title)
 {
     return spinUntil(
@@ -189,8 +272,8 @@ bool windowGone(const QString& title)
         std::chrono::seconds(10));
 }
 
-// The stand-in service and a runtime folder of the runs' own (so their single-instance socket is theirs), on a
-// display with a window manager.
+// The stand-in service, a runtime folder of the runs' own (so their single-instance socket is theirs) and a keyring
+// item of theirs, on a display with a window manager.
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -201,10 +284,20 @@ protected:
         }
         ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(heldDown(), QString()) << "held on the display before this run";
+    }
+    void TearDown() override
+    {
+        // The display is shared by the runs one after another: a run lets go of every key and button it pressed.
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            EXPECT_EQ(heldDown(), QString()) << "left held on the display";
+        }
     }
 
     DevServer server;
     QTemporaryDir runtime;
+    const QString keyring
+        = QStringLiteral("app.lectrova.tests.end-to-end.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 };
 
 } // namespace
@@ -214,7 +307,7 @@ protected:
 // window manager, and have a second start of the program hand a "lectrova:" link to the first.
 TEST_F(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
 {
-    Program app(server.baseUrl(), runtime.path());
+    Program app(server.baseUrl(), runtime.path(), keyring);
     ASSERT_TRUE(app.next(QStringLiteral("first-frame"))) << app.seen().toStdString();
     ASSERT_TRUE(app.next(QStringLiteral("phase 1"))) << app.seen().toStdString();
     const QString main = windowNamed(QStringLiteral("Lectrova"));
@@ -256,13 +349,16 @@ TEST_F(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
         },
         std::chrono::seconds(10)))
         << "the room window never became active";
-    xdo({ QStringLiteral("key"), QStringLiteral("--window"), room, QStringLiteral("alt+F4") });
+    // Typed at the display, not sent to the window ("key --window"): the window manager closes the window as the
+    // keys go down, and xdotool, finding the window gone, would quit before letting them up; Alt and F4 would stay
+    // held for every later run on the display, turning its typing into shortcuts and its clicks into window moves.
+    xdo({ QStringLiteral("key"), QStringLiteral("alt+F4") });
     EXPECT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("none")) << app.seen().toStdString();
     EXPECT_TRUE(windowGone(*ticket));
 
     // A second start with a link hands it to the running program and ends.
     {
-        Program second(server.baseUrl(), runtime.path(), { QStringLiteral("lectrova:join/jt-attendee-live") });
+        Program second(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-attendee-live") });
         ASSERT_TRUE(second.process().waitForFinished(40000));
         EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.process().exitCode(), 0);
@@ -278,7 +374,7 @@ TEST_F(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
 // pointer enters the room.
 TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
 {
-    Program app(server.baseUrl(), runtime.path(), { QStringLiteral("lectrova:join/jt-panelist-live") });
+    Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-panelist-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
     const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
@@ -301,9 +397,11 @@ TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
     ASSERT_TRUE(cameraShown) << "the preview shows no camera picture";
 
     // "Join Webinar", the one large action-blue area of the screen, enters the room.
-    const auto [blues, joinAt] = colourArea(shown, action);
+    const int blues = colourArea(shown, action).first;
     ASSERT_GT(blues, 3000) << "no enabled Join Webinar button";
-    const QPoint click = area.topLeft() + joinAt;
+    const std::optional<QPoint> joinAt = widestBlock(shown, action);
+    ASSERT_TRUE(joinAt);
+    const QPoint click = area.topLeft() + *joinAt;
     xdo({ QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()) });
     xdo({ QStringLiteral("click"), QStringLiteral("1") });
     EXPECT_EQ(app.next(QStringLiteral("room ")), QStringLiteral("Quarterly Product Update"))

@@ -59,8 +59,9 @@ void watch(AppModel& model)
 
 } // namespace
 
-// The program as the end-to-end test runs it: pointed at the local stand-in service with "--service <origin>"
-// (taken out of the arguments before the program sees them), with a short splash, telling its model's state on
+// The program as the end-to-end test runs it: pointed at the local stand-in service with "--service <origin>",
+// keeping its session in the keyring item "--keyring-service <name>" (both taken out of the arguments before the
+// program sees them), with a short splash, telling its model's state on
 // standard output, and with the scripted camera and microphone in place of the machine's on the pre-join screen.
 // Everything else is the program itself.
 int main(int argc, char** argv)
@@ -72,6 +73,10 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--service") == 0 && i + 1 < argc) {
             const QUrl origin(QString::fromLocal8Bit(argv[++i]));
             hooks.config = ServerConfig { origin, origin };
+            continue;
+        }
+        if (std::strcmp(argv[i], "--keyring-service") == 0 && i + 1 < argc) {
+            hooks.keyringService = QString::fromLocal8Bit(argv[++i]);
             continue;
         }
         rest.push_back(argv[i]);

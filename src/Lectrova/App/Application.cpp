@@ -4,6 +4,7 @@
 #include "Lectrova/App/SingleInstance.h"
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/SystemMainWindow.h"
+#include "Lectrova/KeychainTokenStore.h"
 #include "Lectrova/Prefs/Prefs.h"
 #include "Lectrova/Prefs/SharePrefs.h"
 #include "Lectrova/RoomModel/ReprisaPlayer.h"
@@ -119,6 +120,9 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
     auto roomWindow = std::make_shared<QmlRoomWindow>(mainWindow);
     AppModel::Services services;
     services.config = hooks.config;
+    if (hooks.keyringService) {
+        services.store = std::make_shared<KeychainTokenStore>(*hooks.keyringService);
+    }
     services.mainWindow = mainWindow;
     services.roomWindow = roomWindow;
     services.makeReprisa = ReprisaPlayer::factory();

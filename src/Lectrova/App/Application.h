@@ -2,6 +2,8 @@
 
 #include "LectrovaCore/Api/ServerConfig.h"
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 
@@ -9,10 +11,13 @@ namespace lectrova {
 
 class AppModel;
 
-// What the test build of the program changes: the service's addresses (the local stand-in service), and a look at
-// the application model once it is made.
+// What the test build of the program changes: the service's addresses (the local stand-in service), the keyring
+// item the session is kept in, and a look at the application model once it is made.
 struct TestHooks {
     std::optional<ServerConfig> config;
+    // In place of the one item per service address: runs of the program side by side on one desktop, each against
+    // a stand-in of its own on 127.0.0.1, would otherwise share (and end) each other's sessions.
+    std::optional<QString> keyringService;
     std::function<void(AppModel&)> watch;
 };
 
