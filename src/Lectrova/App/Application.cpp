@@ -27,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_VideoPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_PollsPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_PanesPlugin)
 
 namespace lectrova {
 

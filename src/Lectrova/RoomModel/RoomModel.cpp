@@ -263,13 +263,13 @@ bool RoomModel::send(const QJsonObject& command)
     return !m_left;
 }
 
-void RoomModel::sendChat(const QString& text, const std::optional<QString>& toId)
+bool RoomModel::sendChat(const QString& text, const std::optional<QString>& toId)
 {
     const QString body = text.trimmed();
     if (body.isEmpty()) {
-        return;
+        return false;
     }
-    send(RoomCommand::chatSend(body, QUuid::createUuid(), toId));
+    return send(RoomCommand::chatSend(body, QUuid::createUuid(), toId));
 }
 
 void RoomModel::messagePrivately(const QString& participantId)

@@ -117,7 +117,8 @@ public:
     void leave();
     // Hands a command (a RoomCommand) to the room while it is joined; false when it was dropped.
     bool send(const QJsonObject& command);
-    void sendChat(const QString& text, const std::optional<QString>& toId = std::nullopt);
+    // Sends the text trimmed; false when nothing went to the room socket (a blank text, or a room not joined).
+    bool sendChat(const QString& text, const std::optional<QString>& toId = std::nullopt);
     void messagePrivately(const QString& participantId);
     void loadSavedPolls();
 
