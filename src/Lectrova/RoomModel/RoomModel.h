@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -370,6 +371,9 @@ private:
     bool m_sharePaused = false;
     bool m_showSharePicker = false;
     int m_chatSeen = 0;
+    // The messages counted as seen, by id: a deletion and a new message while the chat is closed still leave one
+    // unread.
+    QSet<QString> m_chatSeenIds;
     bool m_busy = false;
     std::optional<QString> m_mediaNotice;
     std::shared_ptr<VideoTrack> m_localCamera;

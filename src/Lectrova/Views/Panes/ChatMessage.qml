@@ -75,26 +75,12 @@ Column {
             anchors.fill: parent
             acceptedButtons: Qt.RightButton
             enabled: message.hasMenu
-            onClicked: mouse => {
-                items.model = message.paneModel.menu(message.key)
-                menu.popup()
-            }
+            onClicked: mouse => menu.show(message.paneModel.menu(message.key), parent, mouse.x, mouse.y)
         }
     }
 
-    Menu {
+    PaneMenu {
         id: menu
-        Instantiator {
-            id: items
-            model: []
-            delegate: MenuItem {
-                required property var modelData
-                text: modelData.text
-                palette.windowText: modelData.destructive ? Brand.danger : Brand.navy
-                onTriggered: message.paneModel.choose(message.key, modelData.item)
-            }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
-        }
+        onChosen: item => message.paneModel.choose(message.key, item)
     }
 }

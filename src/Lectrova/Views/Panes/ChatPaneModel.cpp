@@ -92,16 +92,17 @@ void ChatPaneModel::refresh()
         { QStringLiteral("note"), ChatOptions::note } };
     Q_EMIT changed();
 
-    // The list follows the number of messages: a pin or an edit in place neither moves it nor counts as new.
+    // While shown, every message counts as seen, by identity. The list follows the number of messages alone: a pin
+    // or an edit in place does not move it.
     const auto& snapshot = facts.state.snapshot;
     const std::optional<qsizetype> watched = snapshot ? std::optional(snapshot->chat.size()) : std::nullopt;
+    if (m_shown && room()) {
+        room()->setChatSeen(static_cast<int>(watched.value_or(0)));
+    }
     if (watched != m_watched) {
         m_watched = watched;
-        if (m_shown && room()) {
-            room()->setChatSeen(static_cast<int>(watched.value_or(0)));
-            if (watched.value_or(0) > 0) {
-                Q_EMIT scrollToEnd();
-            }
+        if (m_shown && watched.value_or(0) > 0) {
+            Q_EMIT scrollToEnd();
         }
     }
 }

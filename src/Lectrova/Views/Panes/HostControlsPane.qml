@@ -31,6 +31,8 @@ Rectangle {
     component Section: ColumnLayout {
         id: section
         required property var part
+        // A button of the section, by its place.
+        signal pressed(int index)
         spacing: 9
 
         SectionTitle {
@@ -62,8 +64,7 @@ Rectangle {
                         enabled: action.modelData.enabled
                         font.pixelSize: 13
                         implicitHeight: 32
-                        onClicked: section.part.key === "end" ? controls.endWebinar()
-                                                              : controls.press(section.part.key, action.index)
+                        onClicked: section.pressed(action.index)
                     }
                 }
                 Component {
@@ -73,7 +74,7 @@ Rectangle {
                         enabled: action.modelData.enabled
                         font.pixelSize: 13
                         implicitHeight: 32
-                        onClicked: controls.press(section.part.key, action.index)
+                        onClicked: section.pressed(action.index)
                     }
                 }
             }
@@ -98,6 +99,7 @@ Rectangle {
                     required property var modelData
                     Layout.fillWidth: true
                     part: modelData
+                    onPressed: index => controls.press(modelData.key, index)
                 }
             }
 
@@ -210,6 +212,7 @@ Rectangle {
                 visible: active
                 sourceComponent: Section {
                     part: controls.end
+                    onPressed: controls.endWebinar()
                 }
             }
         }

@@ -86,35 +86,12 @@ Rectangle {
             size: 14
             padding: 0
             tip: row.manageTip
-            onClicked: {
-                menuItems.model = row.paneModel.menu(row.key)
-                menu.popup(manage, 0, manage.height)
-            }
+            onClicked: menu.show(row.paneModel.menu(row.key), manage, 0, manage.height)
         }
     }
 
-    Menu {
+    PaneMenu {
         id: menu
-        Instantiator {
-            id: menuItems
-            model: []
-            delegate: MenuItem {
-                required property var modelData
-                text: modelData.text
-                palette.windowText: modelData.destructive ? Brand.danger : Brand.navy
-                onTriggered: row.paneModel.choose(row.key, modelData.item)
-            }
-            onObjectAdded: (index, object) => {
-                // The divider before "Remove".
-                if (object.modelData.dividerBefore)
-                    menu.addItem(separator.createObject(menu))
-                menu.addItem(object)
-            }
-            onObjectRemoved: (index, object) => menu.removeItem(object)
-        }
-    }
-    Component {
-        id: separator
-        MenuSeparator { }
+        onChosen: item => row.paneModel.choose(row.key, item)
     }
 }
