@@ -161,7 +161,9 @@ TEST_F(PanesOnServer, APrivateMessageReachesOnlyItsRecipientAndAPinShowsOnTheOth
     EXPECT_EQ(host->privateTarget(), QString());
     host->setDraft(QStringLiteral("Slides come by email tonight."));
     host->send();
-    ASSERT_TRUE(spinUntil([&] { return sofia->messages()->count() == 1 && felix->messages()->count() == 2; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return sofia->messages()->count() == 1 && felix->messages()->count() == 2 && host->messages()->count() == 2;
+    }));
     EXPECT_EQ(column(sofia->messages(), "body"), QStringList { QStringLiteral("Slides come by email tonight.") })
         << "the private message never reached Sofia";
     const QString publicId = host->messages()->get(1).value(QStringLiteral("key")).toString();

@@ -28,7 +28,7 @@ Rectangle {
         color: Brand.secondary
     }
 
-    component Section: ColumnLayout {
+    component Section: Column {
         id: section
         required property var part
         // A button of the section, by its place.
@@ -42,7 +42,7 @@ Rectangle {
             model: section.part.lines
             delegate: Text {
                 required property string modelData
-                Layout.fillWidth: true
+                width: section.width
                 text: modelData
                 font.pixelSize: 13
                 color: Brand.secondary
@@ -51,31 +51,32 @@ Rectangle {
         }
         Repeater {
             model: section.part.actions
-            delegate: Loader {
+            delegate: Item {
                 id: action
                 required property var modelData
                 required property int index
-                sourceComponent: modelData.look === "quiet" ? quietButton : primaryButton
-                Component {
+                readonly property bool quiet: modelData.look === "quiet"
+                implicitWidth: quiet ? quietButton.implicitWidth : primaryButton.implicitWidth
+                implicitHeight: 32
+
+                PrimaryButton {
                     id: primaryButton
-                    PrimaryButton {
-                        tone: action.modelData.look === "danger" ? "#D92D20" : Brand.action
-                        text: action.modelData.text
-                        enabled: action.modelData.enabled
-                        font.pixelSize: 13
-                        implicitHeight: 32
-                        onClicked: section.pressed(action.index)
-                    }
+                    visible: !action.quiet
+                    height: 32
+                    tone: action.modelData.look === "danger" ? "#D92D20" : Brand.action
+                    text: action.modelData.text
+                    enabled: action.modelData.enabled
+                    font.pixelSize: 13
+                    onClicked: section.pressed(action.index)
                 }
-                Component {
+                QuietButton {
                     id: quietButton
-                    QuietButton {
-                        text: action.modelData.text
-                        enabled: action.modelData.enabled
-                        font.pixelSize: 13
-                        implicitHeight: 32
-                        onClicked: section.pressed(action.index)
-                    }
+                    visible: action.quiet
+                    height: 32
+                    text: action.modelData.text
+                    enabled: action.modelData.enabled
+                    font.pixelSize: 13
+                    onClicked: section.pressed(action.index)
                 }
             }
         }
@@ -85,9 +86,11 @@ Rectangle {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        contentHeight: stack.implicitHeight + 32
         clip: true
 
         ColumnLayout {
+            id: stack
             x: 16
             y: 16
             width: scroll.availableWidth - 32

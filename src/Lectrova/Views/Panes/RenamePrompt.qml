@@ -11,7 +11,8 @@ Popup {
     required property var paneModel
 
     modal: true
-    anchors.centerIn: Overlay.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 3 : 0
     width: Math.min(300, parent ? parent.width - 24 : 300)
     padding: 16
     visible: paneModel.renaming
