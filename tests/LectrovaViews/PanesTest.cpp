@@ -15,6 +15,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -398,6 +399,31 @@ TEST_F(PanesOnServer, EveryPaneLoadsForTheHostAndForAnAttendee)
             EXPECT_TRUE(item) << file.toStdString();
         }
     }
+
+    // The host's chat options popover and rename prompt open without a complaint.
+    QQuickWindow window;
+    window.resize(320, 640);
+    const auto chat = pane(*hostRoom, u"ChatPane.qml"_qs, &view);
+    const auto people = pane(*hostRoom, u"PeoplePane.qml"_qs, &view);
+    ASSERT_TRUE(chat && people);
+    chat->setParentItem(window.contentItem());
+    people->setParentItem(window.contentItem());
+    window.show();
+    auto* chatModel = chat->findChild<ChatPaneModel*>();
+    ASSERT_TRUE(chatModel);
+    chatModel->setShowOptions(true);
+    auto* peopleModel = people->findChild<PeoplePaneModel*>();
+    ASSERT_TRUE(peopleModel);
+    ASSERT_TRUE(spinUntil([&] { return peopleModel->attendees()->count() == 1; }));
+    for (const QVariant& entry : peopleModel->menu(u"a"_qs)) {
+        if (entry.toMap().value(u"text"_qs) == u"Rename"_qs) {
+            peopleModel->choose(u"a"_qs, entry.toMap().value(u"item"_qs).toInt());
+        }
+    }
+    EXPECT_TRUE(peopleModel->renaming());
+    settle(100ms);
+    chat->setParentItem(nullptr);
+    people->setParentItem(nullptr);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
 }
 
