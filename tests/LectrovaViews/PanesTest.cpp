@@ -422,6 +422,15 @@ TEST_F(PanesOnServer, EveryPaneLoadsForTheHostAndForAnAttendee)
     }
     EXPECT_TRUE(peopleModel->renaming());
     settle(100ms);
+    // With LECTROVA_PANE_PICTURES naming a folder, the popover and the prompt are drawn there, to be looked at.
+    if (const QString folder = qEnvironmentVariable("LECTROVA_PANE_PICTURES"); !folder.isEmpty()) {
+        people->setVisible(false);
+        window.grabWindow().save(folder + u"/chat-options.png"_qs);
+        people->setVisible(true);
+        chatModel->setShowOptions(false);
+        settle(100ms);
+        window.grabWindow().save(folder + u"/rename.png"_qs);
+    }
     chat->setParentItem(nullptr);
     people->setParentItem(nullptr);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
