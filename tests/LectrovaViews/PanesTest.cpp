@@ -41,6 +41,17 @@ QStringList column(KeyedListModel* list, const char* role)
     return out;
 }
 
+// Every object under an item: the items of its tree (delegates included) and the objects they own (popups).
+QList<QObject*> objectsUnder(QQuickItem* item)
+{
+    QList<QObject*> out { item };
+    out += item->findChildren<QObject*>();
+    for (QQuickItem* child : item->childItems()) {
+        out += objectsUnder(child);
+    }
+    return out;
+}
+
 class PanesOnServer : public RoomModelTest {
 protected:
     static void SetUpTestSuite() { s_server = std::make_unique<DevServer>(); }
@@ -422,6 +433,7 @@ TEST_F(PanesOnServer, EveryPaneLoadsForTheHostAndForAnAttendee)
     }
     EXPECT_TRUE(peopleModel->renaming());
     settle(100ms);
+
     // With LECTROVA_PANE_PICTURES naming a folder, the popover and the prompt are drawn there, to be looked at.
     if (const QString folder = qEnvironmentVariable("LECTROVA_PANE_PICTURES"); !folder.isEmpty()) {
         people->setVisible(false);
@@ -430,6 +442,30 @@ TEST_F(PanesOnServer, EveryPaneLoadsForTheHostAndForAnAttendee)
         chatModel->setShowOptions(false);
         settle(100ms);
         window.grabWindow().save(folder + u"/rename.png"_qs);
+    }
+
+    // The manage button opens the menu as the model lists it, with the divider before "Remove".
+    peopleModel->cancelRename();
+    QObject* manage = nullptr;
+    for (QObject* child : objectsUnder(people.get())) {
+        if (child->property("tip").toString() == u"Manage Felix Grant"_qs) {
+            manage = child;
+        }
+    }
+    ASSERT_TRUE(manage);
+    QMetaObject::invokeMethod(manage, "clicked");
+    settle(100ms);
+    QObject* menu = nullptr;
+    for (QObject* child : objectsUnder(people.get())) {
+        if (child->inherits("QQuickMenu") && child->property("visible").toBool()) {
+            menu = child;
+        }
+    }
+    ASSERT_TRUE(menu) << "the manage menu is open";
+    EXPECT_EQ(menu->property("count").toInt(), peopleModel->menu(u"a"_qs).size() + 1);
+    if (const QString folder = qEnvironmentVariable("LECTROVA_PANE_PICTURES"); !folder.isEmpty()) {
+        chat->setVisible(false);
+        window.grabWindow().save(folder + u"/manage-menu.png"_qs);
     }
     chat->setParentItem(nullptr);
     people->setParentItem(nullptr);
