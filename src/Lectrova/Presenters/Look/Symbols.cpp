@@ -64,6 +64,22 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("square"), 0xe835 }, // check_box_outline_blank
         { QStringLiteral("chevron.right"), 0xe5cc }, // chevron_right
         { QStringLiteral("chevron.down"), 0xe5cf }, // expand_more
+        // Room control bar, its popovers, the layout menu and the leave control.
+        { QStringLiteral("rectangle.inset.filled.and.person.filled"), 0xe0e2 }, // screen_share
+        { QStringLiteral("captions.bubble.fill"), 0xe01c }, // closed_caption
+        { QStringLiteral("bubble.left.fill"), 0xe0ca }, // chat_bubble
+        { QStringLiteral("questionmark.circle.fill"), 0xe887 }, // help
+        { QStringLiteral("person.2.fill"), 0xe7fb }, // people
+        { QStringLiteral("hand.raised.fill"), 0xe925 }, // pan_tool
+        { QStringLiteral("face.smiling"), 0xe813 }, // sentiment_satisfied
+        { QStringLiteral("ellipsis"), 0xe5d3 }, // more_horiz
+        { QStringLiteral("laptopcomputer"), 0xe31e }, // laptop
+        { QStringLiteral("cloud"), 0xe2c2 }, // cloud_queue
+        { QStringLiteral("lock.fill"), 0xe897 }, // lock
+        { QStringLiteral("person.fill"), 0xe7fd }, // person
+        { QStringLiteral("square.grid.2x2.fill"), 0xe9b0 }, // grid_view
+        { QStringLiteral("square.fill"), 0xe047 }, // stop (a filled square)
+        { QStringLiteral("rectangle.portrait.and.arrow.right"), 0xe9ba }, // logout
     };
     return entries;
 }
