@@ -12,7 +12,7 @@ QVariant text(const std::optional<QString>& value)
 }
 
 const QString leftText = QStringLiteral("That person has left the webinar. Your private message was not sent.");
-const QString notSentText = QStringLiteral("Your message was not sent: the room is not connected. Try again.");
+const QString notSentText = QStringLiteral("Your message was not sent: the room is not connected.");
 
 std::unique_ptr<RowListModel<ChatLine>> lineModel()
 {

@@ -111,7 +111,7 @@ void QnaPaneModel::ask()
     if (send(*command)) {
         setDraft(QString());
     } else if (RoomModel* r = room()) {
-        r->setMediaNoticeText(QStringLiteral("Your question was not sent: the room is not connected. Try again."));
+        r->setMediaNoticeText(QStringLiteral("Your question was not sent: the room is not connected."));
     }
 }
 
