@@ -50,6 +50,9 @@ Shot barContentShot(
             bar->setRoom(context.room.get());
             bar->setView(sampleView(app, context));
             fill(*bar, properties);
+        } };
+}
+
 // The side panes, as the room view's 320-wide column shows them below its header.
 const QSize sideColumn(320, 640);
 
