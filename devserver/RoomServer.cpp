@@ -276,6 +276,7 @@ void RoomServer::join(Link& link, const QJsonObject& message)
     const QJsonValue name = message.value(QStringLiteral("name"));
     member.name = name.isString() && !name.toString().trimmed().isEmpty() ? name.toString().trimmed() : admitted->name;
     member.role = admitted->role;
+    member.waiting = admitted->waiting;
     link.joined = true;
     link.participantId = member.id;
     room(link.webinarId).join(std::move(member));
@@ -365,6 +366,7 @@ void RoomServer::install(QHttpServer& server, bool testControl)
         g.participantId = body.value(QStringLiteral("participantId")).toString();
         g.name = body.value(QStringLiteral("name")).toString();
         g.role = body.value(QStringLiteral("role")).toString(QStringLiteral("attendee"));
+        g.waiting = body.value(QStringLiteral("waiting")).toBool(false);
         m_testGrants.insert(grantKey(g.webinarId, body.value(QStringLiteral("token")).toString()), g);
         return ok();
     });

@@ -21,6 +21,7 @@ struct RoomGrant {
     QString participantId;
     QString name;
     QString role; // "host", "cohost", "panelist" or "attendee"
+    bool waiting = false; // joins into the waiting room, until a moderator admits them
 };
 
 struct Account {

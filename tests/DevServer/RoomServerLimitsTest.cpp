@@ -212,5 +212,43 @@ TEST_F(RoomServerLimits, WhatItKeepsStaysBoundedWhateverLinksThatNeverJoinSend)
     EXPECT_EQ(last.at(1).toObject().value(QStringLiteral("closeCode")).toInt(), 4001);
 }
 
+// Not a limit, but the same raw links: a test grant may put its participant in the waiting room, and an admission
+// takes them out of it for everyone.
+TEST_F(RoomServerLimits, ATestGrantCanJoinIntoTheWaitingRoomUntilAdmitted)
+{
+    const QString webinar = freshWebinar();
+    const QString guestToken = QStringLiteral("rt-") + QUuid::createUuid().toString(QUuid::Id128);
+    server.control(QStringLiteral("rooms/grant"),
+        { { QStringLiteral("webinarId"), webinar }, { QStringLiteral("token"), guestToken },
+            { QStringLiteral("participantId"), QStringLiteral("g1") },
+            { QStringLiteral("name"), QStringLiteral("Noah") }, { QStringLiteral("waiting"), true } });
+    const QString hostToken = QStringLiteral("rt-") + QUuid::createUuid().toString(QUuid::Id128);
+    server.control(QStringLiteral("rooms/grant"),
+        { { QStringLiteral("webinarId"), webinar }, { QStringLiteral("token"), hostToken },
+            { QStringLiteral("participantId"), QStringLiteral("h1") },
+            { QStringLiteral("name"), QStringLiteral("Tara") }, { QStringLiteral("role"), QStringLiteral("host") } });
+    const auto guest = openLink(webinar);
+    guest->socket.sendTextMessage(joinText(guestToken));
+    const auto host = openLink(webinar);
+    host->socket.sendTextMessage(joinText(hostToken));
+    ASSERT_TRUE(spinUntil([&] { return host->received.contains(QStringLiteral("state:sync")); }));
+
+    const auto waiting = [&] {
+        for (const QJsonValue& m :
+            server.control(QStringLiteral("rooms/state"), { { QStringLiteral("webinarId"), webinar } })
+                .value(QStringLiteral("members"))
+                .toArray()) {
+            if (m.toObject().value(QStringLiteral("id")) == QStringLiteral("g1")) {
+                return m.toObject().value(QStringLiteral("waiting")).toBool();
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(waiting());
+    host->socket.sendTextMessage(QStringLiteral(R"({"type":"host:admit","participantId":"g1"})"));
+    ASSERT_TRUE(spinUntil([&] { return !waiting(); }));
+    EXPECT_TRUE(spinUntil([&] { return guest->received.contains(QStringLiteral("participant:updated")); }));
+}
+
 } // namespace
 } // namespace lectrova::test

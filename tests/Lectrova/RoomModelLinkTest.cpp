@@ -197,6 +197,30 @@ TEST_F(RoomLink, UnreadChatNeverGoesBelowZero)
     EXPECT_EQ(room->unreadChat(), 1);
 }
 
+TEST_F(RoomLink, UnreadChatCountsMessagesByIdentity)
+{
+    auto room = makeRoom(ParticipantRole::attendee);
+    const auto chat = [&](QStringList ids) {
+        QJsonArray messages;
+        for (const QString& id : ids) {
+            messages.append(chatMessage(id));
+        }
+        room->setState(syncedState(snapshotJson({}, messages)));
+    };
+    chat({ QStringLiteral("1"), QStringLiteral("2") });
+    EXPECT_EQ(room->unreadChat(), 2);
+    room->setChatSeen(2);
+    EXPECT_EQ(room->unreadChat(), 0);
+    // One message deleted and another one come while the chat was closed: one unread, not none.
+    chat({ QStringLiteral("1"), QStringLiteral("3") });
+    EXPECT_EQ(room->unreadChat(), 1);
+    // Marking the same number again marks the messages as they stand now.
+    room->setChatSeen(2);
+    EXPECT_EQ(room->unreadChat(), 0);
+    chat({ QStringLiteral("1") });
+    EXPECT_EQ(room->unreadChat(), 0);
+}
+
 TEST_F(RoomLink, MessagingPrivatelyIsForModeratorsAndOthersOnly)
 {
     struct Case {

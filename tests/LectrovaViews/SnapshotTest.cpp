@@ -139,6 +139,26 @@ const QList<Expected> expected {
     // The monitor in the bottom-right corner: its grey title bar over black content.
     { "12-replay-monitor", { 1280, 720 }, { { { 1200, 508 }, QColor(33, 33, 33) }, { { 1000, 690 }, QColor(0, 0, 0) } },
         {} },
+    // The people pane in its 320-wide column: the orange waiting-room title over the blue "Admit"; the checked
+    // raise-hand box at the foot.
+    { "12-people-host", { 320, 640 }, { { { 3, 3 }, white }, { { 219, 104 }, action } },
+        { { { 16, 60, 100, 16 }, orange, 30 }, { { 12, 562, 16, 16 }, action, 40 } } },
+    // The chat: the moderators' header on the page background, the orange private marking, the send button
+    // disabled on an empty draft.
+    { "12-chat-host", { 320, 640 }, { { { 150, 15 }, pageBg } },
+        { { { 110, 270, 130, 18 }, orange, 20 }, { { 272, 594, 38, 34 }, border, 300 } } },
+    // The questions on the page background in white cards, with the moderators' blue answer links.
+    { "12-qna-host", { 320, 640 }, { { { 160, 400 }, pageBg }, { { 300, 125 }, white } },
+        { { { 20, 128, 160, 16 }, action, 30 } } },
+    // The host controls: the raise-hand switch on, the blue "Admit all".
+    { "12-controls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 278, 407 }, action } },
+        { { { 16, 222, 90, 28 }, action, 1000 } } },
+    // An attendee's questions: the ask box on white below the list, its send button disabled.
+    { "12-qna-attendee", { 320, 640 }, { { { 160, 400 }, pageBg }, { { 3, 600 }, white } },
+        { { { 272, 570, 38, 34 }, border, 300 } } },
+    // Chat off for an attendee: the messages stay, no composer and no send button.
+    { "12-chat-attendee-off", { 320, 640 }, { { { 290, 612 }, white }, { { 160, 400 }, white } },
+        { { { 110, 240, 130, 18 }, orange, 20 } } },
 };
 
 } // namespace

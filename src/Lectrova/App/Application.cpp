@@ -31,6 +31,7 @@ Q_IMPORT_QML_PLUGIN(Lectrova_VideoPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_PollsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ReplayPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_PanesPlugin)
 
 namespace lectrova {
 

@@ -266,13 +266,13 @@ bool RoomModel::send(const QJsonObject& command)
     return !m_left;
 }
 
-void RoomModel::sendChat(const QString& text, const std::optional<QString>& toId)
+bool RoomModel::sendChat(const QString& text, const std::optional<QString>& toId)
 {
     const QString body = text.trimmed();
     if (body.isEmpty()) {
-        return;
+        return false;
     }
-    send(RoomCommand::chatSend(body, QUuid::createUuid(), toId));
+    return send(RoomCommand::chatSend(body, QUuid::createUuid(), toId));
 }
 
 void RoomModel::messagePrivately(const QString& participantId)
@@ -343,8 +343,15 @@ ParticipantRole RoomModel::ownRole() const
 
 int RoomModel::unreadChat() const
 {
-    const qsizetype messages = m_state.snapshot ? m_state.snapshot->chat.size() : 0;
-    return static_cast<int>(std::max<qsizetype>(0, messages - m_chatSeen));
+    qsizetype unseen = 0;
+    if (m_state.snapshot) {
+        for (const RoomChatMessage& message : m_state.snapshot->chat) {
+            unseen += m_chatSeenIds.contains(message.id) ? 0 : 1;
+        }
+    }
+    // A count of seen messages beyond those the chat held when it was given covers messages still to come.
+    const qsizetype spare = std::max<qsizetype>(0, m_chatSeen - m_chatSeenIds.size());
+    return static_cast<int>(std::max<qsizetype>(0, unseen - spare));
 }
 
 bool RoomModel::reprisaOnAir() const
@@ -354,10 +361,19 @@ bool RoomModel::reprisaOnAir() const
 
 void RoomModel::setChatSeen(int seen)
 {
-    if (seen == m_chatSeen) {
+    // The first `seen` messages, as they stand now, are the ones seen.
+    QSet<QString> ids;
+    if (m_state.snapshot) {
+        const qsizetype marked = std::min<qsizetype>(std::max(seen, 0), m_state.snapshot->chat.size());
+        for (qsizetype i = 0; i < marked; ++i) {
+            ids.insert(m_state.snapshot->chat.at(i).id);
+        }
+    }
+    if (seen == m_chatSeen && ids == m_chatSeenIds) {
         return;
     }
     m_chatSeen = seen;
+    m_chatSeenIds = std::move(ids);
     Q_EMIT chatSeenChanged();
 }
 

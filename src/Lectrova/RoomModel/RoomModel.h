@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -119,7 +120,8 @@ public:
     void leave();
     // Hands a command (a RoomCommand) to the room while it is joined; false when it was dropped.
     bool send(const QJsonObject& command);
-    void sendChat(const QString& text, const std::optional<QString>& toId = std::nullopt);
+    // Sends the text trimmed; false when nothing went to the room socket (a blank text, or a room not joined).
+    bool sendChat(const QString& text, const std::optional<QString>& toId = std::nullopt);
     void messagePrivately(const QString& participantId);
     void loadSavedPolls();
 
@@ -377,6 +379,9 @@ private:
     bool m_sharePaused = false;
     bool m_showSharePicker = false;
     int m_chatSeen = 0;
+    // The messages counted as seen, by id: a deletion and a new message while the chat is closed still leave one
+    // unread.
+    QSet<QString> m_chatSeenIds;
     bool m_busy = false;
     std::optional<QString> m_mediaNotice;
     std::shared_ptr<VideoTrack> m_localCamera;

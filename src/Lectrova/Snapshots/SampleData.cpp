@@ -114,6 +114,38 @@ QList<QByteArray> pollEvents()
     };
 }
 
+QList<QByteArray> paneEvents()
+{
+    return {
+        QByteArrayLiteral(R"({"type":"participant:joined","participant":{"id":"w1","name":"Noah Park",)"
+                          R"("role":"attendee","isMuted":true,"isVideoOn":false,"isScreenSharing":false,)"
+                          R"("handRaised":false,"waiting":true}})"),
+        QByteArrayLiteral(R"({"type":"chat:message","message":{"id":"m3","senderId":"a2","senderName":"Sofia Reyes",)"
+                          R"("senderRole":"attendee","body":"Will the slides be shared after the session?",)"
+                          R"("isPinned":false,"createdAt":3}})"),
+        QByteArrayLiteral(
+            R"({"type":"chat:message","message":{"id":"m4","senderId":"host:u","senderName":"Tara Quinn",)"
+            R"("senderRole":"host","body":"Yes, everyone gets them by email tonight.","isPinned":true,)"
+            R"("createdAt":4}})"),
+        QByteArrayLiteral(
+            R"({"type":"chat:message","message":{"id":"m5","senderId":"host:u","senderName":"Tara Quinn",)"
+            R"("senderRole":"host","body":"Felix, I will come back to your pricing question.",)"
+            R"("isPinned":false,"createdAt":5,"toId":"a1","toName":"Felix Grant"}})"),
+        QByteArrayLiteral(
+            R"({"type":"aichat:draft","draft":{"id":"d1","toId":"a2","toName":"Sofia Reyes",)"
+            R"("question":"Is there a replay?","reply":"Yes, the replay link goes out with the slides."}})"),
+        QByteArrayLiteral(R"({"type":"qna:new","question":{"id":"q1","askerId":"a1","askerName":"Felix Grant",)"
+                          R"("question":"How do you price a group coaching programme?","isAnonymous":false,)"
+                          R"("status":"open","upvotes":7,"createdAt":10}})"),
+        QByteArrayLiteral(R"({"type":"qna:new","question":{"id":"q2","askerId":"a2","askerName":"Sofia Reyes",)"
+                          R"("question":"Which tools do you use for scheduling?","isAnonymous":true,)"
+                          R"("status":"open","upvotes":3,"createdAt":11}})"),
+        QByteArrayLiteral(R"({"type":"qna:new","question":{"id":"q3","askerId":"a1","askerName":"Felix Grant",)"
+                          R"("question":"Is the replay available?","isAnonymous":false,"status":"answered",)"
+                          R"("answer":"Yes, for 30 days.","upvotes":2,"createdAt":12}})"),
+    };
+}
+
 QByteArray clearPoll()
 {
     return QByteArrayLiteral(R"({"type":"poll:state","poll":null})");

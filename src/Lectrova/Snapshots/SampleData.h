@@ -34,6 +34,9 @@ namespace SampleData {
 [[nodiscard]] QList<QByteArray> pollEvents();
 // The "poll:state" event that clears the running poll.
 [[nodiscard]] QByteArray clearPoll();
+// The side panes' events fed after it: a guest in the waiting room, a pinned message, a private reply, an AI draft
+// and three questions (one answered).
+[[nodiscard]] QList<QByteArray> paneEvents();
 // The saved poll set "End of session feedback".
 [[nodiscard]] PollSet pollSet();
 

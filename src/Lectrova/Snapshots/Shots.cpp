@@ -85,6 +85,29 @@ Shot settingsShot(const QString& name, const QString& section)
         AppModel::Phase::SignedIn, { { QStringLiteral("section"), section }, { QStringLiteral("live"), false } }, {} };
 }
 
+// The side panes, as the room view's 320-wide column shows them below its header.
+const QSize sideColumn(320, 640);
+
+// A side pane of the sample room with the panes' events fed; an attendee's view when `attendee` is set, in a room
+// of its own (kept for the run) so the shared room stays the host's.
+Shot paneShot(const QString& name, const QString& file, bool attendee, QList<QByteArray> more = {})
+{
+    return { name, sideColumn, view(QStringLiteral("Panes"), file), std::nullopt, {},
+        [attendee, more](AppModel*, const ShotContext& context, QVariantMap& properties) {
+            static std::vector<std::shared_ptr<RoomModel>> kept;
+            std::shared_ptr<RoomModel> room = context.room;
+            if (attendee) {
+                room = SampleRoom::make(context.joinInfo);
+                kept.push_back(room);
+                SampleRoom::feed(*room, QByteArrayLiteral(R"({"type":"role:changed","role":"attendee"})"));
+            }
+            for (const QByteArray& event : SampleData::paneEvents() + more) {
+                SampleRoom::feed(*room, event);
+            }
+            properties.insert(QStringLiteral("room"), QVariant::fromValue(room.get()));
+        } };
+}
+
 } // namespace
 
 QList<Shot> shots()
@@ -181,6 +204,13 @@ QList<Shot> shots()
         settingsShot(QStringLiteral("8-settings-general"), QStringLiteral("General")),
         settingsShot(QStringLiteral("8-settings-background"), QStringLiteral("Background & effects")),
         settingsShot(QStringLiteral("8-settings-audio"), QStringLiteral("Audio")),
+        paneShot(QStringLiteral("12-people-host"), QStringLiteral("PeoplePane.qml"), false),
+        paneShot(QStringLiteral("12-chat-host"), QStringLiteral("ChatPane.qml"), false),
+        paneShot(QStringLiteral("12-qna-host"), QStringLiteral("QnaPane.qml"), false),
+        paneShot(QStringLiteral("12-controls-host"), QStringLiteral("HostControlsPane.qml"), false),
+        paneShot(QStringLiteral("12-qna-attendee"), QStringLiteral("QnaPane.qml"), true),
+        paneShot(QStringLiteral("12-chat-attendee-off"), QStringLiteral("ChatPane.qml"), true,
+            { QByteArrayLiteral(R"({"type":"chat:mode","mode":"disabled"})") }),
     };
 }
 

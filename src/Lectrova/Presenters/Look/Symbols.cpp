@@ -34,6 +34,14 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("mic.fill"), 0xe029 }, // mic
         { QStringLiteral("mic.slash.fill"), 0xe02b }, // mic_off
         { QStringLiteral("video.slash.fill"), 0xe04c }, // videocam_off
+        // Side panes: people, chat, questions.
+        { QStringLiteral("hand.raised.fill"), 0xe925 }, // pan_tool
+        { QStringLiteral("bubble.left"), 0xe0cb }, // chat_bubble_outline
+        { QStringLiteral("ellipsis"), 0xe5d3 }, // more_horiz
+        { QStringLiteral("ellipsis.circle"), 0xef64 }, // pending
+        { QStringLiteral("pin.fill"), 0xf10d }, // push_pin
+        { QStringLiteral("paperplane.fill"), 0xe163 }, // send
+        { QStringLiteral("hand.thumbsup"), 0xe9f3 }, // thumb_up_off_alt
         // Polls.
         { QStringLiteral("chart.bar.fill"), 0xe26b }, // bar_chart
         { QStringLiteral("stop.fill"), 0xe047 }, // stop

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Layouts
+import Lectrova.Style
+import Lectrova.Controls
+
+// The chat's one-line composer and its send button. Return sends whatever the draft holds; the button needs
+// something other than blanks.
+RowLayout {
+    id: composer
+
+    required property var paneModel
+
+    function focusField() {
+        field.forceActiveFocus()
+    }
+
+    spacing: 8
+
+    Field {
+        id: field
+        Layout.fillWidth: true
+        implicitHeight: 34
+        font.pixelSize: 13
+        placeholderText: composer.paneModel.placeholder
+        text: composer.paneModel.draft
+        onTextEdited: composer.paneModel.draft = text
+        onAccepted: composer.paneModel.send()
+    }
+    PrimaryButton {
+        tone: Brand.action
+        symbol: "paperplane.fill"
+        implicitHeight: 34
+        leftPadding: 11
+        rightPadding: 11
+        font.pixelSize: 14
+        enabled: composer.paneModel.canSend
+        onClicked: composer.paneModel.send()
+    }
+}

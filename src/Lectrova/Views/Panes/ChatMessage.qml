@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Lectrova.Style
+import Lectrova.Controls
+
+// One chat message: the sender (a button for moderators, to answer privately), the badge, the private marking and
+// the selectable text; a secondary click opens the message's menu.
+Column {
+    id: message
+
+    required property var paneModel
+    required property string key
+    required property string senderName
+    required property string senderTip
+    required property bool underlined
+    required property string badge
+    required property string privately
+    required property string body
+    required property bool hasMenu
+
+    spacing: 2
+
+    Row {
+        spacing: 6
+
+        Text {
+            id: sender
+            anchors.verticalCenter: parent.verticalCenter
+            text: message.senderName
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            font.underline: message.underlined
+            color: Brand.navy
+
+            MouseArea {
+                id: senderArea
+                anchors.fill: parent
+                enabled: message.senderTip !== ""
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: message.paneModel.messageSender(message.key)
+            }
+            ToolTip.visible: senderArea.enabled && senderArea.containsMouse
+            ToolTip.text: message.senderTip
+            ToolTip.delay: 600
+        }
+        Text {
+            visible: message.badge !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            text: message.badge
+            font.pixelSize: 11
+            color: Brand.action
+        }
+        Text {
+            visible: message.privately !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            text: message.privately
+            font.pixelSize: 11
+            color: Brand.orange
+        }
+    }
+    TextEdit {
+        width: message.width
+        text: message.body
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        font.pixelSize: 13
+        color: Brand.navy
+        selectionColor: Brand.faded(Brand.action, 0.3)
+        selectedTextColor: Brand.navy
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.RightButton
+            enabled: message.hasMenu
+            onClicked: mouse => menu.show(message.paneModel.menu(message.key), parent, mouse.x, mouse.y)
+        }
+    }
+
+    PaneMenu {
+        id: menu
+        onChosen: item => message.paneModel.choose(message.key, item)
+    }
+}

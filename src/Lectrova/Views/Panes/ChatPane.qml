@@ -1,0 +1,233 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lectrova.Style
+import Lectrova.Controls
+import Lectrova.Panes
+
+// The chat pane: the moderators' header with the options, the pinned message, the messages, the AI draft cards,
+// the private target and the composer (or the chat-off line), and the room server's last error.
+Rectangle {
+    id: pane
+
+    required property var room
+    property var view: null
+
+    color: "white"
+
+    ChatPaneModel {
+        id: chat
+        room: pane.room
+        view: pane.view
+        onScrollToEnd: list.positionViewAtEnd()
+        onFocusComposer: composerLoader.item && composerLoader.item.focusField()
+    }
+    Component.onCompleted: chat.appear()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Moderators' header.
+        Rectangle {
+            visible: chat.moderator
+            Layout.fillWidth: true
+            height: 30
+            color: Brand.pageBg
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+
+                Text {
+                    Layout.fillWidth: true
+                    text: chat.status
+                    font.pixelSize: 12
+                    color: Brand.secondary
+                    elide: Text.ElideRight
+                }
+                Button {
+                    id: optionsButton
+                    padding: 2
+                    hoverEnabled: true
+                    onClicked: chat.showOptions = !chat.showOptions
+                    contentItem: Row {
+                        spacing: 4
+                        Symbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "ellipsis.circle"
+                            size: 12
+                            color: Brand.action
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Chat options"
+                            font.pixelSize: 12
+                            color: Brand.action
+                        }
+                    }
+                    background: Item { }
+                }
+            }
+        }
+
+        // Pinned banner.
+        Rectangle {
+            visible: chat.pinnedId !== ""
+            Layout.fillWidth: true
+            implicitHeight: pinRow.implicitHeight + 20
+            color: Brand.faded(Brand.orange, 0.1)
+
+            RowLayout {
+                id: pinRow
+                x: 10
+                y: 10
+                width: parent.width - 20
+                spacing: 8
+
+                Symbol {
+                    Layout.alignment: Qt.AlignTop
+                    name: "pin.fill"
+                    size: 11
+                    color: Brand.orange
+                }
+                Text {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    text: chat.pinnedText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: Brand.navy
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                }
+                IconButton {
+                    Layout.alignment: Qt.AlignTop
+                    visible: chat.canUnpin
+                    symbol: "xmark"
+                    size: 10
+                    padding: 0
+                    tip: "Unpin"
+                    onClicked: chat.unpinBanner()
+                }
+            }
+        }
+
+        // The messages.
+        ListView {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: chat.messages
+            spacing: 10
+            topMargin: 16
+            bottomMargin: 16
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { }
+            delegate: ChatMessage {
+                x: 16
+                width: list.width - 32
+                paneModel: chat
+            }
+
+            Text {
+                visible: chat.empty !== ""
+                y: 24
+                width: list.width
+                horizontalAlignment: Text.AlignHCenter
+                text: chat.empty
+                font.pixelSize: 13
+                color: Brand.secondary
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            height: 1
+            color: Brand.border
+        }
+
+        Text {
+            visible: chat.chatOff !== ""
+            Layout.fillWidth: true
+            padding: 14
+            text: chat.chatOff
+            font.pixelSize: 13
+            color: Brand.secondary
+            wrapMode: Text.Wrap
+        }
+        Repeater {
+            model: chat.chatOff === "" ? chat.drafts : null
+            delegate: DraftCard {
+                Layout.fillWidth: true
+                paneModel: chat
+            }
+        }
+        RowLayout {
+            visible: chat.chatOff === "" && chat.privateTarget !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 6
+
+            Text {
+                Layout.fillWidth: true
+                text: chat.privateTarget
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: Brand.orange
+                elide: Text.ElideRight
+            }
+            LinkButton {
+                text: "Everyone"
+                font.pixelSize: 12
+                onClicked: chat.everyone()
+            }
+        }
+        Loader {
+            id: composerLoader
+            // The draft lives in the model, so the composer comes back with it when chat is turned on again.
+            active: chat.chatOff === ""
+            visible: active
+            Layout.fillWidth: true
+            Layout.margins: 12
+            sourceComponent: ChatComposer {
+                paneModel: chat
+            }
+        }
+        Text {
+            visible: chat.error !== ""
+            Layout.fillWidth: true
+            leftPadding: 14
+            rightPadding: 14
+            bottomPadding: 8
+            text: chat.error
+            font.pixelSize: 12
+            color: Brand.danger
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Popup {
+        id: optionsPopup
+        parent: optionsButton
+        y: optionsButton.height + 4
+        x: optionsButton.width - width
+        width: 330
+        padding: 14
+        visible: chat.showOptions
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onClosed: chat.showOptions = false
+        background: Rectangle {
+            radius: 10
+            color: "white"
+            border.color: Brand.border
+        }
+        contentItem: ChatOptionsView {
+            paneModel: chat
+        }
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Lectrova/Lists/RowListModel.h"
+#include "Lectrova/Presenters/Panes/ChatOptions.h"
+#include "Lectrova/Presenters/Panes/ChatPane.h"
+#include "Lectrova/Views/Panes/PaneBound.h"
+
+#include <memory>
+
+namespace lectrova {
+
+// One message of the chat pane as its list holds it.
+struct ChatLine {
+    RoomChatMessage message;
+    std::optional<QString> senderTooltip;
+    bool underlined = false;
+    std::optional<QString> badge;
+    std::optional<QString> privately;
+    QList<ChatPane::MenuItem> menu;
+
+    static ChatLine of(const ChatPane::MessageRow& row);
+    bool operator==(const ChatLine&) const = default;
+};
+
+// The chat pane: the messages (kept row by row under their ids, so a new message adds one row and the reader's
+// place stays), the pin, the composer's draft, the moderators' header, options and AI draft cards. While the pane is
+// shown it keeps the room's count of seen messages up to date and asks the list to follow each new message.
+class ChatPaneModel : public PaneBound {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool moderator READ moderator NOTIFY changed)
+    // The moderators' header: "Everyone can chat" and the like; empty for others.
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    // The pinned banner; pinnedId empty: none.
+    Q_PROPERTY(QString pinnedId READ pinnedId NOTIFY changed)
+    Q_PROPERTY(QString pinnedText READ pinnedText NOTIFY changed)
+    Q_PROPERTY(bool canUnpin READ canUnpin NOTIFY changed)
+    // Roles: key, senderName, senderTip (empty: plain text), underlined, badge, privately, body, hasMenu.
+    Q_PROPERTY(lectrova::KeyedListModel* messages READ messages CONSTANT)
+    // Roles: key, title, question, reply.
+    Q_PROPERTY(lectrova::KeyedListModel* drafts READ drafts CONSTANT)
+    Q_PROPERTY(QString empty READ empty NOTIFY changed)
+    // "The host has turned chat off.": replaces the draft cards, the private target and the composer.
+    Q_PROPERTY(QString chatOff READ chatOff NOTIFY changed)
+    Q_PROPERTY(QString privateTarget READ privateTarget NOTIFY changed)
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY draftChanged)
+    Q_PROPERTY(bool showOptions READ showOptions WRITE setShowOptions NOTIFY showOptionsChanged)
+    // The options popover: {whoCanChat, sendTo, slowMode, aiReplies, autoAudience (null while not automatic), note},
+    // each picker {title, choices, selected}.
+    Q_PROPERTY(QVariantMap options READ options NOTIFY changed)
+
+public:
+    // The options' pickers, as chooseOption names them.
+    enum Option { WhoCanChat, SendTo, SlowMode, AiReplies, AutoAudience };
+    Q_ENUM(Option)
+
+    explicit ChatPaneModel(QObject* parent = nullptr);
+    ~ChatPaneModel() override;
+
+    [[nodiscard]] bool moderator() const { return m_moderator; }
+    [[nodiscard]] QString status() const { return m_pane.status.value_or(QString()); }
+    [[nodiscard]] QString pinnedId() const { return m_pane.pinned ? m_pane.pinned->id : QString(); }
+    [[nodiscard]] QString pinnedText() const { return m_pane.pinned ? m_pane.pinned->text : QString(); }
+    [[nodiscard]] bool canUnpin() const { return m_pane.pinned && m_pane.pinned->unpin; }
+    [[nodiscard]] KeyedListModel* messages() const;
+    [[nodiscard]] KeyedListModel* drafts() const;
+    [[nodiscard]] QString empty() const { return m_pane.empty.value_or(QString()); }
+    [[nodiscard]] QString chatOff() const { return m_pane.chatOff.value_or(QString()); }
+    [[nodiscard]] QString privateTarget() const { return m_pane.privateTarget.value_or(QString()); }
+    [[nodiscard]] QString placeholder() const { return m_pane.placeholder; }
+    [[nodiscard]] QString error() const { return m_pane.error.value_or(QString()); }
+    [[nodiscard]] QString draft() const { return m_draft; }
+    void setDraft(const QString& draft);
+    [[nodiscard]] bool canSend() const { return ChatPane::canSend(m_draft); }
+    [[nodiscard]] bool showOptions() const { return m_showOptions; }
+    void setShowOptions(bool show);
+    [[nodiscard]] QVariantMap options() const { return m_options; }
+
+    // The pane came on screen: every message so far counts as seen; the list is not moved.
+    Q_INVOKABLE void appear();
+    // The send button and Return.
+    Q_INVOKABLE void send();
+    // The sender's name: points the chat at the sender and asks for the composer's focus.
+    Q_INVOKABLE void messageSender(const QString& messageId);
+    // "Everyone" on the private-target row.
+    Q_INVOKABLE void everyone();
+    Q_INVOKABLE void unpinBanner();
+    // A message's menu as it stands: [{item, text, destructive}]; empty: no menu.
+    Q_INVOKABLE QVariantList menu(const QString& messageId) const;
+    Q_INVOKABLE void choose(const QString& messageId, int item);
+    // An AI draft card's buttons: 0 send privately, 1 send to everyone, 2 discard.
+    Q_INVOKABLE void draftAction(const QString& draftId, int choice);
+    Q_INVOKABLE void chooseOption(int option, int index);
+
+Q_SIGNALS:
+    void changed();
+    void draftChanged();
+    void showOptionsChanged();
+    // The list shows its newest message at the bottom.
+    void scrollToEnd();
+    // The composer takes the keyboard focus.
+    void focusComposer();
+
+protected:
+    void refresh() override;
+
+private:
+    [[nodiscard]] const RoomChatMessage* message(const QString& id) const;
+    void notice(const QString& text) const;
+
+    bool m_moderator = false;
+    ChatPane m_pane;
+    QVariantMap m_options;
+    std::unique_ptr<RowListModel<ChatLine>> m_messages;
+    std::unique_ptr<RowListModel<AiChatDraft>> m_drafts;
+    QString m_draft;
+    bool m_showOptions = false;
+    bool m_shown = false;
+    // The number of messages the list follows; none while the room has no snapshot.
+    std::optional<qsizetype> m_watched;
+};
+
+} // namespace lectrova

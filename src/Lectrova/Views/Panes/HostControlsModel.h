@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Lectrova/Presenters/Panes/HostControls.h"
+#include "Lectrova/Views/Panes/PaneBound.h"
+
+namespace lectrova {
+
+// The host controls pane: its sections as the room state has them. It keeps nothing; every control sends one
+// command and shows the room's value, and the end button asks the room view to confirm.
+class HostControlsModel : public PaneBound {
+    Q_OBJECT
+    QML_ELEMENT
+    // The sections above the chat ("replay", "broadcast", "recording", "waiting" as they apply):
+    // [{key, title, lines, actions: [{text, look ("primary", "quiet", "danger"), enabled}]}].
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    // Pickers {title, choices, selected}.
+    Q_PROPERTY(QVariantMap chatMode READ chatMode NOTIFY changed)
+    Q_PROPERTY(QVariantMap slowMode READ slowMode NOTIFY changed)
+    Q_PROPERTY(QVariantMap layout READ layout NOTIFY changed)
+    // [{label, key, on}].
+    Q_PROPERTY(QVariantList switches READ switches NOTIFY changed)
+    // The end section like the others; null when not offered.
+    Q_PROPERTY(QVariant end READ end NOTIFY changed)
+
+public:
+    explicit HostControlsModel(QObject* parent = nullptr);
+
+    [[nodiscard]] QVariantList sections() const { return m_sections; }
+    [[nodiscard]] QVariantMap chatMode() const { return pickerMap(m_pane.chatMode); }
+    [[nodiscard]] QVariantMap slowMode() const { return pickerMap(m_pane.slowMode); }
+    [[nodiscard]] QVariantMap layout() const { return pickerMap(m_pane.layout); }
+    [[nodiscard]] QVariantList switches() const;
+    [[nodiscard]] QVariant end() const;
+
+    // A section's button by the section's key and the button's place.
+    Q_INVOKABLE void press(const QString& section, int index);
+    // "chatMode", "slowMode" or "layout", and the choice's place.
+    Q_INVOKABLE void choose(const QString& picker, int index);
+    Q_INVOKABLE void toggle(const QString& key);
+    // "End webinar for everyone": the room view's confirmation, or the room's when there is no view.
+    Q_INVOKABLE void endWebinar();
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    void refresh() override;
+
+private:
+    [[nodiscard]] const HostControls::Section* section(const QString& key) const;
+    bool send(const QJsonObject& command) const;
+
+    HostControls m_pane;
+    QVariantList m_sections;
+};
+
+} // namespace lectrova

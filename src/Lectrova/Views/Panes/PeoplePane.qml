@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Lectrova.Style
+import Lectrova.Controls
+import Lectrova.Panes
+
+// The people pane: the search, the waiting room for moderators, the staff and the attendees (or their number) and
+// the moderators' three room settings.
+Rectangle {
+    id: pane
+
+    required property var room
+    property var view: null
+
+    color: "white"
+
+    PeoplePaneModel {
+        id: people
+        room: pane.room
+        view: pane.view
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Field {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            implicitHeight: 32
+            font.pixelSize: 13
+            placeholderText: "Search participants"
+            text: people.search
+            onTextEdited: people.search = text
+        }
+
+        ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+            Column {
+                width: scroll.availableWidth
+                spacing: 2
+
+                // The waiting room.
+                RowLayout {
+                    visible: people.waitingTitle !== ""
+                    width: parent.width
+                    spacing: 8
+
+                    Text {
+                        Layout.leftMargin: 16
+                        Layout.topMargin: 12
+                        text: people.waitingTitle
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: Brand.orange
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    LinkButton {
+                        Layout.rightMargin: 16
+                        Layout.topMargin: 12
+                        text: "Admit all"
+                        font.pixelSize: 12
+                        onClicked: people.admitAll()
+                    }
+                }
+                Repeater {
+                    model: people.waiting
+                    delegate: RowLayout {
+                        id: waitingRow
+                        required property string key
+                        required property string name
+                        width: parent.width
+                        height: 44
+                        spacing: 10
+
+                        Avatar {
+                            Layout.leftMargin: 16
+                            name: waitingRow.name
+                            size: 28
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: waitingRow.name
+                            font.pixelSize: 13
+                            color: Brand.navy
+                            elide: Text.ElideRight
+                        }
+                        PrimaryButton {
+                            tone: Brand.action
+                            text: "Admit"
+                            implicitHeight: 26
+                            leftPadding: 10
+                            rightPadding: 10
+                            font.pixelSize: 12
+                            onClicked: people.admit(waitingRow.key)
+                        }
+                        IconButton {
+                            Layout.rightMargin: 16
+                            symbol: "xmark"
+                            size: 12
+                            tip: "Remove"
+                            onClicked: people.remove(waitingRow.key)
+                        }
+                    }
+                }
+                Rectangle {
+                    visible: people.waitingTitle !== ""
+                    width: parent.width
+                    height: 1
+                    color: Brand.border
+                }
+
+                PeopleSection {
+                    width: parent.width
+                    paneModel: people
+                    title: people.staffTitle
+                    rows: people.staff
+                }
+                PeopleSection {
+                    visible: people.attendeesTitle !== ""
+                    width: parent.width
+                    paneModel: people
+                    title: people.attendeesTitle
+                    rows: people.attendees
+                }
+                Text {
+                    visible: people.watching !== ""
+                    width: parent.width
+                    padding: 16
+                    text: people.watching
+                    font.pixelSize: 13
+                    color: Brand.secondary
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        // The moderators' room settings.
+        Rectangle {
+            visible: people.moderator
+            Layout.fillWidth: true
+            height: 1
+            color: Brand.border
+        }
+        Column {
+            visible: people.moderator
+            Layout.fillWidth: true
+            padding: 12
+            spacing: 7
+
+            Repeater {
+                model: people.settings
+                delegate: PaneCheck {
+                    required property var modelData
+                    text: modelData.label
+                    checked: modelData.on
+                    pixelSize: 13
+                    onClicked: people.toggleSetting(modelData.key)
+                }
+            }
+        }
+    }
+
+    RenamePrompt {
+        parent: pane
+        paneModel: people
+    }
+}

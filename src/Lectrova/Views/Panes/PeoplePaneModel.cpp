@@ -1,0 +1,243 @@
+#include "Lectrova/Views/Panes/PeoplePaneModel.h"
+
+#include "LectrovaCore/Room/RoomCommand.h"
+
+namespace lectrova {
+
+namespace {
+
+QVariant text(const std::optional<QString>& value)
+{
+    return value.value_or(QString());
+}
+
+std::unique_ptr<RowListModel<PersonRow>> personModel()
+{
+    using R = PersonRow;
+    return std::make_unique<RowListModel<R>>([](const R& r) { return r.participant.id; },
+        QList<RowListModel<R>::Role> {
+            { "key", [](const R& r) { return QVariant(r.participant.id); } },
+            { "avatarName", [](const R& r) { return QVariant(r.participant.name); } },
+            { "name", [](const R& r) { return QVariant(r.name); } },
+            { "badge", [](const R& r) { return text(r.badge); } },
+            { "handRaised", [](const R& r) { return QVariant(r.handRaised); } },
+            { "devices", [](const R& r) { return QVariant(r.muted.has_value()); } },
+            { "muted", [](const R& r) { return QVariant(r.muted.value_or(false)); } },
+            { "cameraOn", [](const R& r) { return QVariant(r.cameraOn.value_or(false)); } },
+            { "messageTip", [](const R& r) { return text(r.messageTooltip); } },
+            { "manageTip", [](const R& r) { return text(r.manageTooltip); } },
+        });
+}
+
+std::unique_ptr<RowListModel<RoomParticipant>> waitingModel()
+{
+    using R = RoomParticipant;
+    return std::make_unique<RowListModel<R>>([](const R& r) { return r.id; },
+        QList<RowListModel<R>::Role> {
+            { "key", [](const R& r) { return QVariant(r.id); } },
+            { "name", [](const R& r) { return QVariant(r.name); } },
+        });
+}
+
+QList<PersonRow> personRows(const QList<PeoplePane::Row>& rows)
+{
+    QList<PersonRow> out;
+    out.reserve(rows.size());
+    for (const PeoplePane::Row& row : rows) {
+        out.append(PersonRow::of(row));
+    }
+    return out;
+}
+
+} // namespace
+
+PersonRow PersonRow::of(const PeoplePane::Row& row)
+{
+    return { row.participant, row.name, row.badge, row.handRaised, row.muted, row.cameraOn, row.messageTooltip,
+        row.manageTooltip };
+}
+
+PeoplePaneModel::PeoplePaneModel(QObject* parent)
+    : PaneBound(parent)
+    , m_waiting(waitingModel())
+    , m_staff(personModel())
+    , m_attendees(personModel())
+{
+    refresh();
+}
+
+PeoplePaneModel::~PeoplePaneModel() = default;
+
+KeyedListModel* PeoplePaneModel::waiting() const
+{
+    return m_waiting.get();
+}
+
+KeyedListModel* PeoplePaneModel::staff() const
+{
+    return m_staff.get();
+}
+
+KeyedListModel* PeoplePaneModel::attendees() const
+{
+    return m_attendees.get();
+}
+
+void PeoplePaneModel::setSearch(const QString& search)
+{
+    if (search != m_search) {
+        m_search = search;
+        Q_EMIT searchChanged();
+        refresh();
+    }
+}
+
+void PeoplePaneModel::refresh()
+{
+    const RoomFacts room = paneFacts();
+    m_moderator = room.moderator();
+    m_pane = PeoplePane::of(room, m_search);
+    m_waiting->setRows(m_pane.waitingTitle ? m_pane.waiting : QList<RoomParticipant>());
+    m_staff->setRows(personRows(m_pane.staff));
+    m_attendees->setRows(personRows(m_pane.attendees));
+    Q_EMIT changed();
+}
+
+QVariantList PeoplePaneModel::settings() const
+{
+    QVariantList out;
+    for (const SettingSwitch& setting : m_pane.settings) {
+        out.append(QVariantMap { { QStringLiteral("label"), setting.label }, { QStringLiteral("key"), setting.key },
+            { QStringLiteral("on"), setting.on } });
+    }
+    return out;
+}
+
+QString PeoplePaneModel::renameTitle() const
+{
+    return m_renaming ? ManageMenu::renameTitle(*m_renaming) : QString();
+}
+
+void PeoplePaneModel::setNewName(const QString& name)
+{
+    if (name != m_newName) {
+        m_newName = name;
+        Q_EMIT newNameChanged();
+    }
+}
+
+bool PeoplePaneModel::send(const QJsonObject& command) const
+{
+    RoomModel* r = room();
+    return r && r->send(command);
+}
+
+void PeoplePaneModel::admitAll()
+{
+    send(RoomCommand::admitAll());
+}
+
+void PeoplePaneModel::admit(const QString& participantId)
+{
+    send(RoomCommand::admit(participantId));
+}
+
+void PeoplePaneModel::remove(const QString& participantId)
+{
+    if (RoomViewModel* v = view()) {
+        v->askRemove(participantId);
+    } else if (RoomModel* r = room()) {
+        const auto target = participant(participantId);
+        Q_EMIT r->requestRemove(participantId, target ? target->name : QString());
+    }
+}
+
+void PeoplePaneModel::messagePrivately(const QString& participantId)
+{
+    if (RoomModel* r = room()) {
+        r->messagePrivately(participantId);
+    }
+}
+
+void PeoplePaneModel::toggleSetting(const QString& key)
+{
+    for (const SettingSwitch& setting : std::as_const(m_pane.settings)) {
+        if (setting.key == key) {
+            send(setting.command());
+            return;
+        }
+    }
+}
+
+QVariantList PeoplePaneModel::menu(const QString& participantId) const
+{
+    const auto target = participant(participantId);
+    if (!target) {
+        return {};
+    }
+    QVariantList out;
+    for (const ManageMenu::Item item : ManageMenu::of(*target, paneFacts()).items) {
+        const bool remove = item == ManageMenu::Item::remove;
+        out.append(QVariantMap { { QStringLiteral("item"), static_cast<int>(item) },
+            { QStringLiteral("text"), ManageMenu::text(item) }, { QStringLiteral("destructive"), remove },
+            { QStringLiteral("dividerBefore"), remove } });
+    }
+    return out;
+}
+
+void PeoplePaneModel::choose(const QString& participantId, int item)
+{
+    const auto target = participant(participantId);
+    RoomModel* r = room();
+    if (!target || !r) {
+        return;
+    }
+    // Only what the menu offers now is carried out.
+    const QList<ManageMenu::Item> offered = ManageMenu::of(*target, paneFacts()).items;
+    const auto chosen = static_cast<ManageMenu::Item>(item);
+    if (!offered.contains(chosen)) {
+        return;
+    }
+    switch (chosen) {
+    case ManageMenu::Item::messagePrivately: r->messagePrivately(target->id); return;
+    case ManageMenu::Item::rename:
+        setNewName(target->name);
+        m_renaming = target;
+        Q_EMIT renamingChanged();
+        return;
+    case ManageMenu::Item::inviteToPanel:
+        if (r->invitePanel) {
+            r->invitePanel(*target);
+        }
+        return;
+    case ManageMenu::Item::remove: remove(target->id); return;
+    case ManageMenu::Item::mute:
+    case ManageMenu::Item::makeCohost:
+    case ManageMenu::Item::makePanelist:
+    case ManageMenu::Item::moveToAttendees:
+        if (const auto command = ManageMenu::command(chosen, *target)) {
+            send(*command);
+        }
+        return;
+    }
+}
+
+void PeoplePaneModel::saveRename()
+{
+    if (m_renaming) {
+        if (const auto command = ManageMenu::rename(*m_renaming, m_newName)) {
+            send(*command);
+        }
+    }
+    cancelRename();
+}
+
+void PeoplePaneModel::cancelRename()
+{
+    if (m_renaming) {
+        m_renaming.reset();
+        Q_EMIT renamingChanged();
+    }
+}
+
+} // namespace lectrova
