@@ -56,6 +56,18 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("square"), 0xe835 }, // check_box_outline_blank
         { QStringLiteral("chevron.right"), 0xe5cc }, // chevron_right
         { QStringLiteral("chevron.down"), 0xe5cf }, // expand_more
+        // The room view's frame, stage and top bar.
+        { QStringLiteral("info.circle"), 0xe88f }, // info_outline
+        { QStringLiteral("slider.horizontal.3"), 0xe429 }, // tune
+        { QStringLiteral("arrow.up.left.and.arrow.down.right"), 0xe5d0 }, // fullscreen
+        { QStringLiteral("dot.radiowaves.left.and.right"), 0xe1e2 }, // wifi_tethering
+        { QStringLiteral("arrow.uturn.backward"), 0xe166 }, // undo
+        { QStringLiteral("pin.fill"), 0xf10d }, // push_pin
+        { QStringLiteral("rectangle.portrait.and.arrow.right"), 0xe9ba }, // logout
+        { QStringLiteral("clock"), 0xe8b5 }, // schedule
+        { QStringLiteral("exclamationmark.triangle.fill"), 0xe002 }, // warning
+        { QStringLiteral("speaker.wave.2.fill"), 0xe050 }, // volume_up
+        { QStringLiteral("rectangle.inset.filled.and.person.filled"), 0xe0e2 }, // screen_share
     };
     return entries;
 }
