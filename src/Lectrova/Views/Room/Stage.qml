@@ -280,7 +280,7 @@ Rectangle {
         width: reconnectText.implicitWidth + 24
         height: reconnectText.implicitHeight + 12
         radius: height / 2
-        color: Qt.rgb(250 / 255, 204 / 255, 21 / 255)
+        color: Qt.rgba(250 / 255, 204 / 255, 21 / 255, 1)
 
         Text {
             id: reconnectText
