@@ -44,6 +44,12 @@ public:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The sound server stays the desktop's, whose socket lies in the desktop's runtime folder.
+        const QString desktopRuntime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!environment.contains(QStringLiteral("PULSE_SERVER")) && !desktopRuntime.isEmpty()) {
+            environment.insert(
+                QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + desktopRuntime + "/pulse/native");
+        }
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         environment.insert(QStringLiteral("LECTROVA_REPORT_FIRST_FRAME"), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
@@ -312,9 +318,10 @@ TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
     EXPECT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
 }
 
-// The host joins the live webinar by its host link while the demo panelist is on air there: the room window's stage
-// shows the panelist's test pattern (one flat grey whose level moves with every frame) in a tile.
-TEST_F(EndToEnd, AHostSeesAPanelistsLivePictureInATile)
+// A participant joins the live webinar by link while the demo panelist is on air there: once the stage is broadcast,
+// the room window's stage shows the panelist's test pattern (one flat grey whose level moves with every frame) in a
+// tile. (The seeded links of the other staff are too short for a join token; the attendee sees the same stage.)
+TEST_F(EndToEnd, APanelistsLivePictureShowsInATile)
 {
     QProcess panelist;
     panelist.setProcessChannelMode(QProcess::MergedChannels);
@@ -337,7 +344,7 @@ TEST_F(EndToEnd, AHostSeesAPanelistsLivePictureInATile)
         std::chrono::seconds(60)))
         << said.toStdString();
 
-    Program app(server.baseUrl(), runtime.path(), { QStringLiteral("lectrova:host/w-live?key=hk-live-4c1f") });
+    Program app(server.baseUrl(), runtime.path(), { QStringLiteral("lectrova:join/jt-attendee-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
     const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
@@ -361,6 +368,10 @@ TEST_F(EndToEnd, AHostSeesAPanelistsLivePictureInATile)
     xdo({ QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()) });
     xdo({ QStringLiteral("click"), QStringLiteral("1") });
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
+    // The broadcast goes on, as a host's click would put it.
+    server.control(QStringLiteral("rooms/send"),
+        { { QStringLiteral("webinarId"), QStringLiteral("w-live") },
+            { QStringLiteral("text"), QStringLiteral(R"({"type":"broadcast:changed","enabled":true})") } });
 
     // The stage holds the panelist's tile: a large flat grey area whose level changes from one look to the next.
     const auto flatGrey = [](const QImage& image) {
@@ -388,13 +399,17 @@ TEST_F(EndToEnd, AHostSeesAPanelistsLivePictureInATile)
     const bool moving = spinUntil(
         [&] {
             const auto [level, samples] = flatGrey(grabScreen(area));
-            // The panelist's strip tile, 160 × 90, covers some 800 of the samples taken.
-            if (samples > 500 && !seenLevels.contains(level)) {
+            // The panelist's tile covers thousands of the samples taken.
+            if (samples > 2000 && !seenLevels.contains(level)) {
                 seenLevels.append(level);
             }
             return seenLevels.size() >= 3;
         },
         std::chrono::seconds(40));
+    if (!moving) {
+        grabScreen(area).save(QDir::temp().filePath(QStringLiteral("lectrova-room-e2e.png")));
+        app.next(QStringLiteral("\x01"), 500); // what the program said meanwhile, for the failure's text
+    }
     EXPECT_TRUE(moving) << "the stage shows no moving picture; levels seen: " << seenLevels.size() << "\n"
                         << app.seen().toStdString() << "\n"
                         << said.toStdString();
