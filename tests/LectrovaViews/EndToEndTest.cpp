@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -48,6 +49,12 @@ public:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The sound server stays the desktop's, whose socket lies in the desktop's runtime folder.
+        const QString desktopRuntime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!environment.contains(QStringLiteral("PULSE_SERVER")) && !desktopRuntime.isEmpty()) {
+            environment.insert(
+                QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + desktopRuntime + "/pulse/native");
+        }
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         environment.insert(QStringLiteral("LECTROVA_REPORT_FIRST_FRAME"), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
@@ -407,4 +414,101 @@ TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
     EXPECT_EQ(app.next(QStringLiteral("room ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
     EXPECT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
+}
+
+// A participant joins the live webinar by link while the demo panelist is on air there: once the stage is broadcast,
+// the room window's stage shows the panelist's test pattern (one flat grey whose level moves with every frame) in a
+// tile. (The seeded links of the other staff are too short for a join token; the attendee sees the same stage.)
+TEST_F(EndToEnd, APanelistsLivePictureShowsInATile)
+{
+    QProcess panelist;
+    panelist.setProcessChannelMode(QProcess::MergedChannels);
+    panelist.start(QStringLiteral(LECTROVA_DEMO_PANELIST_PATH),
+        { QStringLiteral("--origin"), server.baseUrl().toString(QUrl::RemoveUserInfo) });
+    ASSERT_TRUE(panelist.waitForStarted(10000));
+    const auto stopPanelist = qScopeGuard([&panelist] {
+        panelist.terminate();
+        if (!panelist.waitForFinished(5000)) {
+            panelist.kill();
+            panelist.waitForFinished();
+        }
+    });
+    QByteArray said;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            said += panelist.readAll();
+            return said.contains("on air");
+        },
+        std::chrono::seconds(60)))
+        << said.toStdString();
+
+    Program app(server.baseUrl(), runtime.path(), { QStringLiteral("lectrova:join/jt-attendee-live") });
+    ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
+        << app.seen().toStdString();
+    const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
+    ASSERT_FALSE(room.isEmpty());
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
+    const QRect area = windowGeometry(room);
+    ASSERT_FALSE(area.isEmpty());
+
+    // "Join Webinar", the one large action-blue area of the pre-join screen.
+    const QColor action(73, 101, 229);
+    QPoint joinAt;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const auto [blues, at] = colourArea(grabScreen(area), action);
+            joinAt = at;
+            return blues > 3000;
+        },
+        std::chrono::seconds(20)))
+        << "no enabled Join Webinar button";
+    const QPoint click = area.topLeft() + joinAt;
+    xdo({ QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()) });
+    xdo({ QStringLiteral("click"), QStringLiteral("1") });
+    ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
+    // The broadcast goes on, as a host's click would put it.
+    server.control(QStringLiteral("rooms/send"),
+        { { QStringLiteral("webinarId"), QStringLiteral("w-live") },
+            { QStringLiteral("text"), QStringLiteral(R"({"type":"broadcast:changed","enabled":true})") } });
+
+    // The stage holds the panelist's tile: a large flat grey area whose level changes from one look to the next.
+    const auto flatGrey = [](const QImage& image) {
+        QHash<int, int> levels;
+        for (int y = 0; y < image.height(); y += 4) {
+            for (int x = 0; x < image.width(); x += 4) {
+                const QColor c = image.pixelColor(x, y);
+                // The tile's own backdrop (28) and the stage (10) are not the picture.
+                if (c.red() == c.green() && c.green() == c.blue() && c.red() > 40 && c.red() < 250) {
+                    ++levels[c.red()];
+                }
+            }
+        }
+        int best = -1;
+        int most = 0;
+        for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                best = it.key();
+            }
+        }
+        return std::pair { best, most };
+    };
+    QList<int> seenLevels;
+    const bool moving = spinUntil(
+        [&] {
+            const auto [level, samples] = flatGrey(grabScreen(area));
+            // The panelist's tile covers thousands of the samples taken.
+            if (samples > 2000 && !seenLevels.contains(level)) {
+                seenLevels.append(level);
+            }
+            return seenLevels.size() >= 3;
+        },
+        std::chrono::seconds(40));
+    if (!moving) {
+        grabScreen(area).save(QDir::temp().filePath(QStringLiteral("lectrova-room-e2e.png")));
+        app.next(QStringLiteral("\x01"), 500); // what the program said meanwhile, for the failure's text
+    }
+    EXPECT_TRUE(moving) << "the stage shows no moving picture; levels seen: " << seenLevels.size() << "\n"
+                        << app.seen().toStdString() << "\n"
+                        << said.toStdString();
 }

@@ -165,10 +165,13 @@ TEST(RoomWindow, EnteringKeepsTheRoomWindowInFront)
     EXPECT_TRUE(room->isVisible());
     EXPECT_EQ(room->title(), ticket.info.webinar.title);
 
-    // The close button in the room leaves it when the room view does not ask first.
+    // The close button in the room asks the room view shown in it, and the room stays; leaving lets the window go
+    // and brings the main window forward.
     QCloseEvent close;
     QCoreApplication::sendEvent(room, &close);
     EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(f.model->room());
+    f.model->leaveRoom();
     EXPECT_FALSE(f.model->room());
     f.settle();
     EXPECT_TRUE(room.isNull());

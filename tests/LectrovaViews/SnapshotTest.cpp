@@ -68,6 +68,10 @@ const QColor success(26, 127, 75);
 const QColor white(255, 255, 255);
 const QColor danger(217, 45, 32);
 const QColor black(0, 0, 0);
+const QColor stage(10, 10, 11);
+const QColor tile(28, 28, 28); // a tile's backdrop without a picture
+const QColor lightFill(233, 236, 245);
+const QColor onAirGreen(74, 222, 128);
 // The scripted camera's quarters.
 const QColor red(220, 30, 30);
 const QColor green(30, 200, 30);
@@ -119,6 +123,14 @@ const QList<Expected> expected {
     { "8-settings-audio", { 800, 600 },
         { { { 400, 240 }, pageBg }, { { 5, 300 }, pageBg }, { { 195, 90 }, sectionTint } },
         { { { 235, 339, 16, 16 }, action, 150 } } },
+    // The room: the black top bar with the light "Pause broadcast" button, REC and LIVE dots and the green role
+    // badge; the stage with the host's large tile and the strip of two in its top-right corner; the black control
+    // bar under a faint divider.
+    { "6-room", { 1120, 720 },
+        { { { 600, 24 }, black }, { { 30, 300 }, stage }, { { 300, 200 }, tile }, { { 1060, 95 }, tile },
+            { { 1060, 190 }, tile }, { { 1085, 300 }, stage }, { { 600, 700 }, black } },
+        { { { 940, 6, 170, 36 }, lightFill, 2500 }, { { 280, 14, 20, 20 }, danger, 20 },
+            { { 350, 14, 20, 20 }, live, 20 }, { { 750, 10, 52, 28 }, onAirGreen, 20 } } },
     // The host's console on white: the live poll's red pill and End button, the blue "New poll" at the foot.
     { "11-polls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 30, 568 }, action } },
         { { { 250, 155, 60, 35 }, live, 40 }, { { 225, 330, 80, 40 }, danger, 300 } } },

@@ -158,11 +158,28 @@ void EngineRoomMedia::attach(std::shared_ptr<StageRecorder> recorder)
     m_engine->attach(recorder);
 }
 
+namespace {
+
+QStringList& extraLocalAddresses()
+{
+    static QStringList addresses;
+    return addresses;
+}
+
+} // namespace
+
+void EngineRoomMedia::setExtraLocalAddresses(QStringList addresses)
+{
+    extraLocalAddresses() = std::move(addresses);
+}
+
 RoomMediaFactory RoomMediaFactory::engine()
 {
     RoomMediaFactory factory;
     factory.make = [](const QString& roomsUrl, const QString& token) -> std::shared_ptr<RoomMedia> {
-        return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, token));
+        MediaConfig config = MediaConfig::fromSettings();
+        config.extraLocalAddresses = extraLocalAddresses();
+        return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, token, config));
     };
     factory.prepare = &MediaEngine::prepare;
     factory.cameras = [] {

@@ -221,6 +221,8 @@ public:
     void contentSharingPickerStartDidFail(QString error);
     // Whose share is on stage.
     [[nodiscard]] std::optional<RoomParticipant> sharer() const;
+    // The viewer's own screen capture composes the camera into the shared picture.
+    [[nodiscard]] bool shareComposesCamera() const;
 
     // --- Stage recording ---
 

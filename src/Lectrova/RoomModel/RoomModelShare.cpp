@@ -400,4 +400,9 @@ std::optional<RoomParticipant> RoomModel::sharer() const
     return std::nullopt;
 }
 
+bool RoomModel::shareComposesCamera() const
+{
+    return m_capture && m_capture->options().layout != PresenterLayout::contentOnly;
+}
+
 } // namespace lectrova

@@ -137,6 +137,11 @@ QList<Shot> shots()
                 properties.insert(
                     QStringLiteral("devices"), QVariant::fromValue<QObject*>(ScriptedDevices::model(app)));
             } },
+        { QStringLiteral("6-room"), mainWindow, view(QStringLiteral("Room"), QStringLiteral("RoomView.qml")),
+            Phase::SignedIn, {},
+            [](AppModel*, const ShotContext& context, QVariantMap& properties) {
+                properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+            } },
         { QStringLiteral("11-polls-host"), QSize(320, 640),
             view(QStringLiteral("Polls"), QStringLiteral("PollPane.qml")), std::nullopt, {},
             [](AppModel*, const ShotContext& context, QVariantMap& properties) {

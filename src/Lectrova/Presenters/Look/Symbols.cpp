@@ -70,9 +70,7 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("bubble.left.fill"), 0xe0ca }, // chat_bubble
         { QStringLiteral("questionmark.circle.fill"), 0xe887 }, // help
         { QStringLiteral("person.2.fill"), 0xe7fb }, // people
-        { QStringLiteral("hand.raised.fill"), 0xe925 }, // pan_tool
         { QStringLiteral("face.smiling"), 0xe813 }, // sentiment_satisfied
-        { QStringLiteral("ellipsis"), 0xe5d3 }, // more_horiz
         { QStringLiteral("laptopcomputer"), 0xe31e }, // laptop
         { QStringLiteral("cloud"), 0xe2c2 }, // cloud_queue
         { QStringLiteral("lock.fill"), 0xe897 }, // lock
@@ -96,6 +94,13 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("keyboard"), 0xe312 }, // keyboard
         { QStringLiteral("nosign"), 0xe14b }, // block
         { QStringLiteral("drop.halffull"), 0xe891 }, // invert_colors
+        // The room view's frame, stage and top bar.
+        { QStringLiteral("info.circle"), 0xe88f }, // info_outline
+        { QStringLiteral("slider.horizontal.3"), 0xe429 }, // tune
+        { QStringLiteral("dot.radiowaves.left.and.right"), 0xe1e2 }, // wifi_tethering
+        { QStringLiteral("arrow.uturn.backward"), 0xe166 }, // undo
+        { QStringLiteral("exclamationmark.triangle.fill"), 0xe002 }, // warning
+        { QStringLiteral("speaker.wave.2.fill"), 0xe050 }, // volume_up
     };
     return entries;
 }

@@ -1,5 +1,7 @@
 #include "Lectrova/Views/Controls/RoomBound.h"
 
+#include "Lectrova/LocalRecorder/LocalRecorder.h"
+
 namespace lectrova {
 
 void RoomBound::setRoom(RoomModel* room)
@@ -16,6 +18,18 @@ void RoomBound::setRoom(RoomModel* room)
     Q_EMIT roomChanged();
 }
 
+bool RoomBound::sendCommand(const QJsonObject& command)
+{
+    if (!m_room) {
+        return false;
+    }
+    if (!m_room->send(command)) {
+        m_room->showMediaNotice(QStringLiteral("That was not sent: the room is not connected. Try again."));
+        return false;
+    }
+    return true;
+}
+
 RoomFacts RoomBound::facts() const
 {
     RoomFacts facts;
@@ -23,6 +37,24 @@ RoomFacts RoomBound::facts() const
         facts.state = m_room->state();
         facts.info = m_room->info();
         facts.closure = m_room->closure();
+        facts.micOn = m_room->micOn();
+        facts.cameraOn = m_room->cameraOn();
+        facts.sharing = m_room->sharing();
+        facts.sharePaused = m_room->sharePaused();
+        facts.soundOnly = m_room->soundOnly();
+        facts.busy = m_room->busy();
+        facts.recordingHere = m_room->recordingHere();
+        facts.recordingToCloud = m_room->recordingToCloud();
+        facts.canRecordToCloud = static_cast<bool>(m_room->uploadRecording);
+        facts.hasLastRecording = m_room->recorder() && !m_room->recorder()->lastFile().isEmpty();
+        facts.hasReplayPlayer = m_room->reprisa() != nullptr;
+        facts.unreadChat = m_room->unreadChat();
+        facts.chatTo = m_room->chatTo();
+        facts.hostKey = m_room->source().hostKey().has_value();
+        facts.sharer = m_room->sharer();
+        facts.sharerScreenShown
+            = facts.sharer && m_room->videoTrack(*facts.sharer, QStringLiteral("screen-video")) != nullptr;
+        facts.shareComposesCamera = m_room->shareComposesCamera();
     }
     return facts;
 }

@@ -31,8 +31,10 @@ protected:
     // Runs after every change of the room, the earlier room's connections already ended.
     virtual void bind() { }
     void watch(QMetaObject::Connection connection) { m_watches.append(std::move(connection)); }
-    // What the polls rules read of the room: its state, its join and why its link last ended.
+    // What the room's rules read of the room: its state, its join, why its link last ended and the model's own flags.
     [[nodiscard]] RoomFacts facts() const;
+    // Sends a room command; one that cannot go out is never taken for sent: the room's notice says so. False then.
+    bool sendCommand(const QJsonObject& command);
 
 private:
     QPointer<RoomModel> m_room;

@@ -17,6 +17,22 @@ constexpr std::array<std::pair<RoomPanel, const char*>, 5> panelNames { {
 
 } // namespace
 
+RoomViewModel::RoomViewModel(QObject* parent)
+    : RoomBound(parent)
+{
+    m_clock.setInterval(tickMs);
+    connect(&m_clock, &QTimer::timeout, this, &RoomViewModel::tick);
+}
+
+void RoomViewModel::tick()
+{
+    const QDateTime now = room() ? room()->clock().now() : QDateTime::currentDateTimeUtc();
+    if (now != m_now) {
+        m_now = now;
+        Q_EMIT nowChanged();
+    }
+}
+
 std::optional<RoomPanel> RoomViewModel::panelNamed(const QString& name)
 {
     for (const auto& [panel, text] : panelNames) {
@@ -174,6 +190,7 @@ void RoomViewModel::bind()
 {
     RoomModel* model = room();
     if (!model) {
+        m_clock.stop();
         return;
     }
     if (!m_started) {
@@ -188,7 +205,46 @@ void RoomViewModel::bind()
         }
     }
     watch(connect(model, &RoomModel::stateChanged, this, &RoomViewModel::refreshActiveLayout));
+    watch(connect(model, &RoomModel::stateChanged, this, &RoomViewModel::refreshRoom));
+    // The room's requests land here: the sharing bar and the window's close button always get the confirmation.
+    watch(connect(model, &RoomModel::requestLeave, this, [this](bool endForEveryone) {
+        setAsk(RoomAsk { endForEveryone ? RoomAsk::end : RoomAsk::leave, {} });
+    }));
+    watch(connect(model, &RoomModel::requestRemove, this, [this](const QString& id, const QString& name) {
+        RoomParticipant participant;
+        participant.id = id;
+        participant.name = name;
+        setAsk(RoomAsk::removing(std::move(participant)));
+    }));
+    watch(connect(model, &RoomModel::openChat, this, [this] { open(QStringLiteral("chat")); }));
+    watch(connect(&model->prefs(), &Prefs::displayTimerChanged, this, &RoomViewModel::refreshShowTimer));
     refreshActiveLayout();
+    refreshRoom();
+    refreshShowTimer();
+    tick();
+    m_clock.start();
+}
+
+void RoomViewModel::refreshRoom()
+{
+    const RoomFacts room = facts();
+    if (room.staff() != m_canPublish) {
+        m_canPublish = room.staff();
+        Q_EMIT canPublishChanged();
+    }
+    if (room.live() != m_live) {
+        m_live = room.live();
+        Q_EMIT liveChanged();
+    }
+}
+
+void RoomViewModel::refreshShowTimer()
+{
+    const bool show = room() ? room()->prefs().displayTimer() : true;
+    if (show != m_showTimer) {
+        m_showTimer = show;
+        Q_EMIT showTimerChanged();
+    }
 }
 
 void RoomViewModel::refreshActiveLayout()

@@ -3,7 +3,9 @@
 #include "Lectrova/Presenters/Room/RoomViewState.h"
 #include "Lectrova/Views/Controls/RoomBound.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 namespace lectrova {
@@ -11,7 +13,8 @@ namespace lectrova {
 // What the room window remembers while it is shown (the open pane, the pending confirmation, captions, the chosen
 // layout and the pinned participant), shared by the top bar, the stage, the side panel and the control bar.
 // Panes are named "people", "chat", "qna", "polls" and "controls"; an empty name is none. Confirmations are
-// "leave", "end" and "remove" (with the participant's id).
+// "leave", "end" and "remove" (with the participant's id). While it holds a room it answers the room's requests
+// (leave or end, remove someone, open the chat) and moves `now` on once a second, from the room's clock.
 class RoomViewModel : public RoomBound {
     Q_OBJECT
     QML_ELEMENT
@@ -25,9 +28,17 @@ class RoomViewModel : public RoomBound {
     Q_PROPERTY(QString pinned READ pinned NOTIFY pinnedChanged)
     Q_PROPERTY(bool showInfo READ showInfo WRITE setShowInfo NOTIFY showInfoChanged)
     Q_PROPERTY(bool showRecord READ showRecord WRITE setShowRecord NOTIFY showRecordChanged)
+    // The room view's clock: the room clock's time at the last tick.
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    // The viewer is not an attendee: the bar offers microphone, camera and share.
+    Q_PROPERTY(bool canPublish READ canPublish NOTIFY canPublishChanged)
+    // The room's status is "live"; false before the first snapshot.
+    Q_PROPERTY(bool live READ live NOTIFY liveChanged)
+    // The preference "display.timer": the top bar shows the elapsed time.
+    Q_PROPERTY(bool showTimer READ showTimer NOTIFY showTimerChanged)
 
 public:
-    using RoomBound::RoomBound;
+    explicit RoomViewModel(QObject* parent = nullptr);
 
     [[nodiscard]] QString panel() const;
     [[nodiscard]] QString ask() const;
@@ -41,6 +52,15 @@ public:
     [[nodiscard]] bool showRecord() const { return m_state.showNoRecord; }
     void setShowInfo(bool show);
     void setShowRecord(bool show);
+    [[nodiscard]] QDateTime now() const { return m_now; }
+    [[nodiscard]] bool canPublish() const { return m_canPublish; }
+    [[nodiscard]] bool live() const { return m_live; }
+    [[nodiscard]] bool showTimer() const { return m_showTimer; }
+
+    // Moves `now` to the room clock's time; the one-second clock calls it.
+    Q_INVOKABLE void tick();
+    // How often the clock ticks.
+    static constexpr int tickMs = 1000;
 
     // The plain value the room's rules read, for C++ types that share this view's state.
     [[nodiscard]] const RoomViewState& state() const { return m_state; }
@@ -69,6 +89,10 @@ Q_SIGNALS:
     void pinnedChanged();
     void showInfoChanged();
     void showRecordChanged();
+    void nowChanged();
+    void canPublishChanged();
+    void liveChanged();
+    void showTimerChanged();
 
 protected:
     void bind() override;
@@ -76,10 +100,17 @@ protected:
 private:
     void setAsk(std::optional<RoomAsk> ask);
     void refreshActiveLayout();
+    void refreshRoom();
+    void refreshShowTimer();
 
     RoomViewState m_state;
     QString m_activeLayout = m_state.layout;
     bool m_started = false; // the layout preference is read once, from the first room handed over
+    QDateTime m_now = QDateTime::currentDateTimeUtc();
+    bool m_canPublish = false;
+    bool m_live = false;
+    bool m_showTimer = true;
+    QTimer m_clock;
 };
 
 } // namespace lectrova

@@ -1,0 +1,87 @@
+#include "Lectrova/Views/Room/OverlaysModel.h"
+
+#include "Lectrova/Presenters/Room/CaptionsOverlay.h"
+#include "Lectrova/Views/Room/RoomViewModel.h"
+
+namespace lectrova {
+
+OverlaysModel::OverlaysModel(QObject* parent)
+    : RoomBound(parent)
+{
+    using Bubble = ReactionsOverlay::Bubble;
+    using List = RowListModel<Bubble>;
+    m_bubbles = std::make_unique<List>([](const Bubble& b) { return QString::number(b.id); },
+        QList<List::Role> {
+            { "bubbleId", [](const Bubble& b) { return b.id; } },
+            { "emoji", [](const Bubble& b) { return b.emoji; } },
+            // x = width + offset, spread by the id.
+            { "offset", [](const Bubble& b) { return ReactionsOverlay::x(b.id, 0); } },
+        });
+    m_sweep.setSingleShot(true);
+    connect(&m_sweep, &QTimer::timeout, this, &OverlaysModel::refreshBubbles);
+}
+
+void OverlaysModel::setView(RoomViewModel* view)
+{
+    if (view == m_view) {
+        return;
+    }
+    disconnect(m_viewWatch);
+    m_view = view;
+    if (view) {
+        m_viewWatch = connect(view, &RoomViewModel::nowChanged, this, &OverlaysModel::refreshCaptions);
+    }
+    Q_EMIT viewChanged();
+    refreshCaptions();
+}
+
+QDateTime OverlaysModel::now() const
+{
+    return room() ? room()->clock().now() : QDateTime::currentDateTimeUtc();
+}
+
+void OverlaysModel::bind()
+{
+    // Whatever the room holds when the stage appears stays on the ground.
+    m_reactions = ReactionsOverlay(room() ? room()->state().reactions : QList<RoomState::Reaction> {});
+    if (RoomModel* model = room()) {
+        watch(connect(model, &RoomModel::stateChanged, this, &OverlaysModel::takeReactions));
+        watch(connect(model, &RoomModel::stateChanged, this, &OverlaysModel::refreshCaptions));
+    }
+    refreshBubbles();
+    refreshCaptions();
+}
+
+void OverlaysModel::takeReactions()
+{
+    if (room()) {
+        m_reactions.take(room()->state().reactions, now());
+    }
+    refreshBubbles();
+}
+
+void OverlaysModel::refreshBubbles()
+{
+    const QDateTime at = now();
+    const QList<ReactionsOverlay::Bubble> floating = m_reactions.bubbles(at);
+    m_bubbles->setRows(floating);
+    if (floating.isEmpty()) {
+        m_sweep.stop();
+        return;
+    }
+    // Wake when the oldest bubble's time is up.
+    const qint64 due = std::max<qint64>(0, at.msecsTo(floating.first().born.addMSecs(ReactionsOverlay::lifeMs)));
+    m_sweep.start(static_cast<int>(due));
+}
+
+void OverlaysModel::refreshCaptions()
+{
+    const QStringList lines
+        = room() ? CaptionsOverlay::lines(room()->state().captions, m_view ? m_view->now() : now()) : QStringList {};
+    if (lines != m_captions) {
+        m_captions = lines;
+        Q_EMIT captionsChanged();
+    }
+}
+
+} // namespace lectrova

@@ -1,0 +1,90 @@
+import QtQuick
+import Lectrova.Style
+import Lectrova.Controls
+import Lectrova.Polls
+import Lectrova.Models
+import Lectrova.Room
+
+// The side column for the open pane: a header with the pane's title (and live count) and a close button, then the
+// pane. Each pane is made afresh when it opens, so what it remembered goes when it closes or another replaces it.
+Rectangle {
+    id: side
+
+    required property RoomModel room
+    required property RoomViewModel view
+
+    implicitWidth: 320
+    color: "white"
+
+    SidePanelModel {
+        id: panel
+        room: side.room
+        view: side.view
+    }
+
+    Item {
+        id: header
+        width: parent.width
+        height: 44
+
+        Text {
+            objectName: "sideTitle"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: panel.title
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: Brand.navy
+        }
+        IconButton {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "xmark"
+            size: 11
+            color: Brand.secondary
+            tip: panel.closeTooltip
+            onClicked: side.view.closePanel()
+        }
+    }
+    Rectangle {
+        id: divider
+        anchors.top: header.bottom
+        width: parent.width
+        height: 1
+        color: Brand.border
+    }
+
+    Item {
+        anchors.top: divider.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+
+        // The panes of their own modules, by address; one that is not there shows nothing.
+        Loader {
+            id: pane
+            anchors.fill: parent
+            readonly property url wanted: panel.paneSource
+            onWantedChanged: {
+                if (wanted.toString() === "")
+                    source = "";
+                else
+                    setSource(wanted, { room: side.room, view: side.view });
+            }
+            Component.onCompleted: if (wanted.toString() !== "") setSource(wanted, { room: side.room, view: side.view })
+        }
+        Loader {
+            anchors.fill: parent
+            active: side.view.panel === "polls"
+            sourceComponent: PollPane { room: side.room }
+        }
+    }
+
+    // The line along the leading edge.
+    Rectangle {
+        width: 1
+        height: parent.height
+        color: Brand.border
+    }
+}

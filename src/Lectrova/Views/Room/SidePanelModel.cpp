@@ -1,0 +1,67 @@
+#include "Lectrova/Views/Room/SidePanelModel.h"
+
+#include "Lectrova/Presenters/Room/SidePanel.h"
+#include "Lectrova/Views/Room/RoomViewModel.h"
+
+namespace lectrova {
+
+namespace {
+
+QUrl paneOf(RoomPanel panel)
+{
+    const auto pane
+        = [](const char* file) { return QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Panes/") + QLatin1String(file)); };
+    switch (panel) {
+    case RoomPanel::people: return pane("PeoplePane.qml");
+    case RoomPanel::chat: return pane("ChatPane.qml");
+    case RoomPanel::qna: return pane("QnaPane.qml");
+    case RoomPanel::controls: return pane("HostControlsPane.qml");
+    case RoomPanel::polls: return {};
+    }
+    return {};
+}
+
+} // namespace
+
+void SidePanelModel::setView(RoomViewModel* view)
+{
+    if (view == m_view) {
+        return;
+    }
+    disconnect(m_viewWatch);
+    m_view = view;
+    if (view) {
+        m_viewWatch = connect(view, &RoomViewModel::panelChanged, this, &SidePanelModel::refresh);
+    }
+    Q_EMIT viewChanged();
+    refresh();
+}
+
+void SidePanelModel::bind()
+{
+    if (RoomModel* model = room()) {
+        watch(connect(model, &RoomModel::stateChanged, this, &SidePanelModel::refresh));
+    }
+    refresh();
+}
+
+void SidePanelModel::refresh()
+{
+    const std::optional<RoomPanel> panel = m_view ? m_view->state().panel : std::nullopt;
+    QString title;
+    QString tooltip;
+    QUrl source;
+    if (panel) {
+        title = SidePanel::title(*panel, room() ? room()->state() : RoomState {});
+        tooltip = SidePanel::closeTooltip(*panel);
+        source = paneOf(*panel);
+    }
+    if (title != m_title || tooltip != m_closeTooltip || source != m_paneSource) {
+        m_title = title;
+        m_closeTooltip = tooltip;
+        m_paneSource = source;
+        Q_EMIT changed();
+    }
+}
+
+} // namespace lectrova

@@ -1,0 +1,182 @@
+#include "Lectrova/Views/Room/StageModel.h"
+
+#include "Lectrova/Views/Room/RoomViewModel.h"
+#include "LectrovaCore/Room/RoomCommand.h"
+
+namespace lectrova {
+
+namespace {
+
+std::unique_ptr<RowListModel<StageTileRow>> makeTiles()
+{
+    using Row = StageTileRow;
+    using List = RowListModel<Row>;
+    return std::make_unique<List>([](const Row& row) { return row.participant.id; },
+        QList<List::Role> {
+            { "participantId", [](const Row& r) { return r.participant.id; } },
+            { "name", [](const Row& r) { return r.participant.name; } },
+            { "tileX", [](const Row& r) { return r.rect.x(); } },
+            { "tileY", [](const Row& r) { return r.rect.y(); } },
+            { "tileWidth", [](const Row& r) { return r.rect.width(); } },
+            { "tileHeight", [](const Row& r) { return r.rect.height(); } },
+            { "shown", [](const Row& r) { return r.shown; } },
+            { "compact", [](const Row& r) { return r.compact; } },
+            { "pinned", [](const Row& r) { return r.pinned; } },
+            { "me", [](const Row& r) { return r.me; } },
+            { "muted", [](const Row& r) { return r.muted; } },
+            { "mirrored", [](const Row& r) { return r.mirrored; } },
+            { "tooltip", [](const Row& r) { return StageLayout::tileTooltip(r.pinned); } },
+        });
+}
+
+} // namespace
+
+StageModel::StageModel(QObject* parent)
+    : RoomBound(parent)
+    , m_tiles(makeTiles())
+{
+}
+
+void StageModel::setView(RoomViewModel* view)
+{
+    if (view == m_view) {
+        return;
+    }
+    for (const auto& connection : std::as_const(m_viewWatches)) {
+        disconnect(connection);
+    }
+    m_viewWatches.clear();
+    m_view = view;
+    if (view) {
+        for (auto signal :
+            { &RoomViewModel::activeLayoutChanged, &RoomViewModel::pinnedChanged, &RoomViewModel::nowChanged }) {
+            m_viewWatches.append(connect(view, signal, this, &StageModel::refresh));
+        }
+    }
+    Q_EMIT viewChanged();
+    refresh();
+}
+
+void StageModel::setAreaWidth(qreal width)
+{
+    if (width != m_area.width()) {
+        m_area.setWidth(width);
+        Q_EMIT areaChanged();
+        refresh();
+    }
+}
+
+void StageModel::setAreaHeight(qreal height)
+{
+    if (height != m_area.height()) {
+        m_area.setHeight(height);
+        Q_EMIT areaChanged();
+        refresh();
+    }
+}
+
+void StageModel::bind()
+{
+    if (RoomModel* model = room()) {
+        for (auto signal : { &RoomModel::stateChanged, &RoomModel::closureChanged, &RoomModel::micOnChanged,
+                 &RoomModel::cameraOnChanged, &RoomModel::sharingChanged, &RoomModel::sharePausedChanged,
+                 &RoomModel::remoteChanged, &RoomModel::localCameraChanged, &RoomModel::localScreenChanged,
+                 &RoomModel::reprisaChanged }) {
+            watch(connect(model, signal, this, &StageModel::refresh));
+        }
+        watch(connect(&model->prefs(), &Prefs::videoMirrorChanged, this, &StageModel::refresh));
+        watch(connect(&model->prefs(), &Prefs::displayNamesChanged, this, &StageModel::refresh));
+    }
+    refresh();
+}
+
+void StageModel::refresh()
+{
+    const RoomFacts room = facts();
+    const RoomViewState viewState = m_view ? m_view->state() : RoomViewState {};
+    const QDateTime now = m_view ? m_view->now() : QDateTime::currentDateTimeUtc();
+    const bool mirror = this->room() ? this->room()->prefs().videoMirror() : true;
+
+    m_content = Stage::content(room);
+    m_reconnect = Stage::reconnecting(room);
+    m_ending = Stage::videoEnding(room, now);
+    m_layout = StageLayout::of(room, viewState);
+    m_placement = StagePlacement::of(m_layout, m_area);
+    m_names = this->room() ? this->room()->prefs().displayNames() : true;
+
+    QList<StageTileRow> rows;
+    rows.reserve(m_layout.presenters.size());
+    for (const RoomParticipant& p : std::as_const(m_layout.presenters)) {
+        StageTileRow row;
+        row.participant = p;
+        if (const auto place = m_placement.find(p.id)) {
+            row.shown = true;
+            row.rect = place->rect;
+            row.compact = place->compact;
+        }
+        row.pinned = viewState.pinned == p.id;
+        row.me = room.isMe(p.id);
+        // The own microphone follows the local switch at once, before the room reports it.
+        row.muted = row.me ? !room.micOn : p.isMuted;
+        row.mirrored = row.me && mirror;
+        rows.append(std::move(row));
+    }
+    m_tiles->setRows(std::move(rows));
+    Q_EMIT changed();
+}
+
+QString StageModel::main() const
+{
+    switch (m_content.main) {
+    case Stage::Main::ended: return QStringLiteral("ended");
+    case Stage::Main::joining: return QStringLiteral("joining");
+    case Stage::Main::liveWithMonitor: return QStringLiteral("liveWithMonitor");
+    case Stage::Main::replay: return QStringLiteral("replay");
+    case Stage::Main::live: return QStringLiteral("live");
+    case Stage::Main::waiting: return QStringLiteral("waiting");
+    }
+    return {};
+}
+
+QString StageModel::arrangement() const
+{
+    switch (m_layout.arrangement) {
+    case StageLayout::Arrangement::empty: return QStringLiteral("empty");
+    case StageLayout::Arrangement::sharedScreen: return QStringLiteral("sharedScreen");
+    case StageLayout::Arrangement::gallery: return QStringLiteral("gallery");
+    case StageLayout::Arrangement::mainTile: return QStringLiteral("mainTile");
+    }
+    return {};
+}
+
+QString StageModel::sharerId() const
+{
+    const RoomModel* model = room();
+    if (m_layout.arrangement != StageLayout::Arrangement::sharedScreen || !model) {
+        return {};
+    }
+    const auto sharer = model->sharer();
+    return sharer ? sharer->id : QString();
+}
+
+QString StageModel::sharingText() const
+{
+    return m_layout.sharingLabel ? m_layout.sharingLabel->text : QString();
+}
+
+bool StageModel::ownShare() const
+{
+    return m_layout.sharingLabel && m_layout.sharingLabel->ownShare;
+}
+
+QString StageModel::pauseText() const
+{
+    return m_layout.sharingLabel ? m_layout.sharingLabel->pause : QString();
+}
+
+void StageModel::goLive()
+{
+    sendCommand(RoomCommand::goLive());
+}
+
+} // namespace lectrova

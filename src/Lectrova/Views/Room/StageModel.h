@@ -1,0 +1,131 @@
+#pragma once
+
+#include "Lectrova/Lists/RowListModel.h"
+#include "Lectrova/Presenters/Room/Stage.h"
+#include "Lectrova/Presenters/Room/StageLayout.h"
+#include "Lectrova/Presenters/Room/StagePlacement.h"
+#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Room/RoomViewModel.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace lectrova {
+
+// One presenter's tile on the live stage: who, where, and how it is drawn.
+struct StageTileRow {
+    RoomParticipant participant;
+    QRectF rect;
+    bool shown = false; // the arrangement places this presenter
+    bool compact = false;
+    bool pinned = false;
+    bool me = false;
+    bool muted = false;
+    bool mirrored = false; // the own camera while "video.mirror" is on
+
+    bool operator==(const StageTileRow&) const = default;
+};
+
+// What the stage shows at each moment: the screen of the room's life it is in (ended, joining, replay, waiting, the
+// live stage), its banners, and on the live stage every presenter's tile with its place in the space the view
+// reports. Each presenter keeps one row, and so one tile and one picture, for as long as they present; a change of
+// layout or roster moves and hides tiles rather than making new ones.
+class StageModel : public RoomBound {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(lectrova::RoomViewModel* view READ view WRITE setView NOTIFY viewChanged)
+    // The space of the live stage (inside its padding), as the view lays it out.
+    Q_PROPERTY(qreal areaWidth READ areaWidth WRITE setAreaWidth NOTIFY areaChanged)
+    Q_PROPERTY(qreal areaHeight READ areaHeight WRITE setAreaHeight NOTIFY areaChanged)
+
+    // "ended", "joining", "liveWithMonitor", "replay", "live" or "waiting".
+    Q_PROPERTY(QString main READ main NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(QString hostedBy READ hostedBy NOTIFY changed)
+    // The room is over for this viewer: the floating layers over the stage take no clicks.
+    Q_PROPERTY(bool inert READ inert NOTIFY changed)
+    // The yellow pill while the link reconnects; empty otherwise.
+    Q_PROPERTY(QString reconnect READ reconnect NOTIFY changed)
+    // The video-ending banner; `ending` empty hides it.
+    Q_PROPERTY(QString ending READ ending NOTIFY changed)
+    Q_PROPERTY(QString endingThen READ endingThen NOTIFY changed)
+    Q_PROPERTY(bool endingGoLive READ endingGoLive NOTIFY changed)
+
+    // "empty", "sharedScreen", "gallery" or "mainTile".
+    Q_PROPERTY(QString arrangement READ arrangement NOTIFY changed)
+    Q_PROPERTY(lectrova::KeyedListModel* tiles READ tiles CONSTANT)
+    Q_PROPERTY(QString more READ more NOTIFY changed)
+    Q_PROPERTY(qreal moreX READ moreX NOTIFY changed)
+    Q_PROPERTY(qreal moreY READ moreY NOTIFY changed)
+    Q_PROPERTY(QString sharerId READ sharerId NOTIFY changed)
+    Q_PROPERTY(QString sharingText READ sharingText NOTIFY changed)
+    Q_PROPERTY(bool ownShare READ ownShare NOTIFY changed)
+    Q_PROPERTY(QString pauseText READ pauseText NOTIFY changed)
+    // For a lone presenter who does not broadcast yet; empty otherwise.
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    // The preference "display.names": names on tiles that show a picture.
+    Q_PROPERTY(bool names READ names NOTIFY changed)
+
+public:
+    explicit StageModel(QObject* parent = nullptr);
+
+    [[nodiscard]] RoomViewModel* view() const { return m_view; }
+    void setView(RoomViewModel* view);
+    [[nodiscard]] qreal areaWidth() const { return m_area.width(); }
+    void setAreaWidth(qreal width);
+    [[nodiscard]] qreal areaHeight() const { return m_area.height(); }
+    void setAreaHeight(qreal height);
+
+    [[nodiscard]] QString main() const;
+    [[nodiscard]] QString title() const { return m_content.title; }
+    [[nodiscard]] QString message() const { return m_content.message.value_or(QString()); }
+    [[nodiscard]] QString hostedBy() const { return m_content.hostedBy.value_or(QString()); }
+    [[nodiscard]] bool inert() const { return m_content.main == Stage::Main::ended; }
+    [[nodiscard]] QString reconnect() const { return m_reconnect.value_or(QString()); }
+    [[nodiscard]] QString ending() const { return m_ending ? m_ending->countdown : QString(); }
+    [[nodiscard]] QString endingThen() const { return m_ending ? m_ending->then : QString(); }
+    [[nodiscard]] bool endingGoLive() const { return m_ending && m_ending->goLive; }
+    [[nodiscard]] QString arrangement() const;
+    [[nodiscard]] KeyedListModel* tiles() const { return m_tiles.get(); }
+    [[nodiscard]] QString more() const { return m_placement.more.value_or(QString()); }
+    [[nodiscard]] qreal moreX() const { return m_placement.moreTop.x(); }
+    [[nodiscard]] qreal moreY() const { return m_placement.moreTop.y(); }
+    [[nodiscard]] QString sharerId() const;
+    [[nodiscard]] QString sharingText() const;
+    [[nodiscard]] bool ownShare() const;
+    [[nodiscard]] QString pauseText() const;
+    [[nodiscard]] QString notice() const { return m_layout.notice.value_or(QString()); }
+    [[nodiscard]] bool names() const { return m_names; }
+
+    // "Go live now" under the video-ending countdown.
+    Q_INVOKABLE void goLive();
+
+Q_SIGNALS:
+    void viewChanged();
+    void areaChanged();
+    void changed();
+
+protected:
+    void bind() override;
+
+private:
+    void refresh();
+
+    QPointer<RoomViewModel> m_view;
+    QList<QMetaObject::Connection> m_viewWatches;
+    QSizeF m_area;
+    Stage::Content m_content;
+    std::optional<QString> m_reconnect;
+    std::optional<Stage::VideoEnding> m_ending;
+    StageLayout m_layout;
+    StagePlacement m_placement;
+    bool m_names = true;
+    std::unique_ptr<RowListModel<StageTileRow>> m_tiles;
+};
+
+} // namespace lectrova

@@ -1,0 +1,102 @@
+#include "Lectrova/Views/Room/TopBarModel.h"
+
+#include "Lectrova/Views/Room/RoomViewModel.h"
+
+namespace lectrova {
+
+namespace {
+
+QString kindName(TopBar::Pill::Kind kind)
+{
+    switch (kind) {
+    case TopBar::Pill::elapsed: return QStringLiteral("elapsed");
+    case TopBar::Pill::recording: return QStringLiteral("recording");
+    case TopBar::Pill::live: return QStringLiteral("live");
+    case TopBar::Pill::onAir: return QStringLiteral("onAir");
+    case TopBar::Pill::backstage: return QStringLiteral("backstage");
+    case TopBar::Pill::broadcastPaused: return QStringLiteral("broadcastPaused");
+    }
+    return {};
+}
+
+QString lookName(TopBar::Button::Look look)
+{
+    switch (look) {
+    case TopBar::Button::gradient: return QStringLiteral("gradient");
+    case TopBar::Button::light: return QStringLiteral("light");
+    case TopBar::Button::danger: return QStringLiteral("danger");
+    case TopBar::Button::translucent: return QStringLiteral("translucent");
+    }
+    return {};
+}
+
+} // namespace
+
+void TopBarModel::setView(RoomViewModel* view)
+{
+    if (view == m_view) {
+        return;
+    }
+    for (const auto& connection : std::as_const(m_viewWatches)) {
+        disconnect(connection);
+    }
+    m_viewWatches.clear();
+    m_view = view;
+    if (view) {
+        for (auto signal :
+            { &RoomViewModel::nowChanged, &RoomViewModel::panelChanged, &RoomViewModel::showTimerChanged }) {
+            m_viewWatches.append(connect(view, signal, this, &TopBarModel::refresh));
+        }
+    }
+    Q_EMIT viewChanged();
+    refresh();
+}
+
+void TopBarModel::bind()
+{
+    if (RoomModel* model = room()) {
+        watch(connect(model, &RoomModel::stateChanged, this, &TopBarModel::refresh));
+        watch(connect(model, &RoomModel::reprisaChanged, this, &TopBarModel::refresh));
+    }
+    refresh();
+}
+
+void TopBarModel::refresh()
+{
+    const RoomFacts room = facts();
+    const RoomViewState viewState = m_view ? m_view->state() : RoomViewState {};
+    const QDateTime now = m_view ? m_view->now() : QDateTime::currentDateTimeUtc();
+    m_bar = TopBar::of(room, viewState, now, m_view ? m_view->showTimer() : true);
+    m_info = TopBar::info(room);
+    Q_EMIT changed();
+}
+
+QVariantList TopBarModel::pills() const
+{
+    QVariantList list;
+    for (const TopBar::Pill& pill : m_bar.pills) {
+        list.append(
+            QVariantMap { { QStringLiteral("kind"), kindName(pill.kind) }, { QStringLiteral("text"), pill.text } });
+    }
+    return list;
+}
+
+QVariantList TopBarModel::buttons() const
+{
+    QVariantList list;
+    for (const TopBar::Button& button : m_bar.buttons) {
+        list.append(QVariantMap { { QStringLiteral("text"), button.text }, { QStringLiteral("icon"), button.icon },
+            { QStringLiteral("tooltip"), button.tooltip }, { QStringLiteral("look"), lookName(button.look) } });
+    }
+    return list;
+}
+
+void TopBarModel::press(int index)
+{
+    if (index < 0 || index >= m_bar.buttons.size() || !room()) {
+        return;
+    }
+    sendCommand(m_bar.buttons.at(index).command);
+}
+
+} // namespace lectrova

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Lectrova/Presenters/Room/TopBar.h"
+#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Room/RoomViewModel.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace lectrova {
+
+// The top bar of the room window as drawn at the last change of the room or tick of the room view's clock: the
+// title and its popover, the status pills, the role badge and the moderators' buttons, whose commands are the ones
+// judged when the bar was drawn.
+class TopBarModel : public RoomBound {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(lectrova::RoomViewModel* view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    // Each {kind: "elapsed" | "recording" | "live" | "onAir" | "backstage" | "broadcastPaused", text}.
+    Q_PROPERTY(QVariantList pills READ pills NOTIFY changed)
+    // Empty for attendees.
+    Q_PROPERTY(QString roleBadge READ roleBadge NOTIFY changed)
+    Q_PROPERTY(bool controlsButton READ controlsButton NOTIFY changed)
+    Q_PROPERTY(bool controlsOpen READ controlsOpen NOTIFY changed)
+    // Each {text, icon, tooltip, look: "gradient" | "light" | "danger" | "translucent"}.
+    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
+    Q_PROPERTY(QString hostedBy READ hostedBy NOTIFY changed)
+    // Invalid when the join names no readable time.
+    Q_PROPERTY(QDateTime scheduledAt READ scheduledAt NOTIFY changed)
+
+public:
+    using RoomBound::RoomBound;
+
+    [[nodiscard]] RoomViewModel* view() const { return m_view; }
+    void setView(RoomViewModel* view);
+    [[nodiscard]] QString title() const { return m_bar.title; }
+    [[nodiscard]] QVariantList pills() const;
+    [[nodiscard]] QString roleBadge() const { return m_bar.roleBadge.value_or(QString()); }
+    [[nodiscard]] bool controlsButton() const { return m_bar.controlsButton; }
+    [[nodiscard]] bool controlsOpen() const { return m_bar.controlsOpen; }
+    [[nodiscard]] QVariantList buttons() const;
+    [[nodiscard]] QString hostedBy() const { return m_info.hostedBy.value_or(QString()); }
+    [[nodiscard]] QDateTime scheduledAt() const { return m_info.scheduledAt.value_or(QDateTime()); }
+
+    // Sends the command of the button at `index` as the bar showed it.
+    Q_INVOKABLE void press(int index);
+
+Q_SIGNALS:
+    void viewChanged();
+    void changed();
+
+protected:
+    void bind() override;
+
+private:
+    void refresh();
+
+    QPointer<RoomViewModel> m_view;
+    QList<QMetaObject::Connection> m_viewWatches;
+    TopBar m_bar;
+    TopBar::Info m_info;
+};
+
+} // namespace lectrova

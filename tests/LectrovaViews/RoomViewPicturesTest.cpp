@@ -1,0 +1,141 @@
+// The room view drawn over the sample room in its layouts and screens, checked for where its colours fall: the
+// speaker stage, the gallery, the side column, and the ended screen. With LECTROVA_ROOM_PICTURES naming a folder,
+// every picture is kept there to be looked at.
+#include "common/TestSupport.h"
+
+#include "Lectrova/Snapshots/SampleData.h"
+#include "Lectrova/Snapshots/SampleRoom.h"
+#include "Lectrova/Views/Room/RoomViewModel.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lectrova::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool near(const QColor& a, const QColor& b, int tolerance = 8)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+int count(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    int found = 0;
+    const QRect inside = rect.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            found += near(image.pixelColor(x, y), colour) ? 1 : 0;
+        }
+    }
+    return found;
+}
+
+const QColor stage(10, 10, 11);
+const QColor tile(28, 28, 28);
+const QColor white(255, 255, 255);
+const QColor border(227, 231, 242);
+const QColor action(73, 101, 229);
+
+struct Probe {
+    QPoint at;
+    QColor colour;
+};
+
+TEST(RoomViewPictures, LayoutsAndScreensDrawWhereTheirColoursBelong)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RoomViewModel&, RoomModel&)> prepare;
+        QList<Probe> probes;
+        QRect area; // where `areaColour` must cover at least `atLeast` pixels
+        QColor areaColour;
+        int atLeast;
+    };
+    const Case cases[] = {
+        // The host's large tile, the strip of two at the top right.
+        { "speaker", [](RoomViewModel&, RoomModel&) {},
+            { { { 30, 300 }, stage }, { { 300, 200 }, tile }, { { 1060, 95 }, tile }, { { 1085, 300 }, stage } }, {},
+            {}, 0 },
+        // Three presenters: two tiles in the first row, the third alone and centred in the second.
+        { "gallery", [](RoomViewModel& view, RoomModel&) { view.chooseLayout(QStringLiteral("gallery")); },
+            { { { 150, 100 }, tile }, { { 700, 100 }, tile }, { { 400, 400 }, tile }, { { 200, 450 }, stage },
+                { { 920, 450 }, stage } },
+            {}, {}, 0 },
+        // Only the host's tile.
+        { "spotlight", [](RoomViewModel& view, RoomModel&) { view.chooseLayout(QStringLiteral("spotlight")); },
+            { { { 300, 200 }, tile }, { { 1060, 95 }, tile }, { { 1085, 300 }, stage } }, {}, {}, 0 },
+        // The side column, 320 wide, white with its border line along the leading edge; the stage narrower.
+        { "people pane", [](RoomViewModel& view, RoomModel&) { view.toggle(QStringLiteral("people")); },
+            { { { 1000, 400 }, white }, { { 800, 400 }, border }, { { 6, 300 }, stage } }, {}, {}, 0 },
+        // The ended screen with its "Back to home" button in the middle of the stage.
+        { "ended",
+            [](RoomViewModel&, RoomModel& room) {
+                RoomState state = room.state();
+                state.endedByHost = true;
+                room.setState(std::move(state));
+            },
+            { { { 100, 100 }, stage } }, QRect(400, 250, 320, 200), action, 1500 },
+    };
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QStringList warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError>& found) {
+        for (const QQmlError& e : found) {
+            // The control bar's own pieces and the panes come with their own work.
+            if (!e.toString().contains(QStringLiteral("No such file"))) {
+                warnings.append(e.toString());
+            }
+        }
+    });
+    const JoinInfo info = SampleData::joinInfo(QDateTime::currentDateTimeUtc());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<RoomModel> room = SampleRoom::make(info);
+        QObject app;
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Room/RoomView.qml")));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(
+            component.createWithInitialProperties({ { QStringLiteral("room"), QVariant::fromValue(room.get()) },
+                { QStringLiteral("app"), QVariant::fromValue(&app) } })));
+        ASSERT_TRUE(view);
+        auto* viewModel = view->property("view").value<RoomViewModel*>();
+        ASSERT_TRUE(viewModel);
+        c.prepare(*viewModel, *room);
+
+        QQuickWindow window;
+        window.resize(1120, 720);
+        view->setSize(QSizeF(1120, 720));
+        view->setParentItem(window.contentItem());
+        window.show();
+        spinUntil([] { return false; }, 300ms);
+        const QImage image = window.grabWindow();
+        view->setParentItem(nullptr);
+        if (const QString folder = qEnvironmentVariable("LECTROVA_ROOM_PICTURES"); !folder.isEmpty()) {
+            image.save(folder + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        }
+        ASSERT_EQ(image.size(), QSize(1120, 720));
+        for (const Probe& probe : c.probes) {
+            const QColor seen = image.pixelColor(probe.at);
+            EXPECT_TRUE(near(seen, probe.colour))
+                << probe.at.x() << "," << probe.at.y() << " is " << seen.name().toStdString() << ", not "
+                << probe.colour.name().toStdString();
+        }
+        if (c.atLeast > 0) {
+            EXPECT_GE(count(image, c.area, c.areaColour), c.atLeast);
+        }
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace lectrova::test
