@@ -8,6 +8,7 @@
 #include "Lectrova/Prefs/SharePrefs.h"
 #include "Lectrova/Snapshots/Snapshots.h"
 #include "Lectrova/Views/Main/QmlRoomWindow.h"
+#include "Lectrova/Views/Share/ShareOverlayWindows.h"
 #include "Lectrova/Views/Style/Fonts.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
 
@@ -27,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_VideoPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_PollsPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_SharePlugin)
 
 namespace lectrova {
 
@@ -114,7 +116,9 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
 
     auto mainWindow = std::make_shared<SystemMainWindow>();
     auto roomWindow = std::make_shared<QmlRoomWindow>(mainWindow);
+    auto shareSurfaces = std::make_shared<QmlShareSurfaces>();
     AppModel::Services services;
+    services.shareSurfaces = shareSurfaces;
     services.config = hooks.config;
     services.mainWindow = mainWindow;
     services.roomWindow = roomWindow;
@@ -133,6 +137,7 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     roomWindow->setEngine(&engine);
+    shareSurfaces->setEngine(&engine);
     engine.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&model) } });
     engine.load(mainWindowSource);
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
@@ -155,6 +160,7 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
 
     const int status = QGuiApplication::exec();
     roomWindow->setEngine(nullptr);
+    shareSurfaces->setEngine(nullptr);
     return status;
 }
 

@@ -56,6 +56,26 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("square"), 0xe835 }, // check_box_outline_blank
         { QStringLiteral("chevron.right"), 0xe5cc }, // chevron_right
         { QStringLiteral("chevron.down"), 0xe5cf }, // expand_more
+        // Share sheet, sharing bar and video panel.
+        { QStringLiteral("display"), 0xe30c }, // desktop_windows
+        { QStringLiteral("macwindow"), 0xe069 }, // web_asset
+        { QStringLiteral("pencil.and.scribble"), 0xe746 }, // draw
+        { QStringLiteral("film"), 0xe02c }, // movie
+        { QStringLiteral("camera.on.rectangle"), 0xe041 }, // switch_video
+        { QStringLiteral("speaker.wave.2.fill"), 0xe050 }, // volume_up
+        { QStringLiteral("rectangle.dashed"), 0xe162 }, // select_all
+        { QStringLiteral("person.fill"), 0xe7fd }, // person
+        { QStringLiteral("person.2.fill"), 0xe7fb }, // people
+        { QStringLiteral("person.3.fill"), 0xf233 }, // groups
+        { QStringLiteral("bubble.left.fill"), 0xe0ca }, // chat_bubble
+        { QStringLiteral("questionmark.bubble.fill"), 0xe8af }, // question_answer
+        { QStringLiteral("rectangle.on.rectangle"), 0xe0e2 }, // screen_share
+        { QStringLiteral("pause.fill"), 0xe034 }, // pause
+        { QStringLiteral("pencil.and.outline"), 0xe3c9 }, // edit
+        { QStringLiteral("ellipsis"), 0xe5d3 }, // more_horiz
+        { QStringLiteral("chevron.up"), 0xe5ce }, // expand_less
+        { QStringLiteral("minus"), 0xe15b }, // remove
+        { QStringLiteral("line.3.horizontal"), 0xe5d2 }, // menu
     };
     return entries;
 }
