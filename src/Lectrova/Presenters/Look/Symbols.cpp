@@ -76,6 +76,10 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("chevron.up"), 0xe5ce }, // expand_less
         { QStringLiteral("minus"), 0xe15b }, // remove
         { QStringLiteral("line.3.horizontal"), 0xe5d2 }, // menu
+        { QStringLiteral("cursorarrow"), 0xe323 }, // mouse
+        { QStringLiteral("pencil.tip"), 0xe150 }, // create
+        { QStringLiteral("highlighter"), 0xe25f }, // highlight
+        { QStringLiteral("arrow.uturn.backward"), 0xe166 }, // undo
     };
     return entries;
 }

@@ -2,6 +2,7 @@
 
 #include "Lectrova/Presenters/Share/ShareOverlayRules.h"
 #include "Lectrova/RoomModel/RoomModel.h"
+#include "Lectrova/Views/Share/AnnotationLayer.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -250,7 +251,7 @@ std::unique_ptr<ShareOverlay> QmlShareSurfaces::makeOverlay()
 
 std::unique_ptr<AnnotationOverlay> QmlShareSurfaces::makeAnnotation(const QRect& frame)
 {
-    return m_none->makeAnnotation(frame);
+    return std::make_unique<QmlAnnotationOverlay>(*m_engine, frame);
 }
 
 std::unique_ptr<ShareWindow> QmlShareSurfaces::makeWhiteboard(std::function<void()> onClose)

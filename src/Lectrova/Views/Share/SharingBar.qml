@@ -102,6 +102,21 @@ Item {
             }
         }
 
+        Loader {
+            anchors.horizontalCenter: parent.horizontalCenter
+            active: barModel.annotation !== null
+            visible: active
+            sourceComponent: AnnotationTools {
+                layer: barModel.annotation
+                showDone: true
+                onDone: barModel.act(8)
+            }
+        }
+        Item {
+            visible: barModel.annotation !== null
+            width: 1
+            height: 4
+        }
         Rectangle {
             id: strip
             anchors.horizontalCenter: parent.horizontalCenter

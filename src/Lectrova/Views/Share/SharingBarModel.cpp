@@ -1,6 +1,7 @@
 #include "Lectrova/Views/Share/SharingBarModel.h"
 
 #include "Lectrova/RoomModel/RoomModel.h"
+#include "Lectrova/Views/Share/AnnotationLayer.h"
 #include "LectrovaCore/Async/Detach.h"
 
 #include <QVariantMap>
@@ -94,6 +95,15 @@ QVariantList SharingBarModel::more() const
 bool SharingBarModel::annotating() const
 {
     return room() && room()->annotating() && room()->annotation();
+}
+
+QObject* SharingBarModel::annotationLayer() const
+{
+    if (!annotating()) {
+        return nullptr;
+    }
+    const auto* overlay = dynamic_cast<const QmlAnnotationOverlay*>(room()->annotation());
+    return overlay ? overlay->layer() : nullptr;
 }
 
 bool SharingBarModel::collapsed() const

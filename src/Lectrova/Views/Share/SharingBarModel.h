@@ -24,6 +24,8 @@ class SharingBarModel : public RoomBound {
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(bool soundShown READ soundShown NOTIFY changed)
     Q_PROPERTY(bool annotating READ annotating NOTIFY changed)
+    // The drawing layer's strokes and tools while annotating; null otherwise.
+    Q_PROPERTY(QObject* annotation READ annotationLayer NOTIFY changed)
     // Stored ("share.barCollapsed"), so it holds for the next share and the next start.
     Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY changed)
     Q_PROPERTY(QString collapseSymbol READ collapseSymbol NOTIFY changed)
@@ -40,6 +42,7 @@ public:
     [[nodiscard]] QString status() const { return m_bar.status; }
     [[nodiscard]] bool soundShown() const { return m_bar.soundShown; }
     [[nodiscard]] bool annotating() const;
+    [[nodiscard]] QObject* annotationLayer() const;
     [[nodiscard]] bool collapsed() const;
     void setCollapsed(bool collapsed);
     [[nodiscard]] QString collapseSymbol() const { return SharingBar::collapseSymbol(collapsed()); }

@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Window
+
+// The transparent drawing window over a shared screen or portion. It lies under the sharing bar and the panels,
+// and lets the pointer through with the mouse tool.
+Window {
+    id: window
+
+    required property var layer
+
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    title: "Drawing layer"
+
+    AnnotationCanvas {
+        anchors.fill: parent
+        layer: window.layer
+    }
+}
