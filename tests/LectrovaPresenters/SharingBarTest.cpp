@@ -155,9 +155,12 @@ TEST(SharingBar, MuteAllSkipsTheViewerHostsAndTheMuted)
 TEST(SharingVideos, StaffByMode)
 {
     RoomFacts room = joined(ParticipantRole::panelist);
-    for (const char* id : { "s1", "s2", "s3", "s4", "s5", "s6" }) {
-        snap(room).roster.prepend(person(QString::fromLatin1(id), ParticipantRole::panelist));
+    const RoomParticipant me = snap(room).me;
+    snap(room).roster = {};
+    for (const char* id : { "s6", "s5", "s4", "s3", "s2", "s1" }) {
+        snap(room).roster.append(person(QString::fromLatin1(id), ParticipantRole::panelist));
     }
+    snap(room).roster.append(me);
     snap(room).roster.append(person(QStringLiteral("a1")));
     const auto ids = [&](int mode) { return pluck(SharingVideos::staff(room, mode), &RoomParticipant::id); };
     EXPECT_TRUE(ids(0).isEmpty());
