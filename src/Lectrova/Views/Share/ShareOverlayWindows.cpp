@@ -3,6 +3,7 @@
 #include "Lectrova/Presenters/Share/ShareOverlayRules.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "Lectrova/Views/Share/AnnotationLayer.h"
+#include "Lectrova/Views/Share/ShareWindows.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -256,13 +257,13 @@ std::unique_ptr<AnnotationOverlay> QmlShareSurfaces::makeAnnotation(const QRect&
 
 std::unique_ptr<ShareWindow> QmlShareSurfaces::makeWhiteboard(std::function<void()> onClose)
 {
-    return m_none->makeWhiteboard(std::move(onClose));
+    return std::make_unique<QmlWhiteboard>(*m_engine, std::move(onClose));
 }
 
 std::unique_ptr<ShareWindow> QmlShareSurfaces::makeVideoFileWindow(
     std::shared_ptr<VideoFileShare> share, std::function<void()> onClose)
 {
-    return m_none->makeVideoFileWindow(std::move(share), std::move(onClose));
+    return std::make_unique<QmlVideoFileWindow>(*m_engine, std::move(share), std::move(onClose));
 }
 
 } // namespace lectrova
