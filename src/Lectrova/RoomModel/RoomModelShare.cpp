@@ -1,6 +1,7 @@
 #include "Lectrova/RoomModel/RoomModel.h"
 
 #include "Lectrova/AppModel/AppTimings.h"
+#include "Lectrova/RoomModel/OwnWindowCover.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "Lectrova/RoomModel/ShareProblem.h"
 #include "Lectrova/RoomModel/ShareableContentSource.h"
@@ -191,6 +192,11 @@ QCoro::Task<void> RoomModel::startVisualShare(std::shared_ptr<RoomMedia> engine,
     }
     auto capture = std::make_shared<ScreenCapture>(filter, choice.options);
     capture->setOnEnded(shareStopper());
+    // An X screen capture takes every window on the screen: this program's own (bar, panels, chat) are filled
+    // in each picture instead, all but the drawing layer.
+    if (filter.kind == CaptureFilter::Kind::screen && !m_services.prefs->shareShowOwnWindows()) {
+        capture->setCover(OwnWindowCover::make(m_annotation ? m_annotation->windowNumber() : 0));
+    }
     auto publishing = engine->publishScreen(capture);
     const PublishedTrack track = co_await std::move(publishing);
     auto started = shareStarted(engine, choice, track, capture, nullptr);
