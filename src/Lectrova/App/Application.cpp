@@ -6,6 +6,7 @@
 #include "Lectrova/AppModel/SystemMainWindow.h"
 #include "Lectrova/Prefs/Prefs.h"
 #include "Lectrova/Prefs/SharePrefs.h"
+#include "Lectrova/Snapshots/OverlayTest.h"
 #include "Lectrova/Snapshots/Snapshots.h"
 #include "Lectrova/Views/Main/QmlRoomWindow.h"
 #include "Lectrova/Views/Share/ShareOverlayWindows.h"
@@ -108,6 +109,14 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         return Snapshots::run(engine, *launch.snapshotsFolder) == 0 ? 0 : 1;
+    }
+
+    if (QCoreApplication::arguments().contains(QStringLiteral("--overlay-test"))) {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        if (OverlayTest::startIfAsked(QCoreApplication::arguments(), engine)) {
+            return QGuiApplication::exec();
+        }
     }
 
     if (!instance.listen()) {
