@@ -1,17 +1,23 @@
+#include "Lectrova/RoomModel/OwnWindowCover.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "Lectrova/Views/Share/ShareOverlayWindows.h"
 #include "Lectrova/Views/Share/SharePickerModel.h"
 #include "Lectrova/Views/Share/SharingBarModel.h"
+#include "LectrovaMedia/Capture/ScreenCapture.h"
+#include "LectrovaMedia/Video/MappedFrame.h"
 #include "ScratchPrefs.h"
 #include "common/TestSupport.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 Q_IMPORT_QML_PLUGIN(Lectrova_SharePlugin)
 
@@ -340,5 +346,67 @@ TEST_F(ShareViews, OverlayOpensItsWindowsAndThePanesInTheirRow)
     EXPECT_EQ(overlay.barWindow(), nullptr);
     EXPECT_EQ(overlay.videosWindow(), nullptr);
     EXPECT_EQ(overlay.border(), nullptr);
+    overlay.end(false);
+}
+
+// On the test display (the X server itself, not the off-screen platform): a screen share of the display where the
+// sharing bar floats sends the bar's place filled, not the bar.
+TEST(ShareOnTheDisplay, TheSharingBarIsCoveredInTheSharedPicture)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "needs the X display (QT_QPA_PLATFORM=xcb inside scripts/with-desktop)";
+    }
+    test::ScratchPrefs scratch;
+    RoomServices services;
+    services.prefs = scratch.prefs;
+    JoinInfo info;
+    info.participant.role = ParticipantRole::host;
+    auto room = RoomModel::create(info, QStringLiteral("Me"), DeepLink::join(QStringLiteral("x")), {}, services);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ShareOverlayWindows overlay(std::make_shared<QQmlEngine*>(&engine));
+    ShareChoice choice;
+    choice.frame = QGuiApplication::primaryScreen()->geometry();
+    choice.label = QStringLiteral("Screen 1");
+    overlay.begin(*room, choice);
+    QWindow* bar = overlay.barWindow();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return bar->isExposed() && bar->position() != QPoint(0, 0); }));
+    // The status strip runs along the bar's foot: green on screen.
+    const QPoint strip(bar->x() + bar->width() / 2 - 60, bar->y() + bar->height() - 20);
+
+    const auto sample = [&](bool covered) {
+        ShareOptions options;
+        options.framesPerSecond = 10;
+        options.showCursor = false;
+        ScreenCapture capture(CaptureFilter::ofScreen(), options);
+        if (covered) {
+            capture.setCover(OwnWindowCover::make(0));
+        }
+        std::mutex lock;
+        std::optional<VideoFrame> last;
+        test::await(capture.start([&](const VideoFrame& frame) {
+            std::lock_guard guard(lock);
+            last = frame;
+        }));
+        QColor seen;
+        test::spinUntil(
+            [&] {
+                std::lock_guard guard(lock);
+                if (!last) {
+                    return false;
+                }
+                const MappedFrame mapped(*last);
+                seen = mapped.image().pixelColor(strip);
+                return covered ? seen == QColor(0x20, 0x21, 0x24) : seen.green() > seen.red() + 60;
+            },
+            std::chrono::seconds(5));
+        capture.stop();
+        return seen;
+    };
+    const QColor shown = sample(false);
+    EXPECT_GT(shown.green(), shown.red() + 60) << "the bar is on the screen: " << shown.name().toStdString();
+    const QColor sent = sample(true);
+    EXPECT_EQ(sent, QColor(0x20, 0x21, 0x24)) << sent.name().toStdString();
     overlay.end(false);
 }
