@@ -1,5 +1,7 @@
 #include "Lectrova/Views/Share/AnnotationLayer.h"
 
+#include "Lectrova/Views/Share/ShareDesktop.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -91,6 +93,8 @@ void AnnotationLayer::clear()
 
 QmlAnnotationOverlay::QmlAnnotationOverlay(QQmlEngine* engine, const QRect& frame)
     : m_layer(std::make_unique<AnnotationLayer>())
+    , m_frame(frame)
+    , m_seeThrough(x11Compositing())
 {
     if (engine) {
         QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Share/AnnotationWindow.qml")));
@@ -118,21 +122,39 @@ QmlAnnotationOverlay::~QmlAnnotationOverlay()
 
 void QmlAnnotationOverlay::followTool()
 {
-    if (m_window) {
-        // Clicks pass through to the shared screen unless the presenter draws.
-        m_window->setFlag(Qt::WindowTransparentForInput, m_layer->model().tool() == Annotation::Tool::mouse);
+    if (!m_window) {
+        return;
+    }
+    const bool drawing = m_layer->model().tool() != Annotation::Tool::mouse;
+    // Clicks pass through to the shared screen unless the presenter draws.
+    m_window->setFlag(Qt::WindowTransparentForInput, !drawing);
+    if (m_seeThrough || !m_wanted) {
+        return;
+    }
+    if (drawing && !m_window->isVisible()) {
+        m_window->setProperty("backdrop", desktopPicture(m_frame));
+        m_window->show();
+    } else if (!drawing) {
+        m_window->hide();
     }
 }
 
 void QmlAnnotationOverlay::orderFront()
 {
-    if (m_window) {
+    m_wanted = true;
+    if (!m_window) {
+        return;
+    }
+    if (m_seeThrough) {
         m_window->show();
+    } else {
+        followTool();
     }
 }
 
 void QmlAnnotationOverlay::orderOut()
 {
+    m_wanted = false;
     if (m_window) {
         m_window->hide();
     }

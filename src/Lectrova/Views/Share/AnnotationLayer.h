@@ -73,6 +73,11 @@ private:
 
     std::unique_ptr<AnnotationLayer> m_layer;
     QPointer<QQuickWindow> m_window;
+    QRect m_frame;
+    // Without a compositing manager the transparent layer would show black over the shared screen: it then shows
+    // only while the presenter draws, over a picture of the screen taken as drawing begins.
+    bool m_seeThrough = true;
+    bool m_wanted = false;
 };
 
 } // namespace lectrova

@@ -7,11 +7,18 @@ Window {
     id: window
 
     required property var layer
+    // A picture of the screen below, when the screen cannot show through.
+    property string backdrop
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     title: "Drawing layer"
 
+    Image {
+        anchors.fill: parent
+        visible: window.backdrop !== ""
+        source: window.backdrop
+    }
     AnnotationCanvas {
         anchors.fill: parent
         layer: window.layer

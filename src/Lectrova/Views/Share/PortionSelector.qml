@@ -14,6 +14,7 @@ Window {
     property var rect: null
     property bool done: false
     readonly property rect screen: picker.portionScreen()
+    readonly property string backdrop: picker.portionBackdrop()
 
     function finish(result) {
         if (done)
@@ -28,7 +29,7 @@ Window {
     width: screen.width
     height: screen.height
     flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-    color: "transparent"
+    color: backdrop === "" ? "transparent" : "black"
     visible: true
 
     Component.onCompleted: {
@@ -42,6 +43,11 @@ Window {
         focus: true
         Keys.onEscapePressed: selector.finish(null)
 
+        Image {
+            anchors.fill: parent
+            visible: selector.backdrop !== ""
+            source: selector.backdrop
+        }
         Rectangle {
             anchors.fill: parent
             color: Qt.rgba(0, 0, 0, 0.35)

@@ -40,4 +40,11 @@ public:
 // X server or a window manager that keeps the list.
 [[nodiscard]] std::optional<QList<SharePickerRules::ListedWindow>> x11Windows();
 
+// Whether a compositing manager draws the X screen (then transparent windows show what lies below them; without
+// one they show black). False without an X server.
+[[nodiscard]] bool x11Compositing();
+
+// A picture of the given part of the desktop, as an address an Image can show; empty when none can be taken.
+[[nodiscard]] QString desktopPicture(const QRect& area);
+
 } // namespace lectrova

@@ -342,6 +342,11 @@ QRect SharePickerModel::portionScreen() const
     return primary >= 0 && primary < screens.size() ? screens[primary].frame : QRect();
 }
 
+QString SharePickerModel::portionBackdrop() const
+{
+    return x11Compositing() ? QString() : desktopPicture(portionScreen());
+}
+
 QVariant SharePickerModel::dragged(QPointF start, QPointF now) const
 {
     const std::optional<QRectF> rect = PortionRules::dragged(start, now);

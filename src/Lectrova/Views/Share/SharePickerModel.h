@@ -84,6 +84,9 @@ public:
     Q_INVOKABLE void sharePortion(const QRectF& dragged, bool video);
     // The primary screen's frame, where the portion selector goes.
     Q_INVOKABLE QRect portionScreen() const;
+    // Without a compositing manager a dimmed window would blacken the screen: the selector then dims a picture of
+    // the screen taken as it opens. Empty when the screen shows through.
+    Q_INVOKABLE QString portionBackdrop() const;
 
     // The portion selector's drag: the rectangle from its start to the pointer (null below the threshold), and
     // whether a released one finishes the selection (clamped to the screen, at least 160 x 120).

@@ -2,6 +2,7 @@
 
 #include "LectrovaMedia/Camera/CameraBackend.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -73,6 +74,27 @@ public:
 };
 
 } // namespace
+
+QString desktopPicture(const QRect& area)
+{
+    QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (!screen) {
+        return {};
+    }
+    const QPoint corner = area.topLeft() - screen->geometry().topLeft();
+    const QPixmap picture = screen->grabWindow(0, corner.x(), corner.y(), area.width(), area.height());
+    if (picture.isNull()) {
+        return {};
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
 
 std::shared_ptr<ShareDesktop> ShareDesktop::system()
 {

@@ -127,4 +127,18 @@ std::optional<QList<SharePickerRules::ListedWindow>> x11Windows()
     return windows;
 }
 
+bool x11Compositing()
+{
+    Connection x;
+    if (!x.ok()) {
+        return false;
+    }
+    const int screen = 0;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    const xcb_atom_t selection = x.atom(name.constData());
+    Reply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(x.get(), xcb_get_selection_owner(x.get(), selection), nullptr));
+    return reply && reply->owner != XCB_NONE;
+}
+
 } // namespace lectrova
