@@ -37,7 +37,7 @@ Item {
             }
             Rectangle {
                 visible: item.badge >= 0
-                x: parent.width - width / 2 + 8 - 7
+                x: parent.width - width + 8
                 y: -5
                 width: Math.max(14, badgeText.implicitWidth + 8)
                 height: 14
