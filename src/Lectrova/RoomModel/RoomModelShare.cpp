@@ -73,6 +73,8 @@ QCoro::Task<void> RoomModel::startShare(ShareChoice choice)
             m_shareWindow.reset();
         }
         m_videoShare.reset();
+        // Whatever comes next, the drawing layer of the share it replaces does not stay over the screen.
+        takeDownAnnotation();
 
         QCoro::Task<void> sharing;
         if (choice.kind == ShareChoice::Kind::sound) {
