@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QRect>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class QQmlEngine;
-class QQuickWindow;
 
 namespace lectrova {
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QRect>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -12,8 +13,6 @@
 #include <optional>
 
 class QQmlEngine;
-class QQuickWindow;
-class QWindow;
 
 namespace lectrova {
 

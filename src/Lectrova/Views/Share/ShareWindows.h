@@ -5,13 +5,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
 
 class QQmlEngine;
-class QQuickWindow;
 
 namespace lectrova {
 
