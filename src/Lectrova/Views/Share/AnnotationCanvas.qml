@@ -5,7 +5,7 @@ import QtQuick
 Item {
     id: canvasItem
 
-    required property var layer
+    required property var drawing
 
     Canvas {
         id: canvas
@@ -15,7 +15,7 @@ Item {
             context.clearRect(0, 0, width, height)
             context.lineCap = "round"
             context.lineJoin = "round"
-            const strokes = canvasItem.layer.strokes
+            const strokes = canvasItem.drawing.strokes
             for (let i = 0; i < strokes.length; ++i) {
                 const stroke = strokes[i]
                 context.globalAlpha = stroke.soft ? 0.38 : 1
@@ -29,16 +29,16 @@ Item {
             }
         }
         Connections {
-            target: canvasItem.layer
+            target: canvasItem.drawing
             function onChanged() { canvas.requestPaint() }
         }
     }
     MouseArea {
         anchors.fill: parent
-        enabled: canvasItem.layer.tool !== "mouse"
+        enabled: canvasItem.drawing.tool !== "mouse"
         cursorShape: enabled ? Qt.CrossCursor : Qt.ArrowCursor
-        onPressed: function (mouse) { canvasItem.layer.begin(Qt.point(mouse.x, mouse.y)) }
-        onPositionChanged: function (mouse) { canvasItem.layer.extend(Qt.point(mouse.x, mouse.y)) }
-        onReleased: canvasItem.layer.end()
+        onPressed: function (mouse) { canvasItem.drawing.begin(Qt.point(mouse.x, mouse.y)) }
+        onPositionChanged: function (mouse) { canvasItem.drawing.extend(Qt.point(mouse.x, mouse.y)) }
+        onReleased: canvasItem.drawing.end()
     }
 }

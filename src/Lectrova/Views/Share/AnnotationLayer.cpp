@@ -99,7 +99,7 @@ QmlAnnotationOverlay::QmlAnnotationOverlay(QQmlEngine* engine, const QRect& fram
     if (engine) {
         QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Share/AnnotationWindow.qml")));
         QObject* made
-            = component.createWithInitialProperties({ { QStringLiteral("layer"), QVariant::fromValue(m_layer.get()) },
+            = component.createWithInitialProperties({ { QStringLiteral("drawing"), QVariant::fromValue(m_layer.get()) },
                 { QStringLiteral("x"), frame.x() }, { QStringLiteral("y"), frame.y() },
                 { QStringLiteral("width"), frame.width() }, { QStringLiteral("height"), frame.height() } });
         m_window = qobject_cast<QQuickWindow*>(made);

@@ -7,7 +7,7 @@ import Lectrova.Controls
 Rectangle {
     id: tools
 
-    required property var layer
+    required property var drawing
     property bool showDone: false
     signal done
 
@@ -28,7 +28,7 @@ Rectangle {
 
             Rectangle {
                 required property var modelData
-                readonly property bool chosen: tools.layer.tool === modelData.tool
+                readonly property bool chosen: tools.drawing.tool === modelData.tool
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(48, toolColumn.implicitWidth)
                 height: toolColumn.implicitHeight + 6
@@ -57,14 +57,14 @@ Rectangle {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: tools.layer.tool = modelData.tool
+                    onClicked: tools.drawing.tool = modelData.tool
                 }
             }
         }
         Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 5; height: 22; color: "transparent"
             Rectangle { anchors.centerIn: parent; width: 1; height: 22; color: Qt.rgba(1, 1, 1, 0.14) } }
         Repeater {
-            model: tools.layer.palette
+            model: tools.drawing.palette
 
             Rectangle {
                 required property var modelData
@@ -74,11 +74,11 @@ Rectangle {
                 radius: 8
                 color: modelData
                 border.color: "white"
-                border.width: Qt.colorEqual(tools.layer.color, modelData) ? 2 : 0.5
+                border.width: Qt.colorEqual(tools.drawing.color, modelData) ? 2 : 0.5
 
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: tools.layer.pick(modelData)
+                    onClicked: tools.drawing.pick(modelData)
                 }
             }
         }
@@ -103,7 +103,7 @@ Rectangle {
                     id: iconArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: modelData.tip === "Undo" ? tools.layer.undo() : tools.layer.clear()
+                    onClicked: modelData.tip === "Undo" ? tools.drawing.undo() : tools.drawing.clear()
                 }
                 ToolTip.visible: iconArea.containsMouse
                 ToolTip.delay: 600

@@ -6,7 +6,7 @@ import QtQuick.Window
 Window {
     id: window
 
-    required property var layer
+    required property var drawing
     // A picture of the screen below, when the screen cannot show through.
     property string backdrop
 
@@ -21,6 +21,6 @@ Window {
     }
     AnnotationCanvas {
         anchors.fill: parent
-        layer: window.layer
+        drawing: window.drawing
     }
 }

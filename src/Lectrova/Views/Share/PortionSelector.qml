@@ -13,7 +13,7 @@ Window {
     property var start: null
     property var rect: null
     property bool done: false
-    readonly property rect screen: picker.portionScreen()
+    readonly property rect area: picker.portionScreen()
     readonly property string backdrop: picker.portionBackdrop()
 
     function finish(result) {
@@ -21,13 +21,13 @@ Window {
             return
         done = true
         selector.close()
-        selector.finished(result ? Qt.rect(screen.x + result.x, screen.y + result.y, result.width, result.height) : null)
+        selector.finished(result ? Qt.rect(area.x + result.x, area.y + result.y, result.width, result.height) : null)
     }
 
-    x: screen.x
-    y: screen.y
-    width: screen.width
-    height: screen.height
+    x: area.x
+    y: area.y
+    width: area.width
+    height: area.height
     flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: backdrop === "" ? "transparent" : "black"
     visible: true

@@ -67,7 +67,7 @@ QmlWhiteboard::QmlWhiteboard(QQmlEngine* engine, std::function<void()> onClose)
 
 QmlWhiteboard::QmlWhiteboard(QQmlEngine* engine, std::unique_ptr<AnnotationLayer> layer, std::function<void()> onClose)
     : QmlShareWindow(engine, QStringLiteral("WhiteboardWindow.qml"),
-        { { QStringLiteral("layer"), QVariant::fromValue(layer.get()) } }, std::move(onClose))
+        { { QStringLiteral("drawing"), QVariant::fromValue(layer.get()) } }, std::move(onClose))
     , m_layer(std::move(layer))
 {
 }

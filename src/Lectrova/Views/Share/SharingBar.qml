@@ -107,7 +107,7 @@ Item {
             active: barModel.annotation !== null
             visible: active
             sourceComponent: AnnotationTools {
-                layer: barModel.annotation
+                drawing: barModel.annotation
                 showDone: true
                 onDone: barModel.act(8)
             }

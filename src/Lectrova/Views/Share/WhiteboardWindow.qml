@@ -6,7 +6,7 @@ import Lectrova.Share
 Window {
     id: window
 
-    required property var layer
+    required property var drawing
 
     width: 1200
     height: 720
@@ -23,7 +23,7 @@ Window {
 
             AnnotationCanvas {
                 anchors.fill: parent
-                layer: window.layer
+                drawing: window.drawing
             }
         }
         Rectangle {
@@ -35,7 +35,7 @@ Window {
             AnnotationTools {
                 id: tools
                 anchors.centerIn: parent
-                layer: window.layer
+                drawing: window.drawing
             }
         }
     }
