@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWindow>
@@ -295,7 +296,11 @@ TEST_F(ShareViews, BarActionsReachTheRoomAndTheStoredChoices)
     SharingBarModel bar;
     bar.setRoom(room.get());
     EXPECT_FALSE(bar.collapsed());
-    bar.choose(static_cast<int>(bar.bar().more.size()) - 4); // "Hide floating controls" in a host's menu
+    const auto& more = bar.bar().more;
+    const auto collapse = std::find_if(
+        more.cbegin(), more.cend(), [](const SharingBar::Entry& e) { return e.action == SharingBar::Entry::collapse; });
+    ASSERT_NE(collapse, more.cend());
+    bar.choose(static_cast<int>(collapse - more.cbegin()));
     EXPECT_TRUE(scratch.prefs->shareBarCollapsed());
     EXPECT_EQ(bar.collapseSymbol(), QStringLiteral("chevron.down"));
     bar.act(SharingBar::Item::newShare);
@@ -371,7 +376,11 @@ TEST(ShareOnTheDisplay, TheSharingBarIsCoveredInTheSharedPicture)
     overlay.begin(*room, choice);
     QWindow* bar = overlay.barWindow();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return bar->isExposed() && bar->position() != QPoint(0, 0); }));
+    // Drawn once at least, placed, and mapped by the window manager.
+    QSignalSpy drawn(qobject_cast<QQuickWindow*>(bar), &QQuickWindow::frameSwapped);
+    ASSERT_TRUE(
+        test::spinUntil([&] { return bar->isExposed() && bar->position() != QPoint(0, 0) && drawn.size() > 0; }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
     // The status strip runs along the bar's foot: green on screen.
     const QPoint strip(bar->x() + bar->width() / 2 - 60, bar->y() + bar->height() - 20);
 
