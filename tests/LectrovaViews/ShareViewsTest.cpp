@@ -381,8 +381,8 @@ TEST(ShareOnTheDisplay, TheSharingBarIsCoveredInTheSharedPicture)
     ASSERT_TRUE(
         test::spinUntil([&] { return bar->isExposed() && bar->position() != QPoint(0, 0) && drawn.size() > 0; }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
-    // The status strip runs along the bar's foot: green on screen.
-    const QPoint strip(bar->x() + bar->width() / 2 - 60, bar->y() + bar->height() - 20);
+    // The status strip (30 high) runs along the bar's foot, 6 above its edge: green on screen just above its text.
+    const QPoint strip(bar->x() + bar->width() / 2 - 60, bar->y() + bar->height() - 6 - 30 + 2);
 
     const auto sample = [&](bool covered) {
         ShareOptions options;
