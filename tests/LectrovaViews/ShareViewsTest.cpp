@@ -419,3 +419,38 @@ TEST(ShareOnTheDisplay, TheSharingBarIsCoveredInTheSharedPicture)
     EXPECT_EQ(sent, QColor(0x20, 0x21, 0x24)) << sent.name().toStdString();
     overlay.end(false);
 }
+
+// The window manager's list names a window with its title, owner, process, size and state.
+TEST(ShareOnTheDisplay, TheDesktopListsItsWindowsThroughTheWindowManager)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "needs the X display (QT_QPA_PLATFORM=xcb inside scripts/with-desktop)";
+    }
+    QWindow window;
+    window.setTitle(QStringLiteral("Listed window ✓"));
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(test::spinUntil([&] { return window.isExposed(); }));
+    std::optional<SharePickerRules::ListedWindow> found;
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto listed = x11Windows();
+        if (!listed) {
+            return false;
+        }
+        for (const auto& entry : *listed) {
+            if (entry.id == window.winId()) {
+                found = entry;
+            }
+        }
+        return found.has_value();
+    }));
+    EXPECT_EQ(found->title, QStringLiteral("Listed window ✓"));
+    EXPECT_EQ(found->size, QSizeF(400, 300));
+    EXPECT_EQ(found->processId, QCoreApplication::applicationPid());
+    EXPECT_FALSE(found->owner.isEmpty());
+    EXPECT_TRUE(found->normal);
+    EXPECT_TRUE(found->onScreen);
+    EXPECT_TRUE(SharePickerRules::shareableWindows({ *found }, QCoreApplication::applicationPid()).isEmpty())
+        << "this program's own windows are not offered";
+    EXPECT_EQ(SharePickerRules::shareableWindows({ *found }, 1).size(), 1);
+}
