@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Window
 import Lectrova.Style
 import Lectrova.Controls
@@ -196,10 +197,15 @@ Item {
                     color: "white"
 
                     MouseArea {
+                        id: chevron
                         anchors.fill: parent
                         anchors.margins: -4
+                        hoverEnabled: true
                         onClicked: barModel.collapsed = !barModel.collapsed
                     }
+                    ToolTip.visible: chevron.containsMouse
+                    ToolTip.delay: 600
+                    ToolTip.text: barModel.collapseTip
                 }
             }
         }
