@@ -9,10 +9,12 @@
 #include "common/TestSupport.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -453,4 +455,53 @@ TEST(ShareOnTheDisplay, TheDesktopListsItsWindowsThroughTheWindowManager)
     EXPECT_TRUE(SharePickerRules::shareableWindows({ *found }, QCoreApplication::applicationPid()).isEmpty())
         << "this program's own windows are not offered";
     EXPECT_EQ(SharePickerRules::shareableWindows({ *found }, 1).size(), 1);
+}
+
+// The portion selector on the display: Escape cancels; a drag with real pointer events gives its rectangle on the
+// desktop, and one below 160 x 120 keeps the selector waiting.
+TEST(ShareOnTheDisplay, ThePortionSelectorTakesADragOrEscape)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        GTEST_SKIP() << "needs the X display (QT_QPA_PLATFORM=xcb inside scripts/with-desktop)";
+    }
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    SharePickerModel picker;
+    const auto open = [&] {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Share/PortionSelector.qml")));
+        auto* window = qobject_cast<QQuickWindow*>(
+            component.createWithInitialProperties({ { QStringLiteral("picker"), QVariant::fromValue(&picker) } }));
+        EXPECT_NE(window, nullptr) << component.errorString().toStdString();
+        if (window) {
+            EXPECT_TRUE(test::spinUntil([&] { return window->isExposed(); }));
+        }
+        return std::unique_ptr<QQuickWindow>(window);
+    };
+    {
+        auto window = open();
+        ASSERT_TRUE(window);
+        QSignalSpy finished(window.get(), SIGNAL(finished(QVariant)));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        ASSERT_TRUE(test::spinUntil([&] { return !finished.isEmpty(); }));
+        EXPECT_TRUE(finished.first().first().isNull() || !finished.first().first().isValid());
+    }
+    {
+        auto window = open();
+        ASSERT_TRUE(window);
+        QSignalSpy finished(window.get(), SIGNAL(finished(QVariant)));
+        const auto drag = [&](QPoint from, QPoint to) {
+            QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(window.get(), (from + to) / 2);
+            QTest::mouseMove(window.get(), to);
+            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to);
+        };
+        drag({ 100, 100 }, { 250, 300 }); // 150 wide: too small
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_TRUE(finished.isEmpty());
+        drag({ 400, 350 }, { 100, 100 }); // either way round
+        ASSERT_TRUE(test::spinUntil([&] { return !finished.isEmpty(); }));
+        const QRectF rect = finished.first().first().toRectF();
+        const QRect screen = picker.portionScreen();
+        EXPECT_EQ(rect, QRectF(screen.x() + 100, screen.y() + 100, 300, 250));
+    }
 }
