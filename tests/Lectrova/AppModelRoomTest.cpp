@@ -294,6 +294,33 @@ TEST_F(AppModelRoom, InviteToPanel)
     EXPECT_EQ(f.count(withSession), 0);
 }
 
+// The room view's choices reach the application through the room: the settings at once, leaving after the room's
+// own signal has returned, and only for the room that is current.
+TEST_F(AppModelRoom, TheRoomViewAsksToLeaveAndForTheSettings)
+{
+    ModelFixture f(listing(), true, prefs);
+    f.model->setPhase(AppModel::Phase::SignedIn);
+    f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
+    const auto first = f.model->room();
+    ASSERT_NE(first, nullptr);
+
+    Q_EMIT first->settingsWanted();
+    EXPECT_EQ(f.model->tab(), AppModel::Tab::Settings);
+
+    Q_EMIT first->leaveChosen();
+    EXPECT_EQ(f.model->room(), first) << "the room is not dropped inside its own signal";
+    ASSERT_TRUE(test::spinUntil([&] { return f.model->room() == nullptr; }));
+    EXPECT_TRUE(first->hasLeft());
+
+    f.model->enter(ticketFor(), QStringLiteral("Ravi"), MediaStart {});
+    const auto second = f.model->room();
+    Q_EMIT first->leaveChosen();
+    Q_EMIT first->endChosen();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.model->room(), second) << "a room already left asks nothing of the next one";
+    f.model->leaveRoom();
+}
+
 // Ending: with the host link's key when there is one, else with the session; a failure keeps the room.
 TEST_F(AppModelRoom, EndRoom)
 {

@@ -2,6 +2,7 @@
 #include "Lectrova/Presenters/Room/MoreMenu.h"
 #include "Lectrova/Presenters/Room/Reactions.h"
 #include "Lectrova/Presenters/Room/RoomShortcuts.h"
+#include "Lectrova/Presenters/Room/UnsentCommand.h"
 #include "PresenterFixtures.h"
 
 using namespace lectrova;
@@ -80,6 +81,41 @@ TEST(RoomShortcuts, WhoTheKeysActFor)
     EXPECT_EQ(compact(*RoomShortcuts::handCommand(handsOn)), compact(json(R"({"type":"hand:raise"})")));
     snap(handsOn).me.handRaised = true;
     EXPECT_EQ(compact(*RoomShortcuts::handCommand(handsOn)), compact(json(R"({"type":"hand:lower"})")));
+}
+
+TEST(RoomShortcuts, CameraAndShareWaitWhileBusy)
+{
+    // A second Alt+V while a camera start is under way would open a second capture.
+    for (const ParticipantRole role : { ParticipantRole::host, ParticipantRole::panelist }) {
+        RoomFacts room = joined(role);
+        room.busy = true;
+        EXPECT_TRUE(RoomShortcuts::applies(Action::microphone, room));
+        EXPECT_FALSE(RoomShortcuts::applies(Action::camera, room));
+        EXPECT_FALSE(RoomShortcuts::applies(Action::share, room));
+        EXPECT_TRUE(RoomShortcuts::applies(Action::chat, room));
+        room.busy = false;
+        EXPECT_TRUE(RoomShortcuts::applies(Action::camera, room));
+        EXPECT_TRUE(RoomShortcuts::applies(Action::share, room));
+    }
+}
+
+TEST(UnsentCommand, NamesWhatWasNotSent)
+{
+    const struct {
+        const char* command;
+        const char* notice;
+    } cases[] = {
+        { R"({"type":"hand:raise"})", "Your raised hand was not sent: the room is not connected." },
+        { R"({"type":"hand:lower"})", "Lowering your hand was not sent: the room is not connected." },
+        { R"({"type":"reaction:send","reaction":"clap"})", "Your reaction was not sent: the room is not connected." },
+        { R"({"type":"host:settings","settings":{"forcedLayout":null}})",
+            "The layout change was not sent: the room is not connected." },
+        { R"({"type":"host:remove","participantId":"p1"})", "The removal was not sent: the room is not connected." },
+        { R"({"type":"something:else"})", "That action was not sent: the room is not connected." },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnsentCommand::notice(json(c.command)), QString::fromUtf8(c.notice)) << c.command;
+    }
 }
 
 TEST(Reactions, TableEmojiAndCommand)

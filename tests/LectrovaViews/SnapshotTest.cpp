@@ -67,6 +67,7 @@ const QColor orange(255, 145, 77);
 const QColor success(26, 127, 75);
 const QColor white(255, 255, 255);
 const QColor danger(217, 45, 32);
+const QColor black(0, 0, 0);
 // The scripted camera's quarters.
 const QColor red(220, 30, 30);
 const QColor green(30, 200, 30);
@@ -112,6 +113,13 @@ const QList<Expected> expected {
     // The video panel on grey: its dark header, one dark tile per staff member.
     { "10-sharing-videos", { 260, 440 }, { { { 3, 3 }, QColor(191, 191, 191) } },
         { { { 20, 18, 220, 30 }, QColor(26, 26, 26), 2000 }, { { 26, 52, 208, 117 }, QColor(10, 10, 11), 10000 } } },
+    // The host's bar on black: the Record item's solid disc while the sample room records, the Participants count's
+    // blue capsule, the Chat dot for unread messages.
+    { "6-control-bar", { 1120, 91 }, { { { 3, 3 }, black }, { { 1116, 87 }, black } },
+        { { { 380, 10, 45, 45 }, live, 250 }, { { 740, 0, 50, 30 }, action, 60 },
+            { { 555, 0, 25, 25 }, danger, 25 } } },
+    // The end confirmation over the dimmed window: its white card and red "End for everyone".
+    { "6-control-bar-end", { 1120, 520 }, { { { 560, 175 }, white } }, { { { 570, 295, 165, 50 }, danger, 3000 } } },
 };
 
 } // namespace

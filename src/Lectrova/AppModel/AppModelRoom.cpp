@@ -158,6 +158,26 @@ void AppModel::connectHooks(RoomModel& room, const JoinTicket& ticket)
         = [client, webinarId = ticket.info.webinar.id, roomToken = ticket.info.roomToken.value_or(QString())] {
               return savedPollsFor(client, webinarId, roomToken);
           };
+
+    // Queued: leaving drops the room, which must not happen inside its own signal. Only the current room may leave
+    // or end; a room already left and still finishing its recording asks nothing.
+    QObject::connect(
+        &room, &RoomModel::leaveChosen, this,
+        [this, weakRoom] {
+            if (m_room && m_room == weakRoom.lock()) {
+                leaveRoom();
+            }
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &room, &RoomModel::endChosen, this,
+        [this, weakRoom] {
+            if (m_room && m_room == weakRoom.lock()) {
+                endRoom();
+            }
+        },
+        Qt::QueuedConnection);
+    QObject::connect(&room, &RoomModel::settingsWanted, this, &AppModel::showSettings);
 }
 
 void AppModel::leaveRoom()

@@ -252,6 +252,11 @@ Q_SIGNALS:
     void requestRemove(const QString& participantId, const QString& name);
     void openChat();
     void openChatFloating();
+    // Answered by the application: the room view chose to leave, to end the webinar for everyone (both already
+    // confirmed where the view asks), or to open the application's settings.
+    void leaveChosen();
+    void endChosen();
+    void settingsWanted();
 
     // The room state changed (a frame that changes nothing, a ping, tells nothing).
     void stateChanged();

@@ -3,6 +3,9 @@
 #include "Lectrova/Snapshots/SampleData.h"
 #include "Lectrova/Snapshots/SampleRoom.h"
 #include "Lectrova/Snapshots/ScriptedDevices.h"
+#include "Lectrova/Views/Room/ControlBarModel.h"
+#include "Lectrova/Views/Room/RecordPopoverModel.h"
+#include "Lectrova/Views/Room/RoomViewModel.h"
 
 namespace lectrova {
 
@@ -14,6 +17,41 @@ QUrl view(const QString& module, const QString& file)
 }
 
 const QSize mainWindow(1120, 720);
+
+// The room window's own state over the sample room, living as long as the shot's application model.
+RoomViewModel* sampleView(AppModel* app, const ShotContext& context)
+{
+    auto* view = new RoomViewModel(app);
+    view->setRoom(context.room.get());
+    return view;
+}
+
+// The control bar over the sample room, with `setUp` changing the room window's state before it is drawn.
+Shot controlBarShot(const QString& name, QSize size, std::function<void(RoomViewModel&)> setUp = {})
+{
+    return { name, size, view(QStringLiteral("Room"), QStringLiteral("ControlBar.qml")), AppModel::Phase::SignedIn, {},
+        [setUp](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+            RoomViewModel* view = sampleView(app, context);
+            if (setUp) {
+                setUp(*view);
+            }
+            properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+            properties.insert(QStringLiteral("view"), QVariant::fromValue(view));
+        } };
+}
+
+// One popover's content of the control bar, filled from the bar's model over the sample room.
+Shot barContentShot(
+    const QString& name, QSize size, const QString& file, std::function<void(ControlBarModel&, QVariantMap&)> fill)
+{
+    return { name, size, view(QStringLiteral("Room"), file), AppModel::Phase::SignedIn, {},
+        [fill](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+            auto* bar = new ControlBarModel(app);
+            bar->setRoom(context.room.get());
+            bar->setView(sampleView(app, context));
+            fill(*bar, properties);
+        } };
+}
 
 } // namespace
 
@@ -51,6 +89,31 @@ QList<Shot> shots()
                     SampleRoom::feed(*context.room, event);
                 }
                 properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+            } },
+        controlBarShot(QStringLiteral("6-control-bar"), QSize(1120, 91)),
+        controlBarShot(QStringLiteral("6-control-bar-record"), QSize(1120, 520),
+            [](RoomViewModel& view) { view.setShowRecord(true); }),
+        controlBarShot(
+            QStringLiteral("6-control-bar-end"), QSize(1120, 520), [](RoomViewModel& view) { view.askEnd(); }),
+        barContentShot(QStringLiteral("6-more-menu"), QSize(260, 220), QStringLiteral("MoreMenu.qml"),
+            [](ControlBarModel& bar, QVariantMap& properties) {
+                properties.insert(QStringLiteral("entries"), bar.moreEntries());
+                properties.insert(QStringLiteral("reminderTitle"), ControlBarModel::reminderTitle());
+                properties.insert(QStringLiteral("reminder"), ControlBarModel::reminder());
+            }),
+        barContentShot(QStringLiteral("6-camera-menu"), QSize(270, 140), QStringLiteral("DeviceMenu.qml"),
+            [](ControlBarModel& bar, QVariantMap& properties) {
+                properties.insert(QStringLiteral("menu"), bar.cameraMenu());
+            }),
+        barContentShot(QStringLiteral("6-reactions"), QSize(250, 64), QStringLiteral("ReactionsPicker.qml"),
+            [](ControlBarModel&, QVariantMap& properties) {
+                properties.insert(QStringLiteral("reactions"), ControlBarModel::reactions());
+            }),
+        { QStringLiteral("6-top-bar-pieces"), QSize(360, 48),
+            view(QStringLiteral("Room"), QStringLiteral("TopBarPieces.qml")), AppModel::Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+                properties.insert(QStringLiteral("view"), QVariant::fromValue(sampleView(app, context)));
             } },
         { QStringLiteral("9-sharing-bar"), QSize(760, 120),
             view(QStringLiteral("Share"), QStringLiteral("SharingBarShot.qml")), std::nullopt, {},

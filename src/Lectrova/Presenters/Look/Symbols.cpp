@@ -64,15 +64,11 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("camera.on.rectangle"), 0xe041 }, // switch_video
         { QStringLiteral("speaker.wave.2.fill"), 0xe050 }, // volume_up
         { QStringLiteral("rectangle.dashed"), 0xe162 }, // select_all
-        { QStringLiteral("person.fill"), 0xe7fd }, // person
-        { QStringLiteral("person.2.fill"), 0xe7fb }, // people
         { QStringLiteral("person.3.fill"), 0xf233 }, // groups
-        { QStringLiteral("bubble.left.fill"), 0xe0ca }, // chat_bubble
         { QStringLiteral("questionmark.bubble.fill"), 0xe8af }, // question_answer
         { QStringLiteral("rectangle.on.rectangle"), 0xe0e2 }, // screen_share
         { QStringLiteral("pause.fill"), 0xe034 }, // pause
         { QStringLiteral("pencil.and.outline"), 0xe3c9 }, // edit
-        { QStringLiteral("ellipsis"), 0xe5d3 }, // more_horiz
         { QStringLiteral("chevron.up"), 0xe5ce }, // expand_less
         { QStringLiteral("minus"), 0xe15b }, // remove
         { QStringLiteral("line.3.horizontal"), 0xe5d2 }, // menu
@@ -80,6 +76,22 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("pencil.tip"), 0xe150 }, // create
         { QStringLiteral("highlighter"), 0xe25f }, // highlight
         { QStringLiteral("arrow.uturn.backward"), 0xe166 }, // undo
+        // Room control bar, its popovers, the layout menu and the leave control.
+        { QStringLiteral("rectangle.inset.filled.and.person.filled"), 0xe0e2 }, // screen_share
+        { QStringLiteral("captions.bubble.fill"), 0xe01c }, // closed_caption
+        { QStringLiteral("bubble.left.fill"), 0xe0ca }, // chat_bubble
+        { QStringLiteral("questionmark.circle.fill"), 0xe887 }, // help
+        { QStringLiteral("person.2.fill"), 0xe7fb }, // people
+        { QStringLiteral("hand.raised.fill"), 0xe925 }, // pan_tool
+        { QStringLiteral("face.smiling"), 0xe813 }, // sentiment_satisfied
+        { QStringLiteral("ellipsis"), 0xe5d3 }, // more_horiz
+        { QStringLiteral("laptopcomputer"), 0xe31e }, // laptop
+        { QStringLiteral("cloud"), 0xe2c2 }, // cloud_queue
+        { QStringLiteral("lock.fill"), 0xe897 }, // lock
+        { QStringLiteral("person.fill"), 0xe7fd }, // person
+        { QStringLiteral("square.grid.2x2.fill"), 0xe9b0 }, // grid_view
+        { QStringLiteral("square.fill"), 0xe047 }, // stop (a filled square)
+        { QStringLiteral("rectangle.portrait.and.arrow.right"), 0xe9ba }, // logout
     };
     return entries;
 }

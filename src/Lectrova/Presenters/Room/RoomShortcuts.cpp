@@ -31,9 +31,11 @@ QString RoomShortcuts::keyText(Action action)
 bool RoomShortcuts::applies(Action action, const RoomFacts& room)
 {
     switch (action) {
-    case Action::microphone:
+    case Action::microphone: return room.staff();
+    // Like the bar's camera pill and share button: a second press while a camera change or a share is under way
+    // would start a second capture.
     case Action::camera:
-    case Action::share: return room.staff();
+    case Action::share: return room.staff() && !room.busy;
     case Action::chat: return true;
     case Action::hand: return room.attendee() && room.state.snapshot && room.state.snapshot->raiseHandEnabled;
     }

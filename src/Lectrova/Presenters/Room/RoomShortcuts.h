@@ -27,8 +27,8 @@ public:
     // In the order the reminders list them.
     [[nodiscard]] static const QList<Shortcut>& table();
     [[nodiscard]] static QString keyText(Action action);
-    // Whether the key acts for this viewer now: publishing needs a staff role, the hand an attendee in a room
-    // that allows raised hands.
+    // Whether the key acts for this viewer now: publishing needs a staff role (camera and share also a room that is
+    // not busy starting media), the hand an attendee in a room that allows raised hands.
     [[nodiscard]] static bool applies(Action action, const RoomFacts& room);
     // The hand key's command for the hand as the room state shows it; none where the key does nothing.
     [[nodiscard]] static std::optional<QJsonObject> handCommand(const RoomFacts& room);

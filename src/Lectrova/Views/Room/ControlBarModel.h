@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Lectrova/Views/Room/RoomBarBound.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <qcoro/qcorotask.h>
+
+namespace lectrova {
+
+// The room window's control bar: the controls the viewer has and what each shows, the microphone and camera menus,
+// the reactions, the More popover's entries, and the five Alt shortcuts. A click or a key reaches the room's
+// operations, the view's panes and switches, or the application through the room's signals.
+class ControlBarModel : public RoomBarBound {
+    Q_OBJECT
+    QML_ELEMENT
+    // [{slot, icon, help, caption, width, active, off, badge (text, empty for none), dot, enabled}], left to right;
+    // slots: microphone, camera, share, record, separator, captions, chat, qna, polls, participants, hand,
+    // reactions, settings, more.
+    Q_PROPERTY(QVariantList controls READ controls NOTIFY controlsChanged)
+    // {title, rows: [{id, name, checked}], empty (the text said without devices, else empty), settings}
+    Q_PROPERTY(QVariantMap microphoneMenu READ microphoneMenu NOTIFY microphoneMenuChanged)
+    Q_PROPERTY(QVariantMap cameraMenu READ cameraMenu NOTIFY cameraMenuChanged)
+    // [{kind, emoji, name}]
+    Q_PROPERTY(QVariantList reactions READ reactions CONSTANT)
+    // [{kind (polls, participants, captions, settings), text, enabled}]
+    Q_PROPERTY(QVariantList moreEntries READ moreEntries NOTIFY moreEntriesChanged)
+    Q_PROPERTY(QString reminderTitle READ reminderTitle CONSTANT)
+    Q_PROPERTY(QString reminder READ reminder CONSTANT)
+    // [{action, sequence}]: the keys the room window answers.
+    Q_PROPERTY(QVariantList shortcuts READ shortcuts CONSTANT)
+
+public:
+    using RoomBarBound::RoomBarBound;
+
+    [[nodiscard]] QVariantList controls() const { return m_controls; }
+    [[nodiscard]] QVariantMap microphoneMenu() const { return m_microphoneMenu; }
+    [[nodiscard]] QVariantMap cameraMenu() const { return m_cameraMenu; }
+    [[nodiscard]] static QVariantList reactions();
+    [[nodiscard]] QVariantList moreEntries() const { return m_moreEntries; }
+    [[nodiscard]] static QString reminderTitle();
+    [[nodiscard]] static QString reminder();
+    [[nodiscard]] static QVariantList shortcuts();
+
+    // A click on a control's main button; a control the viewer does not have, or a disabled one, does nothing.
+    Q_INVOKABLE void trigger(const QString& slot);
+    // A key: microphone, camera, share, chat or hand; a key that is not the viewer's does nothing.
+    Q_INVOKABLE void press(const QString& action);
+    Q_INVOKABLE void chooseMicrophone(const QString& id);
+    Q_INVOKABLE void chooseCamera(const QString& id);
+    Q_INVOKABLE void showSettings();
+    Q_INVOKABLE void react(const QString& kind);
+    // A More entry; true when the popover closes after it.
+    Q_INVOKABLE bool chooseMore(const QString& kind);
+
+    // A camera switch started here and not yet finished: a second one waits for it.
+    [[nodiscard]] bool cameraSwitching() const { return m_cameraSwitching; }
+
+Q_SIGNALS:
+    void controlsChanged();
+    void microphoneMenuChanged();
+    void cameraMenuChanged();
+    void moreEntriesChanged();
+
+protected:
+    void refresh() override;
+
+private:
+    void toggleMic();
+    void toggleCamera();
+    void toggleShare();
+    // Reads the camera flag when it runs, as a click that waited for nothing would, and lets the next switch
+    // start once this one is over.
+    static QCoro::Task<void> switchCamera(QPointer<ControlBarModel> bar, std::shared_ptr<RoomModel> room);
+
+    QVariantList m_controls;
+    QVariantMap m_microphoneMenu;
+    QVariantMap m_cameraMenu;
+    QVariantList m_moreEntries;
+    bool m_cameraSwitching = false;
+};
+
+} // namespace lectrova

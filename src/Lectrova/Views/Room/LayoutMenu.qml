@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Lectrova.Style
+import Lectrova.Controls
+import Lectrova.Models
+import Lectrova.Room
+
+// The top bar's layout menu: the active layout's name and symbol, light on the black bar. It does not open while
+// the host forces a layout on this viewer.
+AbstractButton {
+    id: control
+
+    required property RoomModel room
+    required property RoomViewModel view
+
+    hoverEnabled: true
+    implicitWidth: label.implicitWidth + 8
+    implicitHeight: 28
+    ToolTip.visible: hovered
+    ToolTip.text: layoutModel.tooltip
+    ToolTip.delay: 600
+    // Forced: the menu does not open, and the tooltip says why.
+    onClicked: if (!layoutModel.forced) menu.open()
+
+    LayoutMenuModel {
+        id: layoutModel
+        room: control.room
+        view: control.view
+    }
+
+    background: Item { }
+    contentItem: Item {
+        Row {
+            id: label
+            anchors.centerIn: parent
+            spacing: 6
+
+            Symbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: layoutModel.icon
+                size: 13
+                color: title.color
+            }
+            Text {
+                id: title
+                anchors.verticalCenter: parent.verticalCenter
+                text: layoutModel.title
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: layoutModel.forced ? Brand.faded("white", 0.55)
+                    : control.down ? Brand.faded("white", 0.7) : "white"
+            }
+        }
+    }
+
+    RoomMenu {
+        id: menu
+        y: control.height + 4
+
+        Repeater {
+            model: layoutModel.entries
+
+            delegate: RoomMenuItem {
+                required property var modelData
+                text: modelData.text
+                onTriggered: layoutModel.choose(modelData.layout)
+            }
+        }
+        MenuSeparator {
+            visible: layoutModel.forceText !== ""
+            height: visible ? implicitHeight : 0
+        }
+        RoomMenuItem {
+            visible: layoutModel.forceText !== ""
+            height: visible ? implicitHeight : 0
+            text: layoutModel.forceText
+            onTriggered: layoutModel.force()
+        }
+    }
+}

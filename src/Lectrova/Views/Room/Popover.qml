@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Lectrova.Style
+import Lectrova.Controls
+
+// A popover over the control bar: a white card above its parent (the control that opens it), its arrow pointing
+// down at the control's middle. A press outside the control, or Escape, closes it; `closed` then tells the owner.
+Popup {
+    id: popover
+
+    property real arrow: 8
+    // Where the opening control's middle lies across the card; read again whenever the card moves or opens.
+    readonly property real anchorMiddle: {
+        void (popover.x + popover.width + popover.opened);
+        return parent && background ? parent.mapToItem(background, parent.width / 2, 0).x : width / 2;
+    }
+
+    x: Math.round((parent ? parent.width : 0) / 2 - width / 2)
+    y: -height - arrow - 2
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    margins: 6
+
+    background: Item {
+        Shadow {
+            target: card
+            color: Qt.rgba(0, 0, 0, 0.3)
+            radius: 10
+            blur: 18
+            dy: 4
+        }
+        Rectangle {
+            id: card
+            anchors.fill: parent
+            radius: 10
+            color: "white"
+            border.color: Brand.border
+        }
+        Rectangle {
+            // The arrow: a square turned on its corner, half of it below the card.
+            width: popover.arrow * 1.5
+            height: width
+            rotation: 45
+            color: "white"
+            x: popover.anchorMiddle - width / 2
+            y: parent.height - height / 2 - 1
+            border.color: Brand.border
+            z: -1
+        }
+        Rectangle {
+            // Covers the arrow's upper half and its border inside the card.
+            width: popover.arrow * 2.4
+            height: popover.arrow
+            color: "white"
+            x: popover.anchorMiddle - width / 2
+            y: parent.height - height - 1
+        }
+    }
+}
