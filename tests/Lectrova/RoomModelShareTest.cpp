@@ -293,6 +293,17 @@ TEST_F(RoomModelShareTest, SwitchingShares)
         EXPECT_EQ(room.model->mediaNotice(), std::nullopt);
     }
     {
+        SCOPED_TRACE("screen to whiteboard: the drawing layer over the screen goes");
+        Room room;
+        start(room, screen());
+        ASSERT_NE(room.model->annotation(), nullptr);
+        start(room, whiteboard());
+        EXPECT_EQ(room.model->annotation(), nullptr);
+        EXPECT_EQ(room.surfaces->log->visibleAnnotations, 0);
+        EXPECT_FALSE(room.model->annotating());
+        EXPECT_TRUE(room.model->sharing());
+    }
+    {
         SCOPED_TRACE("video file to whiteboard: the player window closes without stopping the new share");
         Room room;
         start(room, videoFile());

@@ -97,6 +97,33 @@ TEST_F(ScreenCaptureTest, PortionTakesOnlyItsRectangle)
     EXPECT_TRUE(pixelAt(frame, 380, 20).near(blue)) << pixelAt(frame, 380, 20);
 }
 
+TEST_F(ScreenCaptureTest, CoveredRectanglesNeverLeaveTheMachine)
+{
+    const Colour cover { 0x24, 0x21, 0x20 };
+    const struct {
+        std::optional<QRectF> portion;
+        QPoint coveredAt; // in the picture
+        QPoint shownAt;
+    } cases[] = {
+        { std::nullopt, { 200, 200 }, { 120, 120 } },
+        // The covered rectangle measured from the X screen, the picture from the portion's corner.
+        { QRectF(150, 150, 400, 300), { 10, 10 }, { 200, 200 } },
+    };
+    for (const auto& c : cases) {
+        ShareOptions options = still();
+        options.portion = c.portion;
+        ScreenCapture capture(CaptureFilter::ofScreen(), options);
+        capture.setCover([] { return QList<QRectF> { QRectF(150, 150, 100, 100) }; });
+        test::FrameLog log;
+        test::await(capture.start(log.sink()));
+        ASSERT_TRUE(waitForColour(log, c.shownAt.x(), c.shownAt.y(), red));
+        const VideoFrame frame = *log.last();
+        EXPECT_TRUE(pixelAt(frame, c.coveredAt.x(), c.coveredAt.y()).near(cover))
+            << pixelAt(frame, c.coveredAt.x(), c.coveredAt.y());
+        capture.stop();
+    }
+}
+
 TEST_F(ScreenCaptureTest, WindowIsTakenByItsId)
 {
     const quint64 greenWindow = x.showWindow(700, 400, 320, 240, 0x00ff00);

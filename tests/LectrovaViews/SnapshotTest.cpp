@@ -134,6 +134,18 @@ const QList<Expected> expected {
     // The host's console on white: the live poll's red pill and End button, the blue "New poll" at the foot.
     { "11-polls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 30, 568 }, action } },
         { { { 250, 155, 60, 35 }, live, 40 }, { { 225, 330, 80, 40 }, danger, 300 } } },
+    // The share sheet: white sources, the options column on its faded page colour, the dark layout preview, the
+    // selected first screen outlined in blue, the enabled Share button.
+    { "7-share", { 940, 620 }, { { { 3, 3 }, white }, { { 900, 520 }, QColor(247, 248, 251) } },
+        { { { 690, 45, 232, 120 }, QColor(31, 31, 31), 3000 }, { { 20, 84, 150, 140 }, QColor(82, 113, 255), 200 },
+            { { 350, 572, 250, 34 }, action, 3000 } } },
+    // The sharing bar on grey: the dark control row, the green strip with the red Stop Share button, the Chat badge.
+    { "9-sharing-bar", { 760, 120 }, { { { 3, 3 }, QColor(191, 191, 191) } },
+        { { { 60, 18, 640, 55 }, QColor(26, 26, 26), 10000 }, { { 235, 73, 290, 28 }, success, 2000 },
+            { { 400, 78, 100, 20 }, danger, 800 }, { { 300, 15, 40, 25 }, live, 20 } } },
+    // The video panel on grey: its dark header, one dark tile per staff member.
+    { "10-sharing-videos", { 260, 440 }, { { { 3, 3 }, QColor(191, 191, 191) } },
+        { { { 20, 18, 220, 30 }, QColor(26, 26, 26), 2000 }, { { 26, 52, 208, 117 }, QColor(10, 10, 11), 10000 } } },
     // The host's bar on black: the Record item's solid disc while the sample room records, the Participants count's
     // blue capsule, the Chat dot for unread messages.
     { "6-control-bar", { 1120, 91 }, { { { 3, 3 }, black }, { { 1116, 87 }, black } },

@@ -8,8 +8,10 @@
 #include "Lectrova/Prefs/Prefs.h"
 #include "Lectrova/Prefs/SharePrefs.h"
 #include "Lectrova/RoomModel/ReprisaPlayer.h"
+#include "Lectrova/Snapshots/OverlayTest.h"
 #include "Lectrova/Snapshots/Snapshots.h"
 #include "Lectrova/Views/Main/QmlRoomWindow.h"
+#include "Lectrova/Views/Share/ShareOverlayWindows.h"
 #include "Lectrova/Views/Style/Fonts.h"
 #include "LectrovaMedia/Engine/MediaEngine.h"
 
@@ -32,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Lectrova_PollsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ReplayPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_PanesPlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_SharePlugin)
 
 namespace lectrova {
 
@@ -113,13 +116,23 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
         return Snapshots::run(engine, *launch.snapshotsFolder) == 0 ? 0 : 1;
     }
 
+    if (QCoreApplication::arguments().contains(QStringLiteral("--overlay-test"))) {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        if (OverlayTest::startIfAsked(QCoreApplication::arguments(), engine)) {
+            return QGuiApplication::exec();
+        }
+    }
+
     if (!instance.listen()) {
         std::fprintf(stderr, "lectrova: links from later starts cannot reach this one\n");
     }
 
     auto mainWindow = std::make_shared<SystemMainWindow>();
     auto roomWindow = std::make_shared<QmlRoomWindow>(mainWindow);
+    auto shareSurfaces = std::make_shared<QmlShareSurfaces>();
     AppModel::Services services;
+    services.shareSurfaces = shareSurfaces;
     services.config = hooks.config;
     if (hooks.keyringService) {
         services.store = std::make_shared<KeychainTokenStore>(*hooks.keyringService);
@@ -142,6 +155,7 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     roomWindow->setEngine(&engine);
+    shareSurfaces->setEngine(&engine);
     engine.setInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&model) } });
     engine.load(mainWindowSource);
     auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
@@ -164,6 +178,7 @@ int runApplication(int& argc, char** argv, const TestHooks& hooks)
 
     const int status = QGuiApplication::exec();
     roomWindow->setEngine(nullptr);
+    shareSurfaces->setEngine(nullptr);
     return status;
 }
 

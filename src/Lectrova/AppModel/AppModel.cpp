@@ -81,9 +81,12 @@ AppModel::AppModel(Services services, QObject* parent)
     QObject::connect(&m_listRedraw, &QTimer::timeout, this, [this] { updateWebinarList(); });
     m_listRedraw.start();
     if (!m_makeRoom) {
-        m_makeRoom = [desktop = m_desktop, prefs = m_prefs](const JoinInfo& info, const QString& displayName,
-                         const DeepLink& source, const MediaStart& start) {
+        m_makeRoom = [desktop = m_desktop, prefs = m_prefs, surfaces = services.shareSurfaces](const JoinInfo& info,
+                         const QString& displayName, const DeepLink& source, const MediaStart& start) {
             RoomServices services;
+            if (surfaces) {
+                services.surfaces = surfaces;
+            }
             services.makeRecorder = [] { return std::make_shared<LocalRecorder>(); };
             services.desktop = desktop;
             services.prefs = prefs;

@@ -102,6 +102,8 @@ public:
         std::shared_ptr<Desktop> desktop;
         std::shared_ptr<MainWindow> mainWindow;
         std::shared_ptr<RoomWindow> roomWindow;
+        // The windows of a running share, for the rooms the default factory makes; none shows nothing.
+        std::shared_ptr<ShareSurfaces> shareSurfaces;
         RoomFactory makeRoom;
         ReprisaPlayerModel::Factory makeReprisa;
         // The current time, for the list's texts; the system's when empty.

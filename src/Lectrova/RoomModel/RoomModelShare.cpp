@@ -1,6 +1,7 @@
 #include "Lectrova/RoomModel/RoomModel.h"
 
 #include "Lectrova/AppModel/AppTimings.h"
+#include "Lectrova/RoomModel/OwnWindowCover.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "Lectrova/RoomModel/ShareProblem.h"
 #include "Lectrova/RoomModel/ShareableContentSource.h"
@@ -72,6 +73,8 @@ QCoro::Task<void> RoomModel::startShare(ShareChoice choice)
             m_shareWindow.reset();
         }
         m_videoShare.reset();
+        // Whatever comes next, the drawing layer of the share it replaces does not stay over the screen.
+        takeDownAnnotation();
 
         QCoro::Task<void> sharing;
         if (choice.kind == ShareChoice::Kind::sound) {
@@ -191,6 +194,11 @@ QCoro::Task<void> RoomModel::startVisualShare(std::shared_ptr<RoomMedia> engine,
     }
     auto capture = std::make_shared<ScreenCapture>(filter, choice.options);
     capture->setOnEnded(shareStopper());
+    // An X screen capture takes every window on the screen: this program's own (bar, panels, chat) are filled
+    // in each picture instead, all but the drawing layer.
+    if (filter.kind == CaptureFilter::Kind::screen && !m_services.prefs->shareShowOwnWindows()) {
+        capture->setCover(OwnWindowCover::make(m_annotation ? m_annotation->windowNumber() : 0));
+    }
     auto publishing = engine->publishScreen(capture);
     const PublishedTrack track = co_await std::move(publishing);
     auto started = shareStarted(engine, choice, track, capture, nullptr);

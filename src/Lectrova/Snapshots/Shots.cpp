@@ -216,6 +216,22 @@ QList<Shot> shots()
         paneShot(QStringLiteral("12-qna-attendee"), QStringLiteral("QnaPane.qml"), true),
         paneShot(QStringLiteral("12-chat-attendee-off"), QStringLiteral("ChatPane.qml"), true,
             { QByteArrayLiteral(R"({"type":"chat:mode","mode":"disabled"})") }),
+        { QStringLiteral("9-sharing-bar"), QSize(760, 120),
+            view(QStringLiteral("Share"), QStringLiteral("SharingBarShot.qml")), std::nullopt, {},
+            [](AppModel*, const ShotContext& context, QVariantMap& properties) {
+                SampleRoom::feed(*context.room, SampleData::clearPoll());
+                properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+            } },
+        { QStringLiteral("10-sharing-videos"), QSize(260, 440),
+            view(QStringLiteral("Share"), QStringLiteral("SharingVideosShot.qml")), std::nullopt, {},
+            [](AppModel*, const ShotContext& context, QVariantMap& properties) {
+                properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+            } },
+        { QStringLiteral("7-share"), QSize(940, 620), view(QStringLiteral("Share"), QStringLiteral("SharePicker.qml")),
+            std::nullopt, { { QStringLiteral("sample"), true } },
+            [](AppModel*, const ShotContext& context, QVariantMap& properties) {
+                properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
+            } },
     };
 }
 

@@ -76,6 +76,9 @@ struct ScreenCapture::Shared {
     SerialQueue::Clock::time_point lastSent {};
     std::optional<VideoFrame> lastContent;
     std::unique_ptr<WindowWatch> window;
+    Cover cover;
+    QPointF origin; // the captured area's top-left corner, in points
+    double pixelsPerPoint = 1.0; // of the pictures sent
 
     // The capture ended by itself: the owner hears of it once.
     void end()
@@ -113,17 +116,53 @@ struct ScreenCapture::Shared {
         sink(stamped);
     }
 
+    // The picture with the covered rectangles filled; the picture itself when nothing lies on it.
+    VideoFrame covered(const VideoFrame& frame) const
+    {
+        const QList<QRectF> rects = cover ? cover() : QList<QRectF>();
+        if (rects.isEmpty()) {
+            return frame;
+        }
+        QImage image;
+        {
+            const MappedFrame mapped(frame);
+            if (mapped.image().isNull()) {
+                return frame;
+            }
+            image = mapped.image().copy();
+        }
+        bool changed = false;
+        for (const QRectF& rect : rects) {
+            const QRectF inPixels((rect.x() - origin.x()) * pixelsPerPoint, (rect.y() - origin.y()) * pixelsPerPoint,
+                rect.width() * pixelsPerPoint, rect.height() * pixelsPerPoint);
+            const QRect area = inPixels.toAlignedRect().intersected(image.rect());
+            if (area.isEmpty()) {
+                continue;
+            }
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+                std::fill(line + area.left(), line + area.right() + 1, coverColour);
+            }
+            changed = true;
+        }
+        return changed ? frameOfImage(image) : frame;
+    }
+
     void picture(const VideoFrame& frame)
     {
         if (isPaused() || !sink) {
             return;
         }
+        const VideoFrame shown = covered(frame);
         if (compositing()) {
-            lastContent = frame;
+            lastContent = shown;
         } else {
-            send(frame);
+            send(shown);
         }
     }
+
+    // A dark grey, opaque, in the pictures' BGRA byte order (read as a little-endian word: 0xAARRGGBB).
+    static constexpr quint32 coverColour = 0xff202124;
 
     void keepAlive()
     {
@@ -283,6 +322,11 @@ void ScreenCapture::setMixer(std::shared_ptr<SoundMixer> mixer)
 void ScreenCapture::setCamera(CameraSource camera)
 {
     m_queue->sync([&] { m_shared->camera = std::move(camera); });
+}
+
+void ScreenCapture::setCover(Cover cover)
+{
+    m_queue->sync([&] { m_shared->cover = std::move(cover); });
 }
 
 void ScreenCapture::setOnEnded(std::function<void()> onEnded)
@@ -449,8 +493,12 @@ void ScreenCapture::startPipeline(FrameSink sink)
             "height", G_TYPE_INT, m_outputSize.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     g_object_set(format.get(), "caps", formatCaps.get(), nullptr);
 
+    const QPointF origin = options.portion ? options.portion->topLeft() : QPointF();
+    const double pixelsPerPoint = points.width() > 0 ? m_outputSize.width() / points.width() : 1.0;
     m_queue->sync([&] {
         m_shared->sink = std::move(sink);
+        m_shared->origin = origin;
+        m_shared->pixelsPerPoint = m_filter.kind == CaptureFilter::Kind::screen ? pixelsPerPoint : 0.0;
         if (m_filter.kind == CaptureFilter::Kind::window) {
             m_shared->window = std::make_unique<WindowWatch>(display, m_filter.window);
         }

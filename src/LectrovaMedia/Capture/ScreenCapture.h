@@ -5,6 +5,8 @@
 #include "LectrovaMedia/Share/ShareOptions.h"
 #include "LectrovaMedia/Video/VideoFrame.h"
 
+#include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -30,6 +32,9 @@ class ScreenCapture {
 public:
     using FrameSink = std::function<void(const VideoFrame&)>;
     using CameraSource = std::function<std::optional<VideoFrame>()>;
+    // Rectangles of the screen (in points, in the X screen's coordinates) that must not reach the viewers; asked
+    // for every picture on the capture's own thread, so it must be safe to call from there.
+    using Cover = std::function<QList<QRectF>()>;
 
     static constexpr int maximumWidth = 1920;
     static constexpr int queueDepth = 5;
@@ -50,6 +55,8 @@ public:
     void setMixer(std::shared_ptr<SoundMixer> mixer);
     void setCamera(CameraSource camera);
     void setOnEnded(std::function<void()> onEnded);
+    // Screen and portion captures fill these rectangles before a picture goes out.
+    void setCover(Cover cover);
 
     // Completes once the capture runs; fails with a MediaError carrying the capture's own error text.
     QCoro::Task<void> start(std::shared_ptr<VideoSource> source);

@@ -64,6 +64,26 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("square"), 0xe835 }, // check_box_outline_blank
         { QStringLiteral("chevron.right"), 0xe5cc }, // chevron_right
         { QStringLiteral("chevron.down"), 0xe5cf }, // expand_more
+        // Share sheet, sharing bar and video panel.
+        { QStringLiteral("display"), 0xe30c }, // desktop_windows
+        { QStringLiteral("macwindow"), 0xe069 }, // web_asset
+        { QStringLiteral("pencil.and.scribble"), 0xe746 }, // draw
+        { QStringLiteral("film"), 0xe02c }, // movie
+        { QStringLiteral("camera.on.rectangle"), 0xe041 }, // switch_video
+        { QStringLiteral("speaker.wave.2.fill"), 0xe050 }, // volume_up
+        { QStringLiteral("rectangle.dashed"), 0xe162 }, // select_all
+        { QStringLiteral("person.3.fill"), 0xf233 }, // groups
+        { QStringLiteral("questionmark.bubble.fill"), 0xe8af }, // question_answer
+        { QStringLiteral("rectangle.on.rectangle"), 0xe0e2 }, // screen_share
+        { QStringLiteral("pause.fill"), 0xe034 }, // pause
+        { QStringLiteral("pencil.and.outline"), 0xe3c9 }, // edit
+        { QStringLiteral("chevron.up"), 0xe5ce }, // expand_less
+        { QStringLiteral("minus"), 0xe15b }, // remove
+        { QStringLiteral("line.3.horizontal"), 0xe5d2 }, // menu
+        { QStringLiteral("cursorarrow"), 0xe323 }, // mouse
+        { QStringLiteral("pencil.tip"), 0xe150 }, // create
+        { QStringLiteral("highlighter"), 0xe25f }, // highlight
+        { QStringLiteral("arrow.uturn.backward"), 0xe166 }, // undo
         // Room control bar, its popovers, the layout menu and the leave control.
         { QStringLiteral("rectangle.inset.filled.and.person.filled"), 0xe0e2 }, // screen_share
         { QStringLiteral("captions.bubble.fill"), 0xe01c }, // closed_caption
@@ -89,7 +109,6 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("video"), 0xe04b }, // videocam
         { QStringLiteral("headphones"), 0xe310 }, // headset
         { QStringLiteral("person.crop.rectangle"), 0xe851 }, // account_box
-        { QStringLiteral("rectangle.on.rectangle"), 0xe0e2 }, // screen_share
         { QStringLiteral("record.circle"), 0xe837 }, // radio_button_checked
         { QStringLiteral("keyboard"), 0xe312 }, // keyboard
         { QStringLiteral("nosign"), 0xe14b }, // block
@@ -98,9 +117,7 @@ const QHash<QString, char32_t>& table()
         { QStringLiteral("info.circle"), 0xe88f }, // info_outline
         { QStringLiteral("slider.horizontal.3"), 0xe429 }, // tune
         { QStringLiteral("dot.radiowaves.left.and.right"), 0xe1e2 }, // wifi_tethering
-        { QStringLiteral("arrow.uturn.backward"), 0xe166 }, // undo
         { QStringLiteral("exclamationmark.triangle.fill"), 0xe002 }, // warning
-        { QStringLiteral("speaker.wave.2.fill"), 0xe050 }, // volume_up
     };
     return entries;
 }

@@ -1,0 +1,54 @@
+import QtQuick
+import Lectrova.Style
+import Lectrova.Controls
+
+// The miniature of a presenter layout: large (white on dark) in the preview, small (navy on light) in a tile.
+Item {
+    id: sketch
+
+    required property var picker
+    property string layout: "contentOnly"
+    property bool large: false
+
+    readonly property color sheetFill: large ? Qt.rgba(1, 1, 1, 0.9) : Brand.faded(Brand.navy, 0.14)
+    readonly property color line: large ? "white" : Brand.navy
+    readonly property color personColour: large ? Brand.blue : Brand.navy
+    readonly property color shoulderFill: large ? Qt.rgba(0.25, 0.25, 0.25, 1) : "white"
+
+    Repeater {
+        model: sketch.width > 0 ? sketch.picker.sketch(sketch.layout, sketch.width, sketch.height, sketch.large) : []
+
+        delegate: Item {
+            required property var modelData
+
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+
+            Rectangle {
+                anchors.fill: parent
+                visible: modelData.kind === "sheet"
+                radius: 3
+                color: sketch.sheetFill
+                border.width: sketch.large ? 0 : 1.2
+                border.color: sketch.line
+            }
+            Rectangle {
+                anchors.fill: parent
+                visible: modelData.kind === "shoulder"
+                radius: 2
+                color: sketch.shoulderFill
+                border.width: 1
+                border.color: sketch.line
+            }
+            Symbol {
+                anchors.centerIn: parent
+                visible: modelData.kind === "person"
+                name: "person.fill"
+                size: Math.min(parent.width, parent.height)
+                color: sketch.personColour
+            }
+        }
+    }
+}

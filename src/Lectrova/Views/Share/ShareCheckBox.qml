@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Lectrova.Style
+
+// An option of the share sheet, drawn as a checkbox.
+CheckBox {
+    id: box
+
+    padding: 0
+    spacing: 8
+    font.pixelSize: 13
+
+    indicator: Rectangle {
+        x: box.leftPadding
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 16
+        implicitHeight: 16
+        radius: 4
+        color: box.checked ? Brand.action : "white"
+        border.color: box.checked ? Brand.action : Brand.faded(Brand.secondary, 0.5)
+
+        Text {
+            anchors.centerIn: parent
+            visible: box.checked
+            text: "\u2713"
+            font.pixelSize: 12
+            font.bold: true
+            color: "white"
+        }
+    }
+    contentItem: Text {
+        leftPadding: box.indicator.width + box.spacing
+        text: box.text
+        font: box.font
+        color: Brand.navy
+        verticalAlignment: Text.AlignVCenter
+    }
+}

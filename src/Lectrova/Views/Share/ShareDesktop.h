@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Lectrova/Presenters/Share/SharePickerRules.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+
+namespace lectrova {
+
+// What the share sheet asks of the desktop: its screens, its windows, pictures of them and the cameras. The
+// program's reads the X server and the camera devices; tests give their own.
+class ShareDesktop {
+public:
+    struct Screen {
+        int displayId = 0; // the position among the desktop's screens
+        QRect frame; // in desktop coordinates
+        double scale = 1.0; // pixels per point
+    };
+
+    virtual ~ShareDesktop() = default;
+    [[nodiscard]] virtual QList<Screen> screens() = 0;
+    [[nodiscard]] virtual int primaryScreen() = 0;
+    // The desktop's windows, topmost first; none when the desktop cannot be listed.
+    [[nodiscard]] virtual std::optional<QList<SharePickerRules::ListedWindow>> windows() = 0;
+    // A still picture at most `size`; a null image when it cannot be taken.
+    [[nodiscard]] virtual QImage screenPicture(const Screen& screen, QSize size) = 0;
+    [[nodiscard]] virtual QImage windowPicture(quint64 window, QSize size) = 0;
+    [[nodiscard]] virtual QList<SharePickerRules::Camera> cameras() = 0;
+    [[nodiscard]] virtual qint64 processId() = 0;
+
+    [[nodiscard]] static std::shared_ptr<ShareDesktop> system();
+};
+
+// The X server's managed windows, through the window manager's client list (EWMH), topmost first; none without an
+// X server or a window manager that keeps the list.
+[[nodiscard]] std::optional<QList<SharePickerRules::ListedWindow>> x11Windows();
+
+// Whether a compositing manager draws the X screen (then transparent windows show what lies below them; without
+// one they show black). False without an X server.
+[[nodiscard]] bool x11Compositing();
+
+// A picture of the given part of the desktop, as an address an Image can show; empty when none can be taken.
+[[nodiscard]] QString desktopPicture(const QRect& area);
+
+} // namespace lectrova

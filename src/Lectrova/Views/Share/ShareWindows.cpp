@@ -1,0 +1,122 @@
+#include "Lectrova/Views/Share/ShareWindows.h"
+
+#include "LectrovaMedia/Video/FrameSource.h"
+#include "LectrovaMedia/VideoFile/VideoFileShare.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+namespace lectrova {
+
+QmlShareWindow::QmlShareWindow(
+    QQmlEngine* engine, const QString& file, const QVariantMap& properties, std::function<void()> onClose)
+    : m_onClose(std::make_shared<std::function<void()>>(std::move(onClose)))
+{
+    if (!engine) {
+        return;
+    }
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Share/") + file));
+    QObject* made = component.createWithInitialProperties(properties);
+    m_window = qobject_cast<QQuickWindow*>(made);
+    if (!m_window) {
+        qWarning("lectrova: the share window %s could not be made: %s", qPrintable(file),
+            qPrintable(component.errorString()));
+        delete made;
+        return;
+    }
+    // Closed by hand (the window goes away): told once, then never again.
+    QObject::connect(m_window, &QWindow::visibleChanged, m_window, [onClose = m_onClose](bool visible) {
+        if (visible) {
+            return;
+        }
+        const std::function<void()> told = std::exchange(*onClose, nullptr);
+        if (told) {
+            told();
+        }
+    });
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+QmlShareWindow::~QmlShareWindow()
+{
+    close();
+}
+
+void QmlShareWindow::close()
+{
+    *m_onClose = nullptr;
+    if (m_window) {
+        m_window->close();
+        m_window->deleteLater();
+    }
+    m_window.clear();
+}
+
+quint64 QmlShareWindow::windowNumber() const
+{
+    return m_window ? static_cast<quint64>(m_window->winId()) : 0;
+}
+
+QmlWhiteboard::QmlWhiteboard(QQmlEngine* engine, std::function<void()> onClose)
+    : QmlWhiteboard(engine, std::make_unique<AnnotationLayer>(Annotation::whiteboard()), std::move(onClose))
+{
+}
+
+QmlWhiteboard::QmlWhiteboard(QQmlEngine* engine, std::unique_ptr<AnnotationLayer> layer, std::function<void()> onClose)
+    : QmlShareWindow(engine, QStringLiteral("WhiteboardWindow.qml"),
+        { { QStringLiteral("drawing"), QVariant::fromValue(layer.get()) } }, std::move(onClose))
+    , m_layer(std::move(layer))
+{
+}
+
+VideoFilePlayer::VideoFilePlayer(std::shared_ptr<VideoFileShare> share, QObject* parent)
+    : QObject(parent)
+    , m_share(std::move(share))
+    , m_source(FrameSource::create())
+{
+    if (m_share) {
+        std::shared_ptr<FrameSource::Feed> feed = m_source->replace();
+        m_share->setPlayerView([feed](const VideoFrame& frame) { feed->present(frame); });
+    }
+}
+
+VideoFilePlayer::~VideoFilePlayer()
+{
+    if (m_share) {
+        m_share->setPlayerView(nullptr);
+    }
+}
+
+bool VideoFilePlayer::paused() const
+{
+    return m_share && m_share->paused();
+}
+
+void VideoFilePlayer::setPaused(bool paused)
+{
+    if (m_share && paused != m_share->paused()) {
+        m_share->setPaused(paused);
+        Q_EMIT pausedChanged();
+    }
+}
+
+QmlVideoFileWindow::QmlVideoFileWindow(
+    QQmlEngine* engine, std::shared_ptr<VideoFileShare> share, std::function<void()> onClose)
+    : QmlVideoFileWindow(engine, std::make_unique<VideoFilePlayer>(share), share ? share->url().fileName() : QString(),
+        std::move(onClose))
+{
+}
+
+QmlVideoFileWindow::QmlVideoFileWindow(
+    QQmlEngine* engine, std::unique_ptr<VideoFilePlayer> player, const QString& title, std::function<void()> onClose)
+    : QmlShareWindow(engine, QStringLiteral("VideoFileWindow.qml"),
+        { { QStringLiteral("player"), QVariant::fromValue(player.get()) }, { QStringLiteral("title"), title } },
+        std::move(onClose))
+    , m_player(std::move(player))
+{
+}
+
+} // namespace lectrova

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Lectrova/RoomModel/ShareSurfaces.h"
+#include "Lectrova/Views/Share/AnnotationLayer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+
+namespace lectrova {
+
+class FrameSource;
+class VideoFileShare;
+
+// A window of its own that belongs to a share. Closing it by hand reports once through onClose; close() from the
+// room does not report.
+class QmlShareWindow : public ShareWindow {
+public:
+    ~QmlShareWindow() override;
+    void close() override;
+    [[nodiscard]] quint64 windowNumber() const override;
+    [[nodiscard]] QQuickWindow* window() const { return m_window; }
+
+protected:
+    QmlShareWindow(
+        QQmlEngine* engine, const QString& file, const QVariantMap& properties, std::function<void()> onClose);
+
+private:
+    QPointer<QQuickWindow> m_window;
+    std::shared_ptr<std::function<void()>> m_onClose;
+};
+
+// The whiteboard: a white board with the drawing tools under it, the pen in black to start.
+class QmlWhiteboard final : public QmlShareWindow {
+public:
+    QmlWhiteboard(QQmlEngine* engine, std::function<void()> onClose);
+    [[nodiscard]] AnnotationLayer* layer() const { return m_layer.get(); }
+
+private:
+    QmlWhiteboard(QQmlEngine* engine, std::unique_ptr<AnnotationLayer> layer, std::function<void()> onClose);
+    std::unique_ptr<AnnotationLayer> m_layer;
+};
+
+// What the video file's window plays and its pause control; pausing here pauses what the viewers get.
+class VideoFilePlayer : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A video-file share makes its player.")
+    Q_PROPERTY(lectrova::FrameSource* source READ source CONSTANT)
+    Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+
+public:
+    explicit VideoFilePlayer(std::shared_ptr<VideoFileShare> share, QObject* parent = nullptr);
+    ~VideoFilePlayer() override;
+    [[nodiscard]] FrameSource* source() const { return m_source.get(); }
+    [[nodiscard]] bool paused() const;
+    void setPaused(bool paused);
+
+Q_SIGNALS:
+    void pausedChanged();
+
+private:
+    std::shared_ptr<VideoFileShare> m_share;
+    std::shared_ptr<FrameSource> m_source;
+};
+
+// The player window of a video-file share: the file's pictures as they go out, with play and pause.
+class QmlVideoFileWindow final : public QmlShareWindow {
+public:
+    QmlVideoFileWindow(QQmlEngine* engine, std::shared_ptr<VideoFileShare> share, std::function<void()> onClose);
+
+private:
+    QmlVideoFileWindow(QQmlEngine* engine, std::unique_ptr<VideoFilePlayer> player, const QString& title,
+        std::function<void()> onClose);
+    std::unique_ptr<VideoFilePlayer> m_player;
+};
+
+} // namespace lectrova

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Lectrova/Presenters/Share/SharingBar.h"
+#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Share/ShareOverlayWindows.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace lectrova {
+
+// The sharing bar's state: its controls with their badges, the More menu, the status strip and whether the bar is
+// collapsed; and what each control does to the room and the share's windows.
+class SharingBarModel : public RoomBound {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(lectrova::ShareOverlayWindows* overlay READ overlay WRITE setOverlay NOTIFY overlayChanged)
+    // Each {action, symbol, title, off, badge (-1: none), alert, highlight, dividerBefore}.
+    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+    // Each {action, text, separator, entries (a submenu's, the same shape)}.
+    Q_PROPERTY(QVariantList more READ more NOTIFY changed)
+    Q_PROPERTY(bool paused READ paused NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(bool soundShown READ soundShown NOTIFY changed)
+    Q_PROPERTY(bool annotating READ annotating NOTIFY changed)
+    // The drawing layer's strokes and tools while annotating; null otherwise.
+    Q_PROPERTY(QObject* annotation READ annotationLayer NOTIFY changed)
+    // Stored ("share.barCollapsed"), so it holds for the next share and the next start.
+    Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY changed)
+    Q_PROPERTY(QString collapseSymbol READ collapseSymbol NOTIFY changed)
+    Q_PROPERTY(QString collapseTip READ collapseTip NOTIFY changed)
+
+public:
+    using RoomBound::RoomBound;
+
+    [[nodiscard]] ShareOverlayWindows* overlay() const { return m_overlay; }
+    void setOverlay(ShareOverlayWindows* overlay);
+    [[nodiscard]] QVariantList items() const;
+    [[nodiscard]] QVariantList more() const;
+    [[nodiscard]] bool paused() const { return m_bar.paused; }
+    [[nodiscard]] QString status() const { return m_bar.status; }
+    [[nodiscard]] bool soundShown() const { return m_bar.soundShown; }
+    [[nodiscard]] bool annotating() const;
+    [[nodiscard]] QObject* annotationLayer() const;
+    [[nodiscard]] bool collapsed() const;
+    void setCollapsed(bool collapsed);
+    [[nodiscard]] QString collapseSymbol() const { return SharingBar::collapseSymbol(collapsed()); }
+    [[nodiscard]] QString collapseTip() const { return SharingBar::collapseTip(collapsed()); }
+
+    // A control of the row, by its action's position in SharingBar::Item::Action.
+    Q_INVOKABLE void act(int action);
+    // A More entry by its position, and within a submenu by its position there (-1: none).
+    Q_INVOKABLE void choose(int entry, int inSubmenu = -1);
+    Q_INVOKABLE void stopShare();
+
+    [[nodiscard]] const SharingBar& bar() const { return m_bar; }
+
+Q_SIGNALS:
+    void overlayChanged();
+    void changed();
+
+protected:
+    void bind() override;
+
+private:
+    void refresh();
+    void run(const SharingBar::Entry& entry);
+
+    QPointer<ShareOverlayWindows> m_overlay;
+    QMetaObject::Connection m_videosWatch;
+    SharingBar m_bar;
+};
+
+// The video panel's state: the pictures' mode (stored as "share.videoMode") and the staff to show.
+class SharingVideosModel : public RoomBound {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY changed)
+    // Each {value, symbol, help}.
+    Q_PROPERTY(QVariantList modes READ modes CONSTANT)
+    // Each {id, name}.
+    Q_PROPERTY(QVariantList staff READ staff NOTIFY changed)
+
+public:
+    using RoomBound::RoomBound;
+
+    [[nodiscard]] int mode() const;
+    void setMode(int mode);
+    [[nodiscard]] QVariantList modes() const;
+    [[nodiscard]] QVariantList staff() const;
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    void bind() override;
+};
+
+} // namespace lectrova

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Lectrova.Style
+import Lectrova.Controls
+import Lectrova.Share
+
+// The small dark panel of the staff's pictures over a shared screen: a header with the three modes (none, only
+// me, everyone on the panel), then one tile per person shown.
+Item {
+    id: panel
+
+    required property var room
+    signal dragStarted
+
+    implicitWidth: 228
+    implicitHeight: body.height + 8
+
+    SharingVideosModel {
+        id: videos
+        room: panel.room
+    }
+
+    Rectangle {
+        id: body
+        x: 4
+        y: 4
+        width: 220
+        height: column.implicitHeight + 12
+        radius: 12
+        color: Qt.rgba(0.1, 0.1, 0.1, 1)
+
+        MouseArea {
+            anchors.fill: parent
+            onPressed: panel.dragStarted()
+        }
+
+        Column {
+            id: column
+            x: 6
+            y: 6
+            width: 208
+            spacing: 6
+
+            Item {
+                width: parent.width
+                height: 22
+
+                Symbol {
+                    x: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "line.3.horizontal"
+                    size: 10
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+
+                    Repeater {
+                        model: videos.modes
+
+                        Item {
+                            required property var modelData
+                            width: 22
+                            height: 18
+
+                            Symbol {
+                                anchors.centerIn: parent
+                                name: modelData.symbol
+                                size: 10
+                                font.weight: Font.DemiBold
+                                color: videos.mode === modelData.value ? Brand.blue : "white"
+                            }
+                            MouseArea {
+                                id: pick
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: videos.mode = modelData.value
+                            }
+                            ToolTip.visible: pick.containsMouse
+                            ToolTip.delay: 600
+                            ToolTip.text: modelData.help
+                        }
+                    }
+                }
+            }
+            Repeater {
+                model: videos.staff
+
+                Rectangle {
+                    required property var modelData
+                    width: 208
+                    height: 117
+                    radius: 8
+                    color: Brand.stage
+
+                    Avatar {
+                        anchors.centerIn: parent
+                        name: modelData.name
+                        size: 44
+                    }
+                    Rectangle {
+                        x: 6
+                        y: parent.height - height - 6
+                        width: nameText.implicitWidth + 12
+                        height: 18
+                        radius: 5
+                        color: Qt.rgba(0, 0, 0, 0.55)
+
+                        Text {
+                            id: nameText
+                            anchors.centerIn: parent
+                            text: modelData.name
+                            font.pixelSize: 11
+                            color: "white"
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

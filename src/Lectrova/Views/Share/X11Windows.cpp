@@ -1,0 +1,144 @@
+#include "Lectrova/Views/Share/ShareDesktop.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace lectrova {
+
+namespace {
+
+struct Free {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, Free>;
+
+class Connection {
+public:
+    Connection()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+    }
+    ~Connection() { xcb_disconnect(m_connection); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    [[nodiscard]] bool ok() const { return xcb_connection_has_error(m_connection) == 0; }
+    [[nodiscard]] xcb_connection_t* get() const { return m_connection; }
+    [[nodiscard]] xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+
+    xcb_atom_t atom(const char* name)
+    {
+        const QByteArray key(name);
+        if (const auto found = m_atoms.constFind(key); found != m_atoms.cend()) {
+            return *found;
+        }
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(key.size()), name), nullptr));
+        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        m_atoms.insert(key, atom);
+        return atom;
+    }
+
+    // The property's bytes; empty when the window has none.
+    QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint32_t longs = 4096)
+    {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, longs), nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE) {
+            return {};
+        }
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+            xcb_get_property_value_length(reply.get()) * (reply->format / 8));
+    }
+
+    QList<uint32_t> cardinals(xcb_window_t window, const char* name, xcb_atom_t type)
+    {
+        const QByteArray bytes = property(window, atom(name), type);
+        QList<uint32_t> values;
+        for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4) {
+            values.append(*reinterpret_cast<const uint32_t*>(bytes.constData() + at));
+        }
+        return values;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    QHash<QByteArray, xcb_atom_t> m_atoms;
+};
+
+SharePickerRules::ListedWindow describe(Connection& x, xcb_window_t id)
+{
+    SharePickerRules::ListedWindow window;
+    window.id = id;
+    QByteArray name = x.property(id, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"));
+    window.title = name.isEmpty() ? QString::fromLatin1(x.property(id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY))
+                                  : QString::fromUtf8(name);
+    // WM_CLASS holds the instance and the class, each ending in a zero byte.
+    const QList<QByteArray> wmClass = x.property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+    window.ownerClass = wmClass.value(0).isEmpty() ? QString() : QString::fromUtf8(wmClass.value(0));
+    window.owner = QString::fromUtf8(wmClass.value(1));
+    const QList<uint32_t> pid = x.cardinals(id, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+    window.processId = pid.isEmpty() ? 0 : pid.first();
+
+    const QList<uint32_t> types = x.cardinals(id, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
+    const xcb_atom_t normal = x.atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    // A window that names no type is an ordinary one.
+    window.normal = types.isEmpty() || types.first() == normal;
+
+    const QList<uint32_t> states = x.cardinals(id, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), id), nullptr));
+    window.onScreen = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+        && !states.contains(x.atom("_NET_WM_STATE_HIDDEN"));
+
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), id), nullptr));
+    if (geometry) {
+        window.size = QSizeF(geometry->width, geometry->height);
+    }
+    return window;
+}
+
+} // namespace
+
+std::optional<QList<SharePickerRules::ListedWindow>> x11Windows()
+{
+    Connection x;
+    if (!x.ok()) {
+        return std::nullopt;
+    }
+    const xcb_atom_t stacking = x.atom("_NET_CLIENT_LIST_STACKING");
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        x.get(), xcb_get_property(x.get(), 0, x.root(), stacking, XCB_ATOM_WINDOW, 0, 16384), nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE) {
+        return std::nullopt;
+    }
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    QList<SharePickerRules::ListedWindow> windows;
+    // The list runs from the bottom of the stack up; the sheet shows the topmost first.
+    for (int index = count - 1; index >= 0; --index) {
+        windows.append(describe(x, ids[index]));
+    }
+    return windows;
+}
+
+bool x11Compositing()
+{
+    Connection x;
+    if (!x.ok()) {
+        return false;
+    }
+    const int screen = 0;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    const xcb_atom_t selection = x.atom(name.constData());
+    Reply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(x.get(), xcb_get_selection_owner(x.get(), selection), nullptr));
+    return reply && reply->owner != XCB_NONE;
+}
+
+} // namespace lectrova
