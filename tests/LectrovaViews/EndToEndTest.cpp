@@ -442,7 +442,7 @@ TEST_F(EndToEnd, APanelistsLivePictureShowsInATile)
         std::chrono::seconds(60)))
         << said.toStdString();
 
-    Program app(server.baseUrl(), runtime.path(), { QStringLiteral("lectrova:join/jt-attendee-live") });
+    Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-attendee-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
     const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));

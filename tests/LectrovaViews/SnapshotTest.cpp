@@ -124,13 +124,14 @@ const QList<Expected> expected {
         { { { 400, 240 }, pageBg }, { { 5, 300 }, pageBg }, { { 195, 90 }, sectionTint } },
         { { { 235, 339, 16, 16 }, action, 150 } } },
     // The room: the black top bar with the light "Pause broadcast" button, REC and LIVE dots and the green role
-    // badge; the stage with the host's large tile and the strip of two in its top-right corner; the black control
-    // bar under a faint divider.
+    // badge beside the layout menu; the stage with the host's large tile and the strip of two in its top-right
+    // corner; the black control bar under a faint divider, its red Recording disc.
     { "6-room", { 1120, 720 },
-        { { { 600, 24 }, black }, { { 30, 300 }, stage }, { { 300, 200 }, tile }, { { 1060, 95 }, tile },
+        { { { 480, 24 }, black }, { { 30, 300 }, stage }, { { 300, 200 }, tile }, { { 1060, 95 }, tile },
             { { 1060, 190 }, tile }, { { 1085, 300 }, stage }, { { 600, 700 }, black } },
-        { { { 940, 6, 170, 36 }, lightFill, 2500 }, { { 280, 14, 20, 20 }, danger, 20 },
-            { { 350, 14, 20, 20 }, live, 20 }, { { 750, 10, 52, 28 }, onAirGreen, 20 } } },
+        { { { 866, 8, 152, 32 }, lightFill, 2500 }, { { 280, 14, 20, 20 }, danger, 20 },
+            { { 350, 14, 20, 20 }, live, 20 }, { { 670, 10, 48, 28 }, onAirGreen, 20 },
+            { { 382, 648, 40, 40 }, live, 250 } } },
     // The host's console on white: the live poll's red pill and End button, the blue "New poll" at the foot.
     { "11-polls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 30, 568 }, action } },
         { { { 250, 155, 60, 35 }, live, 40 }, { { 225, 330, 80, 40 }, danger, 300 } } },

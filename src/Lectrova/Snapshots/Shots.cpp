@@ -209,13 +209,7 @@ QList<Shot> shots()
         settingsShot(QStringLiteral("8-settings-general"), QStringLiteral("General")),
         settingsShot(QStringLiteral("8-settings-background"), QStringLiteral("Background & effects")),
         settingsShot(QStringLiteral("8-settings-audio"), QStringLiteral("Audio")),
-        paneShot(QStringLiteral("12-people-host"), QStringLiteral("PeoplePane.qml"), false),
-        paneShot(QStringLiteral("12-chat-host"), QStringLiteral("ChatPane.qml"), false),
-        paneShot(QStringLiteral("12-qna-host"), QStringLiteral("QnaPane.qml"), false),
-        paneShot(QStringLiteral("12-controls-host"), QStringLiteral("HostControlsPane.qml"), false),
-        paneShot(QStringLiteral("12-qna-attendee"), QStringLiteral("QnaPane.qml"), true),
-        paneShot(QStringLiteral("12-chat-attendee-off"), QStringLiteral("ChatPane.qml"), true,
-            { QByteArrayLiteral(R"({"type":"chat:mode","mode":"disabled"})") }),
+        // Before the panes: the chat pane marks the sample room's messages seen, and the bar shows the unread dot.
         { QStringLiteral("9-sharing-bar"), QSize(760, 120),
             view(QStringLiteral("Share"), QStringLiteral("SharingBarShot.qml")), std::nullopt, {},
             [](AppModel*, const ShotContext& context, QVariantMap& properties) {
@@ -232,6 +226,13 @@ QList<Shot> shots()
             [](AppModel*, const ShotContext& context, QVariantMap& properties) {
                 properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
             } },
+        paneShot(QStringLiteral("12-people-host"), QStringLiteral("PeoplePane.qml"), false),
+        paneShot(QStringLiteral("12-chat-host"), QStringLiteral("ChatPane.qml"), false),
+        paneShot(QStringLiteral("12-qna-host"), QStringLiteral("QnaPane.qml"), false),
+        paneShot(QStringLiteral("12-controls-host"), QStringLiteral("HostControlsPane.qml"), false),
+        paneShot(QStringLiteral("12-qna-attendee"), QStringLiteral("QnaPane.qml"), true),
+        paneShot(QStringLiteral("12-chat-attendee-off"), QStringLiteral("ChatPane.qml"), true,
+            { QByteArrayLiteral(R"({"type":"chat:mode","mode":"disabled"})") }),
     };
 }
 
