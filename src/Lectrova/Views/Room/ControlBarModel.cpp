@@ -117,7 +117,7 @@ QVariantList ControlBarModel::shortcuts()
 
 void ControlBarModel::refresh()
 {
-    const RoomFacts facts = barFacts();
+    const RoomFacts facts = this->facts();
     const RoomViewState state = viewState();
 
     QVariantList controls;
@@ -195,7 +195,7 @@ void ControlBarModel::trigger(const QString& slotName)
         return;
     }
     // What the bar shows now decides: the control must be there and take clicks.
-    const ControlBar bar = ControlBar::of(barFacts(), viewState());
+    const ControlBar bar = ControlBar::of(facts(), viewState());
     const ControlBar::Control* control = bar.find(*slot);
     if (!control || !control->enabled) {
         return;
@@ -229,7 +229,7 @@ void ControlBarModel::press(const QString& actionName)
     if (!action || !room() || !view) {
         return;
     }
-    const RoomFacts facts = barFacts();
+    const RoomFacts facts = this->facts();
     if (!RoomShortcuts::applies(*action, facts)) {
         return;
     }
@@ -313,7 +313,7 @@ bool ControlBarModel::chooseMore(const QString& kindName)
     }
     // Only an entry the menu holds now, and only while it takes clicks.
     bool offered = false;
-    for (const MoreMenu::Entry& entry : MoreMenu::of(barFacts(), viewState()).entries) {
+    for (const MoreMenu::Entry& entry : MoreMenu::of(facts(), viewState()).entries) {
         offered = offered || (entry.kind == *kind && entry.enabled);
     }
     if (!offered) {

@@ -6,7 +6,7 @@ namespace lectrova {
 
 void LayoutMenuModel::refresh()
 {
-    const LayoutMenu menu = LayoutMenu::of(barFacts(), viewState());
+    const LayoutMenu menu = LayoutMenu::of(facts(), viewState());
     QVariantList entries;
     for (const LayoutMenu::Entry& entry : menu.entries) {
         entries.append(
@@ -28,7 +28,7 @@ void LayoutMenuModel::refresh()
 
 void LayoutMenuModel::choose(const QString& layout)
 {
-    if (view() && !LayoutMenu::of(barFacts(), viewState()).forced) {
+    if (view() && !LayoutMenu::of(facts(), viewState()).forced) {
         view()->chooseLayout(layout);
     }
 }
@@ -38,7 +38,7 @@ void LayoutMenuModel::force()
     if (!room()) {
         return;
     }
-    const LayoutMenu menu = LayoutMenu::of(barFacts(), viewState());
+    const LayoutMenu menu = LayoutMenu::of(facts(), viewState());
     if (menu.force) {
         sendCommand(menu.force->command);
     }

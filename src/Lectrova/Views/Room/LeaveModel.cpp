@@ -16,7 +16,7 @@ QString kindOf(LeaveAndEnd::Entry entry)
 void LeaveModel::refresh()
 {
     answerRequests();
-    const RoomFacts facts = barFacts();
+    const RoomFacts facts = this->facts();
     const bool menu = room() && LeaveAndEnd::isMenu(facts);
     QVariantList entries;
     if (menu) {
@@ -78,7 +78,7 @@ void LeaveModel::choose(const QString& kind)
     if (!room() || !view()) {
         return;
     }
-    for (const LeaveAndEnd::Entry entry : LeaveAndEnd::entries(barFacts())) {
+    for (const LeaveAndEnd::Entry entry : LeaveAndEnd::entries(facts())) {
         if (kindOf(entry) != kind) {
             continue;
         }

@@ -9,7 +9,7 @@ namespace lectrova {
 
 void RecordPopoverModel::refresh()
 {
-    const RoomFacts facts = barFacts();
+    const RoomFacts facts = this->facts();
     const RecordPopover popover = RecordPopover::of(facts);
     QVariantList choices;
     for (const RecordPopover::Choice& choice : popover.choices) {
@@ -37,7 +37,7 @@ void RecordPopoverModel::start(bool cloud)
     if (!model) {
         return;
     }
-    const RecordPopover popover = RecordPopover::of(barFacts());
+    const RecordPopover popover = RecordPopover::of(facts());
     const bool offered = std::any_of(popover.choices.cbegin(), popover.choices.cend(),
         [cloud](const RecordPopover::Choice& choice) { return choice.cloud == cloud && choice.enabled; });
     if (!offered) {
@@ -52,7 +52,7 @@ void RecordPopoverModel::start(bool cloud)
 void RecordPopoverModel::stop()
 {
     RoomModel* model = room();
-    if (!model || !RecordPopover::of(barFacts()).stopButton) {
+    if (!model || !RecordPopover::of(facts()).stopButton) {
         return;
     }
     if (view()) {

@@ -1,6 +1,5 @@
 #include "Lectrova/Views/Room/RoomBarBound.h"
 
-#include "Lectrova/LocalRecorder/LocalRecorder.h"
 #include "Lectrova/Presenters/Room/UnsentCommand.h"
 
 namespace lectrova {
@@ -24,28 +23,6 @@ void RoomBarBound::setView(RoomViewModel* view)
     }
     refresh();
     Q_EMIT viewChanged();
-}
-
-RoomFacts RoomBarBound::barFacts() const
-{
-    RoomFacts facts = this->facts();
-    const RoomModel* model = room();
-    if (!model) {
-        return facts;
-    }
-    facts.micOn = model->micOn();
-    facts.cameraOn = model->cameraOn();
-    facts.sharing = model->sharing();
-    facts.sharePaused = model->sharePaused();
-    facts.soundOnly = model->soundOnly();
-    facts.busy = model->busy();
-    facts.recordingHere = model->recordingHere();
-    facts.recordingToCloud = model->recordingToCloud();
-    facts.canRecordToCloud = static_cast<bool>(model->uploadRecording);
-    facts.hasLastRecording = model->recorder() && !model->recorder()->lastFile().isEmpty();
-    facts.hasReplayPlayer = model->reprisa() != nullptr;
-    facts.unreadChat = model->unreadChat();
-    return facts;
 }
 
 RoomViewState RoomBarBound::viewState() const

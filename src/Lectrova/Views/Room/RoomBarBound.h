@@ -11,8 +11,8 @@
 namespace lectrova {
 
 // The common ground of the control bar's and the top bar's C++ types: the room and the room window's shared state
-// (`view`), both followed; every change of either runs refresh(). Reads the room as the whole of RoomFacts, the
-// room model's own flags included, and sends the controls' commands so that one that could not go out says so.
+// (`view`), both followed; every change of either runs refresh(). Sends the controls' commands so that one that
+// could not go out says which.
 class RoomBarBound : public RoomBound {
     Q_OBJECT
     QML_ANONYMOUS
@@ -24,8 +24,6 @@ public:
     [[nodiscard]] RoomViewModel* view() const { return m_view; }
     void setView(RoomViewModel* view);
 
-    // Everything the room's rules read of the room now.
-    [[nodiscard]] RoomFacts barFacts() const;
     // The view's state; the starting state while no view is handed over.
     [[nodiscard]] RoomViewState viewState() const;
 
