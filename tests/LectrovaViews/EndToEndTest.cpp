@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -511,4 +514,93 @@ TEST_F(EndToEnd, APanelistsLivePictureShowsInATile)
     EXPECT_TRUE(moving) << "the stage shows no moving picture; levels seen: " << seenLevels.size() << "\n"
                         << app.seen().toStdString() << "\n"
                         << said.toStdString();
+}
+
+// A panelist in the room presses Alt+A at the display: the microphone goes off (or on) and the room's roster, which
+// every other participant is sent, says so; a second Alt+A turns it back.
+TEST_F(EndToEnd, APanelistsAltAMutesAndUnmutesForTheRoom)
+{
+    const QString panelistId = QStringLiteral("p-panelist-1");
+    const QJsonObject inLive { { QStringLiteral("webinarId"), QStringLiteral("w-live") } };
+    // The "isMuted" of every media state the panelist's program has sent, oldest first.
+    const auto sentStates = [&] {
+        QList<bool> states;
+        const QJsonArray frames
+            = server.control(QStringLiteral("rooms/frames"), inLive).value(QStringLiteral("frames")).toArray();
+        for (const QJsonValue& entry : frames) {
+            const QJsonObject seen = entry.toObject();
+            const QJsonObject frame = seen.value(QStringLiteral("frame")).toObject();
+            if (seen.value(QStringLiteral("participantId")).toString() == panelistId
+                && frame.value(QStringLiteral("type")).toString() == QStringLiteral("media:state")) {
+                states.append(frame.value(QStringLiteral("isMuted")).toBool());
+            }
+        }
+        return states;
+    };
+    // The panelist's entry in the roster the server keeps and hands to the room.
+    const auto rosterEntry = [&] {
+        const QJsonArray members
+            = server.control(QStringLiteral("rooms/state"), inLive).value(QStringLiteral("members")).toArray();
+        for (const QJsonValue& member : members) {
+            if (member.toObject().value(QStringLiteral("id")).toString() == panelistId) {
+                return member.toObject();
+            }
+        }
+        return QJsonObject {};
+    };
+
+    Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-panelist-live") });
+    ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
+        << app.seen().toStdString();
+    const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
+    ASSERT_FALSE(room.isEmpty());
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
+    const QRect area = windowGeometry(room);
+    ASSERT_FALSE(area.isEmpty());
+
+    // "Join Webinar", the widest action-blue block of the pre-join screen, enters the room.
+    const QColor action(73, 101, 229);
+    std::optional<QPoint> joinAt;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const QImage shown = grabScreen(area);
+            joinAt = colourArea(shown, action).first > 3000 ? widestBlock(shown, action) : std::nullopt;
+            return joinAt.has_value();
+        },
+        std::chrono::seconds(20)))
+        << "no enabled Join Webinar button";
+    const QPoint click = area.topLeft() + *joinAt;
+    xdo({ QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()) });
+    xdo({ QStringLiteral("click"), QStringLiteral("1") });
+    ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
+
+    // Once the microphone is published the program announces its media, with the state it joined with.
+    ASSERT_TRUE(spinUntil(
+        [&] { return !sentStates().isEmpty() && !rosterEntry().value(QStringLiteral("tracks")).toArray().isEmpty(); },
+        std::chrono::seconds(30)))
+        << "the panelist's media was never announced\n"
+        << app.seen().toStdString();
+    const bool joinedMuted = sentStates().last();
+    ASSERT_EQ(rosterEntry().value(QStringLiteral("isMuted")).toBool(), joinedMuted);
+
+    // The joined room may be shown in a window of its own: found again by its title.
+    const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
+    ASSERT_FALSE(inRoom.isEmpty());
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), inRoom });
+            return xdo({ QStringLiteral("getactivewindow") }) == inRoom;
+        },
+        std::chrono::seconds(10)))
+        << "the room window never became active";
+    for (const bool muted : { !joinedMuted, joinedMuted }) {
+        xdo({ QStringLiteral("key"), QStringLiteral("alt+a") });
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                return sentStates().last() == muted && rosterEntry().value(QStringLiteral("isMuted")).toBool() == muted;
+            },
+            std::chrono::seconds(15)))
+            << "Alt+A did not " << (muted ? "mute" : "unmute")
+            << " the panelist for the room; sent: " << QJsonDocument(rosterEntry()).toJson().toStdString();
+    }
 }
