@@ -334,25 +334,23 @@ TEST(SettingsPageTest, SpeakerChoiceAndTest)
     PageFixture fixture;
     fixture.page.appear();
     fixture.page.setSection(int(SettingsPage::Section::audio));
-    const QList<Speakers::Device> speakers = Speakers::names();
+    // Other tests add and remove sinks of their own on the shared sound server at any moment, so the page's list
+    // is compared with the server's only where it is stable: the first speaker, which the test desktop keeps.
     const QStringList options = fixture.page.speakerOptions();
-    ASSERT_EQ(options.size(), speakers.size() + 1);
+    ASSERT_FALSE(options.isEmpty());
     EXPECT_EQ(options.front(), QStringLiteral("Same as system"));
     fixture.page.testSpeaker();
     EXPECT_EQ(fixture.page.testedOn(), QString());
-    if (speakers.isEmpty()) {
+    const QList<Speakers::Device> speakers = Speakers::names();
+    if (speakers.isEmpty() || options.size() < 2) {
         GTEST_SKIP() << "no sound server output to choose";
     }
-    fixture.page.chooseSpeaker(int(speakers.size()));
-    EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), speakers.back().name);
-    EXPECT_EQ(fixture.page.speakerIndex() >= 1, true);
+    ASSERT_EQ(options.at(1), speakers.front().name);
+    fixture.page.chooseSpeaker(1);
+    EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), speakers.front().name);
+    EXPECT_EQ(fixture.page.speakerIndex(), 1);
     fixture.page.testSpeaker();
-    for (const Speakers::Device& speaker : speakers) {
-        if (speaker.name == speakers.back().name) {
-            EXPECT_EQ(fixture.page.testedOn(), speaker.uid);
-            break;
-        }
-    }
+    EXPECT_EQ(fixture.page.testedOn(), speakers.front().uid);
     fixture.page.chooseSpeaker(0);
     EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), QString());
 }
