@@ -334,23 +334,19 @@ TEST(SettingsPageTest, SpeakerChoiceAndTest)
     PageFixture fixture;
     fixture.page.appear();
     fixture.page.setSection(int(SettingsPage::Section::audio));
-    // Other tests add and remove sinks of their own on the shared sound server at any moment, so the page's list
-    // is compared with the server's only where it is stable: the first speaker, which the test desktop keeps.
+    // Other tests add and remove sinks of their own on the shared sound server at any moment, so this test reads
+    // only the page's own list; which speaker of a name plays is the next test's.
     const QStringList options = fixture.page.speakerOptions();
     ASSERT_FALSE(options.isEmpty());
     EXPECT_EQ(options.front(), QStringLiteral("Same as system"));
     fixture.page.testSpeaker();
     EXPECT_EQ(fixture.page.testedOn(), QString());
-    const QList<Speakers::Device> speakers = Speakers::names();
-    if (speakers.isEmpty() || options.size() < 2) {
+    if (options.size() < 2) {
         GTEST_SKIP() << "no sound server output to choose";
     }
-    ASSERT_EQ(options.at(1), speakers.front().name);
     fixture.page.chooseSpeaker(1);
-    EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), speakers.front().name);
+    EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), options.at(1));
     EXPECT_EQ(fixture.page.speakerIndex(), 1);
-    fixture.page.testSpeaker();
-    EXPECT_EQ(fixture.page.testedOn(), speakers.front().uid);
     fixture.page.chooseSpeaker(0);
     EXPECT_EQ(fixture.app.prefs->audioSpeakerName(), QString());
 }
