@@ -284,11 +284,14 @@ void GstStreamPlayer::onReady(quint64 item)
         }
         applyState();
     } else if (m_status == ReprisaMedia::Item::ready && m_seeking) {
-        // A state change that was under way when the seek went out ends with a message of its own: the seek has
-        // not landed until the pipeline stands at the aim.
+        // A state change that was under way when the seek went out ends with a message of its own, while the
+        // pipeline still stands where it was: that is not the seek landing.
         gint64 at = 0;
-        if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at)
-            || std::abs(static_cast<double>(at) / GST_SECOND - m_aim) > landingSlack) {
+        if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at)) {
+            return;
+        }
+        const double now = static_cast<double>(at) / GST_SECOND;
+        if (std::abs(now - m_aim) > landingSlack && std::abs(now - m_seekFrom) <= landingSlack) {
             return;
         }
         // The new part is decoded; it has landed once enough of it is buffered to play on.
@@ -372,6 +375,10 @@ void GstStreamPlayer::seekNow()
     // A playing video is sent ahead and held there until the shared position catches up; a paused one is sent
     // exactly where it is to stand.
     m_aim = std::max(m_wantPlay ? sharedPosition() + m_lead : sharedPosition(), 0.0);
+    gint64 from = 0;
+    m_seekFrom = gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &from)
+        ? static_cast<double>(from) / GST_SECOND
+        : std::numeric_limits<double>::quiet_NaN();
     m_seeking = true;
     m_seekDecoded = false;
     m_holding = false;

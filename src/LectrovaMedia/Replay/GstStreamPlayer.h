@@ -50,7 +50,7 @@ public:
     // A seek closer than this to where the player stands is not sent: a flushing seek fetches the part again and
     // stops the picture for longer than the step it would correct.
     static constexpr double seekSkip = 0.1;
-    // How near the aim an exact seek stands once it has landed.
+    // How near a position must be to count as standing at the aim, or still where the seek left.
     static constexpr double landingSlack = 0.25;
 
 private:
@@ -86,6 +86,7 @@ private:
     bool m_seekDecoded = false; // the pipeline has its first picture at the aim
     qint64 m_seekSentMs = 0;
     double m_aim = 0; // where the pipeline was sent
+    double m_seekFrom = 0; // where it stood then; not a number when that could not be read
     int m_chases = 0; // seeks sent again because the last one landed behind
     double m_lead = 0.5; // seconds to aim ahead of a playing video
     bool m_holding = false; // landed ahead: the picture waits for the shared position
