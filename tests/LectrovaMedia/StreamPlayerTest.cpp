@@ -62,6 +62,9 @@ TEST_F(StreamPlayerTest, PlaysPausesSeeksAndChangesSpeed)
     EXPECT_LT(position(), 10 + 5);
     EXPECT_TRUE(test::spinUntil([&] { return frames >= 5; }, 10s)) << frames;
     EXPECT_FALSE(player->report().paused);
+    // A seek to where it stands is not sent: the picture would only stop for it.
+    player->seek(position());
+    EXPECT_EQ(player->report().item, Item::ready);
 
     player->pause();
     EXPECT_TRUE(player->report().paused);
