@@ -159,6 +159,11 @@ const QList<Expected> expected {
         { { { 360, 265, 240, 25 }, QColor(255, 255, 255), 50 } } },
     { "12-replay-failed", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
         { { { 460, 215, 40, 40 }, QColor(255, 145, 77), 30 } } },
+    // Playing: the 4:3 film whole between black bars, its grey first and blue last colour bar at their edges.
+    { "12-replay-playing", { 960, 540 },
+        { { { 60, 270 }, QColor(0, 0, 0) }, { { 900, 270 }, QColor(0, 0, 0) }, { { 150, 60 }, QColor(192, 192, 192) },
+            { { 810, 60 }, QColor(0, 0, 192) } },
+        { { { 120, 0, 100, 400 }, QColor(192, 192, 192), 20000 } } },
     { "12-replay-ended", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
         { { { 390, 260, 180, 20 }, QColor(255, 255, 255), 40 } } },
     // The monitor in the bottom-right corner: its grey title bar over black content.
