@@ -118,9 +118,10 @@ Item {
         id: tap
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: tile.view.togglePin(tile.participantId)
+        // Pinning belongs to the room's stage; a tile elsewhere (the video panel over a share) has no view.
+        onClicked: if (tile.view) tile.view.togglePin(tile.participantId)
     }
-    ToolTip.visible: tap.containsMouse
+    ToolTip.visible: tap.containsMouse && tile.tooltip !== ""
     ToolTip.delay: 600
     ToolTip.text: tile.tooltip
 }
