@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QList>
+#include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -102,11 +103,19 @@ void follow(QWindow* window)
         return;
     }
     // Shown again after hiding: the window manager forgot the state when the window was withdrawn. The signal
-    // comes before Qt maps the window.
+    // comes before Qt maps the window. A window shown again soon after it was hidden may be marked before the
+    // window manager has finished withdrawing it, which wipes the mark: once mapped it is asked as well, after the
+    // map request on the same connection.
     QObject::connect(window, &QWindow::visibleChanged, window, [window, x](bool visible) {
-        if (visible) {
-            markBeforeMap(x, static_cast<xcb_window_t>(window->winId()));
+        if (!visible) {
+            return;
         }
+        markBeforeMap(x, static_cast<xcb_window_t>(window->winId()));
+        QTimer::singleShot(0, window, [window, x] {
+            if (window->isVisible()) {
+                askWhileMapped(x, static_cast<xcb_window_t>(window->winId()));
+            }
+        });
     });
     if (window->isVisible()) {
         askWhileMapped(x, static_cast<xcb_window_t>(window->winId()));
