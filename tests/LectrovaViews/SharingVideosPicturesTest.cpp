@@ -10,6 +10,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,14 @@ TEST_F(SharingVideosPictures, APulledCameraPlaysInItsTileWhichStaysWhileThePerso
         seen = window->grabWindow().pixelColor(centre.toPoint());
         return seen.red() > 180 && seen.green() < 60;
     })) << seen.name().toStdString();
+
+    // The panel is moved by dragging it anywhere, its tiles included: a press on a tile starts the drag.
+    QQuickItem* panel = window->contentItem()->childItems().value(0);
+    ASSERT_NE(panel, nullptr);
+    QSignalSpy dragged(panel, SIGNAL(dragStarted()));
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(dragged.size(), 1);
 
     // Another panelist joins and the first one mutes: the first tile is the same item, its picture stays.
     const QJsonObject b = publisher(QStringLiteral("b"), cameraOf(QStringLiteral("b")));

@@ -117,11 +117,13 @@ Item {
     MouseArea {
         id: tap
         anchors.fill: parent
+        // Pinning belongs to the room's stage; a tile elsewhere (the video panel over a share) has no view, and a
+        // press there goes to what holds the tile (the panel is dragged by it).
+        enabled: tile.view !== null
         hoverEnabled: true
-        // Pinning belongs to the room's stage; a tile elsewhere (the video panel over a share) has no view.
-        onClicked: if (tile.view) tile.view.togglePin(tile.participantId)
+        onClicked: tile.view.togglePin(tile.participantId)
     }
-    ToolTip.visible: tap.containsMouse && tile.tooltip !== ""
+    ToolTip.visible: tap.containsMouse
     ToolTip.delay: 600
     ToolTip.text: tile.tooltip
 }
