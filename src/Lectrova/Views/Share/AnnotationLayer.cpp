@@ -1,5 +1,6 @@
 #include "Lectrova/Views/Share/AnnotationLayer.h"
 
+#include "Lectrova/Views/Share/AllWorkspaces.h"
 #include "Lectrova/Views/Share/ShareDesktop.h"
 
 #include <QQmlComponent>
@@ -107,6 +108,7 @@ QmlAnnotationOverlay::QmlAnnotationOverlay(QQmlEngine* engine, const QRect& fram
             qWarning("lectrova: the drawing layer could not be made: %s", qPrintable(component.errorString()));
             delete made;
         }
+        AllWorkspaces::follow(m_window);
     }
     QObject::connect(m_layer.get(), &AnnotationLayer::toolChanged, m_layer.get(), [this] { followTool(); });
     followTool();

@@ -2,12 +2,14 @@
 
 #include "Lectrova/Presenters/Share/ShareOverlayRules.h"
 #include "Lectrova/RoomModel/RoomModel.h"
+#include "Lectrova/Views/Share/AllWorkspaces.h"
 #include "Lectrova/Views/Share/AnnotationLayer.h"
 #include "Lectrova/Views/Share/ShareWindows.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -73,6 +75,8 @@ QQuickWindow* ShareOverlayWindows::makeWindow(const QString& file, const QVarian
     if (!window) {
         delete made;
     }
+    // Every window over a share stays with the presenter on whichever workspace they go to.
+    AllWorkspaces::follow(window);
     return window;
 }
 
@@ -113,6 +117,12 @@ void ShareOverlayWindows::begin(RoomModel& room, const ShareChoice& choice)
         QVariantMap properties = common;
         properties.insert(QStringLiteral("frame"), *choice.frame);
         m_border = make(QStringLiteral("ShareBorderWindow.qml"), properties);
+        if (m_border) {
+            QQmlListReference strips(m_border, "strips");
+            for (qsizetype i = 0; i < strips.count(); ++i) {
+                AllWorkspaces::follow(qobject_cast<QWindow*>(strips.at(i)));
+            }
+        }
     }
     if (prefs.shareFloatingBar()) {
         QVariantMap properties = common;
