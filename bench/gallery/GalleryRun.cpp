@@ -7,7 +7,7 @@
 // each a room with the real engine, publishing a camera of moving 640 x 360 pictures at 30 frames a second, its
 // microphone muted. First one presenter joins, then eight more. With no presenter, then one, then nine, it reports:
 // - "cores": this process's CPU time over wall time; "per stream": above the empty room's, divided by the streams
-//   (decode, upload and draw of each, with its muted sound);
+//   (decode, upload and draw of each, with its muted sound), and that CPU time per decoded frame;
 // - "decoded": frames the engine decoded (the presenters send 30 a second; fewer arrive when the machine is short of
 //   time, the presenters' encoders being on it too); "drawn": frames the tiles drew, over those decoded
 //   (target: >= 95 %);
@@ -566,6 +566,11 @@ QString report(const QString& name, int streams, int seconds, const Window& w, d
     QString line = QStringLiteral("%1: cores %2").arg(name).arg(w.cores, 0, 'f', 3);
     if (streams > 0) {
         line += QStringLiteral(", per stream %1").arg((w.cores - idleCores) / streams, 0, 'f', 3);
+        // Per decoded frame, which does not depend on how many frames the presenters got out.
+        if (w.decoded > 0) {
+            line += QStringLiteral(" (%1 ms of CPU a decoded frame)")
+                        .arg((w.cores - idleCores) * seconds * 1000 / double(w.decoded), 0, 'f', 2);
+        }
         line += QStringLiteral(", decoded %1 (%2 a second a stream), drawn %3 (%4 %)")
                     .arg(w.decoded)
                     .arg(double(w.decoded) / streams / seconds, 0, 'f', 1)
