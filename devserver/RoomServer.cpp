@@ -370,7 +370,13 @@ void RoomServer::install(QHttpServer& server, bool testControl)
         g.name = body.value(QStringLiteral("name")).toString();
         g.role = body.value(QStringLiteral("role")).toString(QStringLiteral("attendee"));
         g.waiting = body.value(QStringLiteral("waiting")).toBool(false);
-        m_testGrants.insert(grantKey(g.webinarId, body.value(QStringLiteral("token")).toString()), g);
+        const QString token = body.value(QStringLiteral("token")).toString();
+        m_testGrants.insert(grantKey(g.webinarId, token), g);
+        // A participant who is to publish or pull media needs the token on the media server as well, where only
+        // the service's own tokens count.
+        if (body.value(QStringLiteral("media")).toBool(false) && !token.isEmpty()) {
+            m_state.issueRoomToken(g, token);
+        }
         return ok();
     });
     server.route(QStringLiteral("/_test/rooms/revoke"), Method::Post, [this, ok](const QHttpServerRequest& request) {

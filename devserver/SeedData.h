@@ -26,15 +26,16 @@ inline const QString webinarPasscode = QStringLiteral("314159");
 inline const QString liveHostKey = QStringLiteral("hk-live-4c1f");
 inline const QString liveJoinCode = QStringLiteral("4815162342");
 
-// Join tokens and the room tokens they hand out.
+// Join tokens and the room tokens they hand out. A join token is 16 to 128 letters, digits, "-" and "_", as the
+// client takes one from a "lectrova:join/" link.
 inline const QString hostRoomToken = QStringLiteral("rt-host-live");
-inline const QString cohostJoinToken = QStringLiteral("jt-cohost-live");
+inline const QString cohostJoinToken = QStringLiteral("jt-cohost-live-01");
 inline const QString cohostRoomToken = QStringLiteral("rt-cohost-live");
 inline const QString panelistJoinToken = QStringLiteral("jt-panelist-live");
 inline const QString panelistRoomToken = QStringLiteral("rt-panelist-live");
 inline const QString attendeeJoinToken = QStringLiteral("jt-attendee-live");
 inline const QString attendeeRoomToken = QStringLiteral("rt-attendee-live");
-inline const QString openJoinToken = QStringLiteral("jt-open-live"); // asks for a name, new participant each time
+inline const QString openJoinToken = QStringLiteral("jt-open-live-guest"); // asks for a name, new participant each time
 inline const QString passcodeJoinToken = QStringLiteral("jt-attendee-passcode");
 inline const QString scheduledJoinToken = QStringLiteral("jt-attendee-scheduled");
 inline const QString endedJoinToken = QStringLiteral("jt-attendee-ended");

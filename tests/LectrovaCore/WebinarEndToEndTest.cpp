@@ -1,4 +1,5 @@
 #include "LectrovaCore/Api/APIClient.h"
+#include "LectrovaCore/Links/DeepLink.h"
 
 #include "EndToEndFixture.h"
 
@@ -118,7 +119,8 @@ TEST_F(WebinarEndToEndTest, ScheduleRefusalsCarryThePlanLimit)
     EXPECT_EQ(error->reason(), QStringLiteral("maxAttendees"));
 }
 
-// Each seeded link admits its person with their role and a room token the room server accepts.
+// Each seeded link admits its person with their role and a room token the room server accepts, and is one the
+// program takes as a "lectrova:join/" link.
 TEST_F(WebinarEndToEndTest, JoinByTokenGivesEachRoleItsRoomToken)
 {
     struct Case {
@@ -128,7 +130,7 @@ TEST_F(WebinarEndToEndTest, JoinByTokenGivesEachRoleItsRoomToken)
         QString roomToken;
     };
     const Case cases[] = {
-        { QStringLiteral("jt-cohost-live"), ParticipantRole::cohost, QStringLiteral("p-cohost-1"),
+        { QStringLiteral("jt-cohost-live-01"), ParticipantRole::cohost, QStringLiteral("p-cohost-1"),
             QStringLiteral("rt-cohost-live") },
         { QStringLiteral("jt-panelist-live"), ParticipantRole::panelist, QStringLiteral("p-panelist-1"),
             QStringLiteral("rt-panelist-live") },
@@ -137,6 +139,7 @@ TEST_F(WebinarEndToEndTest, JoinByTokenGivesEachRoleItsRoomToken)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.joinToken.toStdString());
+        EXPECT_EQ(DeepLink::parse(QStringLiteral("lectrova:join/") + c.joinToken), DeepLink::join(c.joinToken));
         const JoinInfo info = await(client->joinInfo(c.joinToken, device));
         EXPECT_EQ(info.webinar.id, liveId);
         EXPECT_EQ(info.participant.role, c.role);
@@ -148,10 +151,12 @@ TEST_F(WebinarEndToEndTest, JoinByTokenGivesEachRoleItsRoomToken)
         EXPECT_EQ(info.webinar.host->name, QStringLiteral("Asha Rao"));
     }
 
-    const JoinInfo open = await(client->joinInfo(QStringLiteral("jt-open-live"), device));
+    const QString openToken = QStringLiteral("jt-open-live-guest");
+    EXPECT_EQ(DeepLink::parse(QStringLiteral("lectrova:join/") + openToken), DeepLink::join(openToken));
+    const JoinInfo open = await(client->joinInfo(openToken, device));
     EXPECT_EQ(open.askName, true);
     EXPECT_TRUE(open.roomToken.has_value());
-    EXPECT_NE(open.participant.id, await(client->joinInfo(QStringLiteral("jt-open-live"), device)).participant.id);
+    EXPECT_NE(open.participant.id, await(client->joinInfo(openToken, device)).participant.id);
 
     const auto ended = failure(client->joinInfo(QStringLiteral("jt-attendee-ended"), device));
     ASSERT_TRUE(ended.has_value());
@@ -244,7 +249,7 @@ TEST_F(WebinarEndToEndTest, ReplayPositionFollowsTheServiceClock)
 // Prepared poll sets reach moderators through their room token; attendees are refused.
 TEST_F(WebinarEndToEndTest, SavedPollsForModeratorsOnly)
 {
-    const JoinInfo cohost = await(client->joinInfo(QStringLiteral("jt-cohost-live"), device));
+    const JoinInfo cohost = await(client->joinInfo(QStringLiteral("jt-cohost-live-01"), device));
     const SavedPolls polls = await(client->savedPolls(liveId, cohost.roomToken.value_or(QString())));
     ASSERT_EQ(polls.items.size(), 1);
     EXPECT_EQ(polls.items.at(0).id, QStringLiteral("ps-feedback"));

@@ -1,3 +1,11 @@
+#include "Lectrova/Presenters/Room/RoomFacts.h"
+#include "Lectrova/Presenters/Room/RoomViewState.h"
+#include "Lectrova/Presenters/Room/Stage.h"
+#include "Lectrova/Presenters/Room/StageLayout.h"
+#include "LectrovaCore/Room/RoomClock.h"
+#include "LectrovaCore/Room/RoomSocket.h"
+#include "LectrovaCore/Room/RoomState.h"
+#include "LectrovaCore/RoomSocketTestSupport.h"
 #include "common/TestSupport.h"
 
 #include <QColor>
@@ -23,10 +31,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
+using namespace lectrova;
 using namespace lectrova::test;
 
 namespace {
@@ -282,6 +292,204 @@ bool windowGone(const QString& title)
         std::chrono::seconds(10));
 }
 
+// The part of the display the window `window` covers, as the user sees it; empty when it cannot be read.
+QImage grabWindow(const QString& window)
+{
+    return grabScreen(windowGeometry(window));
+}
+
+// The stage's tiles, by the straight part of their top and bottom edges: every tile is framed by a faint light
+// line (white at 14 % over the tile), whatever it shows. Each is the row and the columns of one run of that line
+// at least 40 points long, between the top bar and the control bar.
+QList<QRect> tileEdges(const QImage& image)
+{
+    const QColor frame(60, 60, 60);
+    QList<QRect> edges;
+    for (int y = 48; y < image.height() - 90; ++y) {
+        int start = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool onFrame = x < image.width() && near(image.pixelColor(x, y), frame, 3);
+            if (onFrame && start < 0) {
+                start = x;
+            } else if (!onFrame && start >= 0) {
+                if (x - start >= 40) {
+                    edges.append(QRect(start, y, x - start, 1));
+                }
+                start = -1;
+            }
+        }
+    }
+    return edges;
+}
+
+std::string describe(const QList<QRect>& rects)
+{
+    QStringList parts;
+    for (const QRect& r : rects) {
+        parts.append(QStringLiteral("%1@%2,%3").arg(r.width()).arg(r.x()).arg(r.y()));
+    }
+    return parts.isEmpty() ? std::string("none") : parts.join(QStringLiteral(" ")).toStdString();
+}
+
+// Where the top bar's layout menu is: the first thing to the right of the bar's widest empty (black) stretch, which
+// lies between the status pills and the controls at the right; a point on its label, in window coordinates.
+std::optional<QPoint> layoutMenuAt(const QImage& image)
+{
+    const auto empty = [&](int x) {
+        for (int y = 12; y < 36; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 24 || c.green() > 24 || c.blue() > 24) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int bestStart = 0;
+    int bestWidth = 0;
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        const bool isEmpty = x < image.width() && empty(x);
+        if (isEmpty && start < 0) {
+            start = x;
+        } else if (!isEmpty && start >= 0) {
+            if (x - start > bestWidth) {
+                bestWidth = x - start;
+                bestStart = start;
+            }
+            start = -1;
+        }
+    }
+    if (bestWidth < 40 || bestStart + bestWidth >= image.width()) {
+        return std::nullopt;
+    }
+    return QPoint(bestStart + bestWidth + 20, 24);
+}
+
+// The open pull-down menu of the top bar (a white card below the bar), in window coordinates: the rows where a white
+// run at least 150 points long starts at the card's left edge (its entries' texts, white text elsewhere and a tooltip
+// over it make shorter runs or runs that start elsewhere).
+std::optional<QRect> openMenu(const QImage& image)
+{
+    const auto white = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() >= 250 && c.green() >= 250 && c.blue() >= 250;
+    };
+    // The longest white run of a row, as its first column and its width.
+    const auto longestRun = [&](int y) {
+        std::pair<int, int> best { 0, 0 };
+        int start = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool isWhite = x < image.width() && white(x, y);
+            if (isWhite && start < 0) {
+                start = x;
+            } else if (!isWhite && start >= 0) {
+                if (x - start > best.second) {
+                    best = { start, x - start };
+                }
+                start = -1;
+            }
+        }
+        return best;
+    };
+    // The rows of such runs and where they start; the card's left edge is where most of them start.
+    QList<std::pair<int, int>> rows;
+    QHash<int, int> starts;
+    for (int y = 44; y < image.height() / 2; ++y) {
+        const auto [start, width] = longestRun(y);
+        if (width >= 150) {
+            rows.append({ y, start });
+            ++starts[start];
+        }
+    }
+    int left = -1;
+    for (auto it = starts.cbegin(); it != starts.cend(); ++it) {
+        if (left < 0 || it.value() > starts.value(left)) {
+            left = it.key();
+        }
+    }
+    std::optional<QRect> card;
+    for (const auto& [y, start] : rows) {
+        if (start != left) {
+            continue;
+        }
+        if (!card) {
+            card = QRect(left, y, 150, 1);
+        } else if (y - card->bottom() <= 40) {
+            card->setBottom(y);
+        }
+    }
+    if (!card || card->height() < 40) {
+        return std::nullopt;
+    }
+    return card;
+}
+
+// The rightmost run of `wanted` along the row `y`: the top bar's last control of that colour.
+std::optional<QRect> lastRunInRow(const QImage& image, int y, const QColor& wanted)
+{
+    for (int x = image.width() - 1; x >= 0; --x) {
+        if (near(image.pixelColor(x, y), wanted, 12)) {
+            int left = x;
+            while (left > 0 && near(image.pixelColor(left - 1, y), wanted, 12)) {
+                --left;
+            }
+            return QRect(left, y, x - left + 1, 1);
+        }
+    }
+    return std::nullopt;
+}
+
+void clickAt(const QPoint& point)
+{
+    xdo({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+    xdo({ QStringLiteral("click"), QStringLiteral("1") });
+}
+
+// A menu entry is pointed at, and highlighted, before it is clicked, as a hand does.
+void chooseAt(const QPoint& point)
+{
+    xdo({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+    spinUntil([] { return false; }, std::chrono::milliseconds(200));
+    xdo({ QStringLiteral("click"), QStringLiteral("1") });
+}
+
+// A second participant of the room on the test's side: the room link and the room state the program keeps, over the
+// same socket client and reducer, without media. Its facts are what its room window would be drawn from.
+class RoomPeer {
+public:
+    RoomPeer(const QUrl& origin, const QString& token, JoinInfo info)
+        : m_info(std::move(info))
+        , m_socket(*roomSocketURL(origin.toString(), m_info.webinar.id), token, std::nullopt, quickTimings())
+    {
+        m_socket.onMessage = [this](const QByteArray& frame) { m_state.apply(frame, RoomClock::system()); };
+        m_socket.onOpen = [this] { m_closure.reset(); };
+        m_socket.onClose = [this](RoomClosure closure) { m_closure = closure; };
+        m_socket.connect();
+    }
+    ~RoomPeer()
+    {
+        if (!m_closure) {
+            m_socket.leave();
+        }
+    }
+
+    [[nodiscard]] RoomFacts facts() const
+    {
+        RoomFacts facts;
+        facts.state = m_state;
+        facts.info = m_info;
+        facts.closure = m_closure;
+        return facts;
+    }
+    [[nodiscard]] bool joined() const { return m_state.snapshot.has_value(); }
+
+private:
+    JoinInfo m_info;
+    RoomState m_state;
+    std::optional<RoomClosure> m_closure;
+    RoomSocket m_socket;
+};
+
 // The stand-in service, a runtime folder of the runs' own (so their single-instance socket is theirs) and a keyring
 // item of theirs, on a display with a window manager.
 class EndToEnd : public ::testing::Test {
@@ -421,7 +629,7 @@ TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
 
 // A participant joins the live webinar by link while the demo panelist is on air there: once the stage is broadcast,
 // the room window's stage shows the panelist's test pattern (one flat grey whose level moves with every frame) in a
-// tile. (The seeded links of the other staff are too short for a join token; the attendee sees the same stage.)
+// tile.
 TEST_F(EndToEnd, APanelistsLivePictureShowsInATile)
 {
     QProcess panelist;
@@ -603,4 +811,180 @@ TEST_F(EndToEnd, APanelistsAltAMutesAndUnmutesForTheRoom)
             << "Alt+A did not " << (muted ? "mute" : "unmute")
             << " the panelist for the room; sent: " << QJsonDocument(rosterEntry()).toJson().toStdString();
     }
+}
+
+// The host runs the live webinar from the program, signed in, with a panelist (on the test's side) in the room: the
+// layout menu, used with the pointer, turns the stage from speaker to gallery and the tiles take their new places;
+// "Force this layout for everyone" puts the panelist's stage in the gallery although its own choice stays speaker;
+// and "End webinar for everyone", confirmed, closes the panelist's room as ended.
+TEST_F(EndToEnd, AHostsLayoutAndEndReachTheRoom)
+{
+    JoinInfo panelistJoin;
+    panelistJoin.webinar.id = QStringLiteral("w-live");
+    panelistJoin.webinar.type = QStringLiteral("live");
+    panelistJoin.webinar.title = QStringLiteral("Quarterly Product Update");
+    panelistJoin.participant
+        = { QStringLiteral("p-panelist-1"), QStringLiteral("Neha Singh"), ParticipantRole::panelist };
+    RoomPeer panelist(server.baseUrl(), QStringLiteral("rt-panelist-live"), panelistJoin);
+    ASSERT_TRUE(spinUntil([&] { return panelist.joined(); }, std::chrono::seconds(10)));
+
+    // Signed in, the host rejoins the live webinar from its card.
+    Program app(server.baseUrl(), runtime.path(), keyring);
+    ASSERT_TRUE(app.next(QStringLiteral("phase 1"))) << app.seen().toStdString();
+    const QString main = windowNamed(QStringLiteral("Lectrova"));
+    ASSERT_FALSE(main.isEmpty());
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), main });
+    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
+        QStringLiteral("host@lectrova.test") });
+    xdo({ QStringLiteral("key"), QStringLiteral("Tab") });
+    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("host-password") });
+    xdo({ QStringLiteral("key"), QStringLiteral("Return") });
+    ASSERT_TRUE(app.next(QStringLiteral("phase 2"))) << app.seen().toStdString();
+    ASSERT_TRUE(app.next(QStringLiteral("webinars "))) << app.seen().toStdString();
+    // "Rejoin", the live card's button and the widest block of the live red.
+    const QColor liveRed(229, 72, 77);
+    std::optional<QPoint> rejoinAt;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const QImage shown = grabWindow(main);
+            rejoinAt = colourArea(shown, liveRed).first > 1500 ? widestBlock(shown, liveRed) : std::nullopt;
+            return rejoinAt.has_value();
+        },
+        std::chrono::seconds(20)))
+        << "no Rejoin button on the live webinar's card";
+    clickAt(windowGeometry(main).topLeft() + *rejoinAt);
+    ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
+        << app.seen().toStdString();
+
+    // "Join Webinar", the widest action-blue block of the pre-join screen, enters the room.
+    const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
+    ASSERT_FALSE(room.isEmpty());
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
+    const QColor action(73, 101, 229);
+    std::optional<QPoint> joinAt;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const QImage shown = grabWindow(room);
+            joinAt = colourArea(shown, action).first > 3000 ? widestBlock(shown, action) : std::nullopt;
+            return joinAt.has_value();
+        },
+        std::chrono::seconds(20)))
+        << "no enabled Join Webinar button";
+    clickAt(windowGeometry(room).topLeft() + *joinAt);
+    ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
+
+    const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
+    ASSERT_FALSE(inRoom.isEmpty());
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), inRoom });
+    const auto at = [&](const QPoint& inWindow) { return windowGeometry(inRoom).topLeft() + inWindow; };
+
+    // Speaker view: the panelist sits in the strip (at most 160 points wide) over the corner of the host's large
+    // tile; in the gallery the two are equal halves of the stage side by side, and nothing is as narrow as the strip.
+    const auto narrowest = [](const QList<QRect>& edges) {
+        int w = std::numeric_limits<int>::max();
+        for (const QRect& e : edges) {
+            w = std::min(w, e.width());
+        }
+        return w;
+    };
+    const auto sideBySide = [](const QList<QRect>& edges) {
+        for (const QRect& a : edges) {
+            for (const QRect& b : edges) {
+                // Two tiles' edges are apart by the gallery's spacing and the two tiles' rounded corners.
+                const int gap = b.x() - (a.x() + a.width());
+                if (gap > 0 && gap < 60 && a.y() == b.y() && std::abs(a.width() - b.width()) <= 2 && a.width() > 240) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    QList<QRect> speakerTiles;
+    const bool strip = spinUntil(
+        [&] {
+            speakerTiles = tileEdges(grabWindow(inRoom));
+            return narrowest(speakerTiles) <= 160 && !sideBySide(speakerTiles);
+        },
+        std::chrono::seconds(20));
+    if (!strip) {
+        grabWindow(inRoom).save(QDir::temp().filePath(QStringLiteral("lectrova-room-speaker.png")));
+    }
+    ASSERT_TRUE(strip) << "no strip tile on the stage: " << describe(speakerTiles);
+    // The menu's entries, 28 points each below 6 of padding: speaker, gallery, spotlight, then forcing.
+    const auto entry
+        = [](const QRect& menu, int index) { return QPoint(menu.left() + 40, menu.top() + 20 + 28 * index); };
+    const auto openLayoutMenu = [&]() -> std::optional<QRect> {
+        const std::optional<QPoint> menuAt = layoutMenuAt(grabWindow(inRoom));
+        if (!menuAt) {
+            return std::nullopt;
+        }
+        clickAt(at(*menuAt));
+        std::optional<QRect> menu;
+        spinUntil([&] { return (menu = openMenu(grabWindow(inRoom))).has_value(); }, std::chrono::seconds(5));
+        return menu;
+    };
+    std::optional<QRect> menu = openLayoutMenu();
+    if (!menu) {
+        grabWindow(inRoom).save(QDir::temp().filePath(QStringLiteral("lectrova-room-menu.png")));
+    }
+    ASSERT_TRUE(menu) << "the layout menu did not open";
+    chooseAt(at(entry(*menu, 1)));
+    QList<QRect> galleryTiles;
+    const bool gallery = spinUntil(
+        [&] {
+            const QImage shown = grabWindow(inRoom);
+            galleryTiles = tileEdges(shown);
+            return !openMenu(shown) && narrowest(galleryTiles) > 160 && sideBySide(galleryTiles);
+        },
+        std::chrono::seconds(10));
+    if (!gallery) {
+        grabWindow(inRoom).save(QDir::temp().filePath(QStringLiteral("lectrova-room-gallery.png")));
+    }
+    EXPECT_TRUE(gallery) << "speaker: " << describe(speakerTiles) << "; gallery: " << describe(galleryTiles);
+
+    // Forced: the panelist's stage follows, though the panelist's own choice is still speaker.
+    RoomViewState panelistView;
+    ASSERT_EQ(panelistView.layout, QStringLiteral("speaker"));
+    EXPECT_EQ(StageLayout::of(panelist.facts(), panelistView).arrangement, StageLayout::Arrangement::mainTile);
+    menu = openLayoutMenu();
+    ASSERT_TRUE(menu) << "the layout menu did not open again";
+    chooseAt(at(QPoint(menu->left() + 40, menu->bottom() - 20)));
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            const RoomFacts facts = panelist.facts();
+            return facts.state.snapshot && facts.state.snapshot->forcedLayout == QStringLiteral("gallery")
+                && StageLayout::of(facts, panelistView).arrangement == StageLayout::Arrangement::gallery;
+        },
+        std::chrono::seconds(10)))
+        << "the forced layout did not reach the panelist";
+
+    // The leave control, the rightmost danger-red block of the bar, opens the host's menu; its first entry asks to
+    // end the webinar for everyone.
+    const QColor danger(217, 45, 32);
+    const std::optional<QRect> leave = lastRunInRow(grabWindow(inRoom), 12, danger);
+    ASSERT_TRUE(leave) << "no leave control";
+    clickAt(at(QPoint(leave->center().x(), 24)));
+    ASSERT_TRUE(spinUntil([&] { return (menu = openMenu(grabWindow(inRoom))).has_value(); }, std::chrono::seconds(5)))
+        << "the leave menu did not open";
+    chooseAt(at(entry(*menu, 0)));
+    // "End for everyone", the confirmation's danger-red button below the dimmed bar.
+    std::optional<QPoint> confirmAt;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const QImage shown = grabWindow(inRoom);
+            const QImage below = shown.copy(0, 60, shown.width(), shown.height() - 60);
+            confirmAt = colourArea(below, danger).first > 1500 ? widestBlock(below, danger) : std::nullopt;
+            return confirmAt.has_value();
+        },
+        std::chrono::seconds(10)))
+        << "no End for everyone confirmation";
+    clickAt(at(*confirmAt + QPoint(0, 60)));
+
+    EXPECT_TRUE(spinUntil(
+        [&] { return Stage::content(panelist.facts()).main == Stage::Main::ended; }, std::chrono::seconds(15)))
+        << "the panelist's room did not end";
+    const Stage::Content shown = Stage::content(panelist.facts());
+    EXPECT_EQ(shown.title, QStringLiteral("This webinar has ended"));
+    EXPECT_EQ(panelist.facts().closure, RoomClosure(RoomClosure::ended));
+    EXPECT_EQ(app.next(QStringLiteral("room ")), QStringLiteral("none")) << app.seen().toStdString();
 }

@@ -1,6 +1,6 @@
 // The room view drawn over the sample room in its layouts and screens, checked for where its colours fall: the
-// speaker stage, the gallery, the side column, and the ended screen. With LECTROVA_ROOM_PICTURES naming a folder,
-// every picture is kept there to be looked at.
+// speaker stage, the gallery of 3, 4 and 9, the side column, and the joining, waiting and ended screens. With
+// LECTROVA_ROOM_PICTURES naming a folder, every picture is kept there to be looked at.
 #include "common/TestSupport.h"
 
 #include "Lectrova/Snapshots/SampleData.h"
@@ -45,6 +45,19 @@ const QColor white(255, 255, 255);
 const QColor border(227, 231, 242);
 const QColor action(73, 101, 229);
 
+// Panelists who joined the sample room after its first state.
+void addPresenters(RoomModel& room, int count)
+{
+    for (int n = 1; n <= count; ++n) {
+        SampleRoom::feed(room,
+            QStringLiteral(R"({"type":"participant:joined","participant":{"id":"extra%1","name":"Guest Speaker %1",)"
+                           R"("role":"panelist","isMuted":true,"isVideoOn":false,"isScreenSharing":false,)"
+                           R"("handRaised":false}})")
+                .arg(n)
+                .toUtf8());
+    }
+}
+
 struct Probe {
     QPoint at;
     QColor colour;
@@ -76,6 +89,36 @@ TEST(RoomViewPictures, LayoutsAndScreensDrawWhereTheirColoursBelong)
         // The side column, 320 wide, white with its border line along the leading edge; the stage narrower.
         { "people pane", [](RoomViewModel& view, RoomModel&) { view.toggle(QStringLiteral("people")); },
             { { { 1000, 400 }, white }, { { 800, 400 }, border }, { { 6, 300 }, stage } }, {}, {}, 0 },
+        // Four presenters: two rows of two equal tiles.
+        { "gallery of 4",
+            [](RoomViewModel& view, RoomModel& room) {
+                addPresenters(room, 1);
+                view.chooseLayout(QStringLiteral("gallery"));
+            },
+            { { { 150, 100 }, tile }, { { 700, 100 }, tile }, { { 150, 400 }, tile }, { { 700, 400 }, tile },
+                { { 560, 300 }, stage } },
+            {}, {}, 0 },
+        // Nine presenters: three rows of three.
+        { "gallery of 9",
+            [](RoomViewModel& view, RoomModel& room) {
+                addPresenters(room, 6);
+                view.chooseLayout(QStringLiteral("gallery"));
+            },
+            { { { 250, 90 }, tile }, { { 560, 90 }, tile }, { { 870, 90 }, tile }, { { 250, 470 }, tile },
+                { { 870, 470 }, tile } },
+            {}, {}, 0 },
+        // Before the room's first state: the whole stage is one colour with the line under the spinner.
+        { "joining", [](RoomViewModel&, RoomModel& room) { room.setState(RoomState {}); },
+            { { { 150, 100 }, stage }, { { 700, 400 }, stage } }, {}, {}, 0 },
+        // An attendee while nothing is broadcast: no tile, the waiting line in the middle.
+        { "waiting",
+            [](RoomViewModel&, RoomModel& room) {
+                RoomState state = room.state();
+                state.snapshot->me.role = ParticipantRole::attendee;
+                state.snapshot->broadcasting = false;
+                room.setState(std::move(state));
+            },
+            { { { 300, 200 }, stage }, { { 1060, 95 }, stage } }, {}, {}, 0 },
         // The ended screen with its "Back to home" button in the middle of the stage.
         { "ended",
             [](RoomViewModel&, RoomModel& room) {

@@ -57,13 +57,17 @@ AbstractButton {
         id: menu
         y: control.height + 4
 
+        // The entries stay the same items while their texts change (the check mark moves): a Repeater over the
+        // list itself would make them anew on every choice, which puts the new ones after the forcing entry and
+        // takes the chosen one out of the menu before the menu can close.
         Repeater {
-            model: layoutModel.entries
+            model: layoutModel.entries.length
 
             delegate: RoomMenuItem {
-                required property var modelData
-                text: modelData.text
-                onTriggered: layoutModel.choose(modelData.layout)
+                required property int index
+                readonly property var entry: layoutModel.entries[index]
+                text: entry ? entry.text : ""
+                onTriggered: layoutModel.choose(entry.layout)
             }
         }
         MenuSeparator {
