@@ -67,7 +67,7 @@ Rectangle {
         anchors.bottom: divider.top
         width: parent.width
         height: 34
-        visible: roomView.room.share.soundOnly
+        visible: roomView.room?.share.soundOnly ?? false
         color: Brand.success
 
         Row {
@@ -138,7 +138,7 @@ Rectangle {
     Loader {
         id: picker
         anchors.centerIn: parent
-        readonly property bool wanted: roomView.room.share.showSharePicker
+        readonly property bool wanted: roomView.room?.share.showSharePicker ?? false
         onWantedChanged: {
             if (wanted)
                 setSource("qrc:/qt/qml/Lectrova/Share/SharePicker.qml", { room: roomView.room, view: viewModel });

@@ -234,7 +234,7 @@ Rectangle {
         id: notice
         anchors.horizontalCenter: parent.horizontalCenter
         y: 12
-        visible: stage.room.mediaNotice !== ""
+        visible: (stage.room?.mediaNotice ?? "") !== ""
         width: Math.min(520, stage.width - 24)
         height: noticeRow.height + 20
         radius: 10
@@ -256,7 +256,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 width: noticeRow.width - 2 * 8 - 13 - closeNotice.width
-                text: stage.room.mediaNotice
+                text: stage.room?.mediaNotice ?? ""
                 wrapMode: Text.WordWrap
                 font.pixelSize: 13
                 color: "white"
