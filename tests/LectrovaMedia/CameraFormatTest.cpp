@@ -61,6 +61,26 @@ TEST(CameraFormatChoice, CameraLayersAreOneLayerByQuality)
     EXPECT_EQ(standard[0].maxFramerate, 30.0);
 }
 
+TEST(EncoderThreads, ASecondThreadOnlyWhereOneCannotKeepUp)
+{
+    const struct {
+        int width;
+        int height;
+        double framesPerSecond;
+        int threads;
+    } cases[] = {
+        { 640, 360, 30, 1 },
+        { 1280, 720, 30, 1 },
+        { 1920, 1080, 15, 1 }, // a shared screen
+        { 1920, 1080, 30, 2 }, // a camera in full HD
+        { 2560, 1440, 15, 2 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocalTrack::encoderThreads(c.width, c.height, c.framesPerSecond), c.threads)
+            << c.width << "x" << c.height << " at " << c.framesPerSecond;
+    }
+}
+
 struct CapsCase {
     const char* caps;
     QList<CameraFormat> formats;

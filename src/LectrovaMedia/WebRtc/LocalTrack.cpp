@@ -211,6 +211,11 @@ std::shared_ptr<LocalTrack> LocalTrack::microphone(const QString& device, const 
     return track;
 }
 
+int LocalTrack::encoderThreads(int width, int height, double framesPerSecond)
+{
+    return double(width) * height * framesPerSecond > 1920.0 * 1080 * 15 ? 2 : 1;
+}
+
 std::shared_ptr<LocalTrack> LocalTrack::video(const QString& trackId, std::shared_ptr<VideoSource> source,
     std::optional<SendEncoding> encoding, int keyFrameDistance)
 {
@@ -231,14 +236,15 @@ std::shared_ptr<LocalTrack> LocalTrack::video(const QString& trackId, std::share
     if (!track->m_bin) {
         return nullptr;
     }
-    // A second encoder thread costs more than it saves up to 1280 x 720 (measured on this kind of machine: about
-    // twice the CPU time at 640 x 360); larger pictures get it so that they keep up in real time. The encoder
-    // reads the setting when it meets the picture size.
+    // A second encoder thread costs more than it saves while one keeps up (measured on this kind of machine: about
+    // twice the CPU time at 640 x 360, a quarter more for a 1920 x 1080 screen at 15 pictures a second, which one
+    // thread encodes in about 20 ms a picture); more pixels a second than that get it so that they keep up in real
+    // time. The encoder reads the setting when it meets the picture size.
     if (auto encoder = child(track->m_bin.get(), "encoder")) {
         gst::GstRef<GstPad> pad = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(encoder.get(), "sink"));
         gst_pad_add_probe(
             pad.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
-            [](GstPad* sink, GstPadProbeInfo* info, gpointer) {
+            [](GstPad* sink, GstPadProbeInfo* info, gpointer data) {
                 GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
                 if (!event || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) {
                     return GST_PAD_PROBE_OK;
@@ -253,11 +259,14 @@ std::shared_ptr<LocalTrack> LocalTrack::video(const QString& trackId, std::share
                 }
                 gst::GstRef<GstElement> owner = gst::GstRef<GstElement>::adopt(gst_pad_get_parent_element(sink));
                 if (owner) {
-                    g_object_set(owner.get(), "threads", width * height > 1280 * 720 ? 2 : 1, nullptr);
+                    g_object_set(owner.get(), "threads",
+                        LocalTrack::encoderThreads(width, height, *static_cast<const double*>(data)), nullptr);
                 }
                 return GST_PAD_PROBE_OK;
             },
-            nullptr, nullptr);
+            new double(
+                encoding && encoding->maxFramerate && *encoding->maxFramerate > 0 ? *encoding->maxFramerate : 30.0),
+            [](gpointer data) { delete static_cast<double*>(data); });
     }
     if (encoding && encoding->maxFramerate && *encoding->maxFramerate > 0) {
         auto limit = child(track->m_bin.get(), "rate");

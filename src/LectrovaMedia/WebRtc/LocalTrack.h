@@ -25,6 +25,9 @@ class LocalTrack {
 public:
     enum class Kind { audio, video };
 
+    // How many threads the VP8 encoder gets for pictures of this size and rate.
+    [[nodiscard]] static int encoderThreads(int width, int height, double framesPerSecond);
+
     virtual ~LocalTrack() = default;
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] const QString& trackId() const { return m_trackId; }
