@@ -88,7 +88,7 @@ TEST_F(PanesOnServer, APrivateMessageReachesOnlyItsRecipientAndAPinShowsOnTheOth
     auto host = bound<ChatPaneModel>(*hostRoom);
     auto felix = bound<ChatPaneModel>(*felixRoom);
     auto sofia = bound<ChatPaneModel>(*sofiaRoom);
-    felix->appear();
+    felix->setShown(true);
     QSignalSpy felixScrolls(felix.get(), &ChatPaneModel::scrollToEnd);
     QSignalSpy resets(felix->messages(), &QAbstractItemModel::modelReset);
 
@@ -336,6 +336,37 @@ TEST_F(PanesOnServer, WhatCouldNotGoOutKeepsItsDraftAndSaysSo)
     EXPECT_EQ(host->drafts()->count(), 1) << "no \"done\" went out";
     host->draftAction(u"d1"_qs, 2);
     ASSERT_TRUE(spinUntil([&] { return host->drafts()->count() == 0; }));
+}
+
+TEST_F(PanesOnServer, AChatPaneInAHiddenPanelLeavesNewMessagesUnread)
+{
+    auto hostRoom = enter(QStringLiteral("host"), QStringLiteral("Tara Quinn"), ParticipantRole::host);
+    auto attendeeRoom = enter(QStringLiteral("a"), QStringLiteral("Felix Grant"), ParticipantRole::attendee);
+    const auto say = [&](const QString& text, int count) {
+        hostRoom->sendChat(text);
+        return spinUntil(
+            [&] { return attendeeRoom->state().snapshot && attendeeRoom->state().snapshot->chat.size() == count; });
+    };
+
+    // The pane as a floating panel holds it: the panel is hidden and shown again, the pane stays.
+    std::unique_ptr<QQuickItem> chat = pane(*attendeeRoom, QStringLiteral("ChatPane.qml"));
+    ASSERT_TRUE(chat);
+    QQuickWindow panel;
+    panel.resize(320, 640);
+    chat->setParentItem(panel.contentItem());
+    panel.show();
+    ASSERT_TRUE(say(QStringLiteral("Welcome"), 1));
+    EXPECT_EQ(attendeeRoom->unreadChat(), 0) << "read while the panel is shown";
+
+    panel.hide();
+    ASSERT_TRUE(say(QStringLiteral("We start in a minute"), 2));
+    ASSERT_TRUE(say(QStringLiteral("Slides are up"), 3));
+    EXPECT_EQ(attendeeRoom->unreadChat(), 2) << "nobody saw them: the sharing bar's badge counts them";
+
+    panel.show();
+    EXPECT_TRUE(spinUntil([&] { return attendeeRoom->unreadChat() == 0; }));
+    chat->setParentItem(nullptr);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PanesOnServer, EveryPaneLoadsForTheHostAndForAnAttendee)

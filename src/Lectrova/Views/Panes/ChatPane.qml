@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lectrova.Style
@@ -19,10 +20,11 @@ Rectangle {
         id: chat
         room: pane.room
         view: pane.view
+        // In a floating panel the pane stays while the panel is hidden.
+        shown: pane.visible && pane.Window.visibility !== Window.Hidden
         onScrollToEnd: list.positionViewAtEnd()
         onFocusComposer: composerLoader.item && composerLoader.item.focusField()
     }
-    Component.onCompleted: chat.appear()
 
     ColumnLayout {
         anchors.fill: parent

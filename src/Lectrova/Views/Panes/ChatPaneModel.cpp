@@ -107,12 +107,16 @@ void ChatPaneModel::refresh()
     }
 }
 
-void ChatPaneModel::appear()
+void ChatPaneModel::setShown(bool shown)
 {
-    m_shown = true;
-    if (RoomModel* r = room()) {
+    if (shown == m_shown) {
+        return;
+    }
+    m_shown = shown;
+    if (RoomModel* r = room(); r && shown) {
         r->setChatSeen(static_cast<int>(m_watched.value_or(0)));
     }
+    Q_EMIT shownChanged();
 }
 
 void ChatPaneModel::setDraft(const QString& draft)

@@ -51,6 +51,9 @@ class ChatPaneModel : public PaneBound {
     // The options popover: {whoCanChat, sendTo, slowMode, aiReplies, autoAudience (null while not automatic), note},
     // each picker {title, choices, selected}.
     Q_PROPERTY(QVariantMap options READ options NOTIFY changed)
+    // The pane is on screen. While it is, every message counts as seen; a pane kept while its panel is hidden
+    // leaves the new ones unread.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
     // The options' pickers, as chooseOption names them.
@@ -79,8 +82,9 @@ public:
     void setShowOptions(bool show);
     [[nodiscard]] QVariantMap options() const { return m_options; }
 
-    // The pane came on screen: every message so far counts as seen; the list is not moved.
-    Q_INVOKABLE void appear();
+    [[nodiscard]] bool shown() const { return m_shown; }
+    // Coming on screen counts every message so far as seen; the list is not moved.
+    void setShown(bool shown);
     // The send button and Return.
     Q_INVOKABLE void send();
     // The sender's name: points the chat at the sender and asks for the composer's focus.
@@ -99,6 +103,7 @@ Q_SIGNALS:
     void changed();
     void draftChanged();
     void showOptionsChanged();
+    void shownChanged();
     // The list shows its newest message at the bottom.
     void scrollToEnd();
     // The composer takes the keyboard focus.
