@@ -1,5 +1,5 @@
 // The room view drawn over the sample room in its layouts and screens, checked for where its colours fall: the
-// speaker stage, the gallery of 3, 4 and 9, the side column, and the joining, waiting and ended screens. With
+// speaker stage, the gallery of 1, 2, 3, 4 and 9, the side column, and the joining, waiting and ended screens. With
 // LECTROVA_ROOM_PICTURES naming a folder, every picture is kept there to be looked at.
 #include "common/TestSupport.h"
 
@@ -58,6 +58,15 @@ void addPresenters(RoomModel& room, int count)
     }
 }
 
+// Presenters who left the sample room.
+void removePresenters(RoomModel& room, const QStringList& ids)
+{
+    for (const QString& id : ids) {
+        SampleRoom::feed(room,
+            QStringLiteral(R"({"type":"participant:left","participantId":"%1","attendeeCount":2})").arg(id).toUtf8());
+    }
+}
+
 struct Probe {
     QPoint at;
     QColor colour;
@@ -89,6 +98,23 @@ TEST(RoomViewPictures, LayoutsAndScreensDrawWhereTheirColoursBelong)
         // The side column, 320 wide, white with its border line along the leading edge; the stage narrower.
         { "people pane", [](RoomViewModel& view, RoomModel&) { view.toggle(QStringLiteral("people")); },
             { { { 1000, 400 }, white }, { { 800, 400 }, border }, { { 6, 300 }, stage } }, {}, {}, 0 },
+        // One presenter: the gallery is the host's tile alone.
+        { "gallery of 1",
+            [](RoomViewModel& view, RoomModel& room) {
+                removePresenters(room, { QStringLiteral("p1"), QStringLiteral("p2") });
+                view.chooseLayout(QStringLiteral("gallery"));
+            },
+            { { { 100, 300 }, tile }, { { 1000, 600 }, tile }, { { 30, 300 }, stage }, { { 1090, 300 }, stage } }, {},
+            {}, 0 },
+        // Two presenters: two equal tiles side by side.
+        { "gallery of 2",
+            [](RoomViewModel& view, RoomModel& room) {
+                removePresenters(room, { QStringLiteral("p2") });
+                view.chooseLayout(QStringLiteral("gallery"));
+            },
+            { { { 150, 300 }, tile }, { { 700, 300 }, tile }, { { 560, 300 }, stage }, { { 300, 120 }, stage },
+                { { 300, 560 }, stage } },
+            {}, {}, 0 },
         // Four presenters: two rows of two equal tiles.
         { "gallery of 4",
             [](RoomViewModel& view, RoomModel& room) {
