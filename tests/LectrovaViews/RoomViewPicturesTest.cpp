@@ -1,11 +1,15 @@
 // The room view drawn over the sample room in its layouts and screens, checked for where its colours fall: the
 // speaker stage, the gallery of 1, 2, 3, 4 and 9, the side column, and the joining, waiting and ended screens. With
-// LECTROVA_ROOM_PICTURES naming a folder, every picture is kept there to be looked at.
+// LECTROVA_ROOM_PICTURES naming a folder, every picture is kept there to be looked at. A shared screen is drawn
+// from a room whose sharer's picture arrives through the room's own pulled track.
+#include "RoomModelTestSupport.h"
 #include "common/TestSupport.h"
 
 #include "Lectrova/Snapshots/SampleData.h"
 #include "Lectrova/Snapshots/SampleRoom.h"
 #include "Lectrova/Views/Room/RoomViewModel.h"
+#include "LectrovaMedia/Gst/GstSetup.h"
+#include "LectrovaMedia/Video/ImageFrame.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -204,6 +208,56 @@ TEST(RoomViewPictures, LayoutsAndScreensDrawWhereTheirColoursBelong)
         }
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+using RoomViewSharedScreen = RoomModelTest;
+
+TEST_F(RoomViewSharedScreen, TheScreenFillsTheStageBesideTheStripOfPresenters)
+{
+    gst::ensureInitialised();
+    auto room = makeRoom(ParticipantRole::host);
+    QJsonObject sharer = publisher(QStringLiteral("a"),
+        QJsonArray { track(QStringLiteral("s-a"), QStringLiteral("screen-a"), QStringLiteral("screen-video")) });
+    sharer.insert(QStringLiteral("isScreenSharing"), true);
+    const QJsonObject speaker = publisher(QStringLiteral("b"), {});
+    room->setState(syncedState(snapshotAs(QStringLiteral("host"),
+        { participant(QStringLiteral("me"), QStringLiteral("host")), sharer, speaker,
+            participant(QStringLiteral("w")) })));
+    ASSERT_TRUE(spinUntil([&] { return room->remote().contains(QStringLiteral("s-a/screen-a")); }));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject app;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lectrova/Room/RoomView.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({ { QStringLiteral("room"), QVariant::fromValue(room.get()) },
+            { QStringLiteral("app"), QVariant::fromValue(&app) } })));
+    ASSERT_TRUE(view);
+    QQuickWindow window;
+    window.resize(1120, 720);
+    view->setSize(QSizeF(1120, 720));
+    view->setParentItem(window.contentItem());
+    window.show();
+
+    QImage green(160, 90, QImage::Format_ARGB32);
+    green.fill(QColor(30, 200, 60));
+    room->remote().value(QStringLiteral("s-a/screen-a"))->deliver(frameOfImage(green, 1));
+    QImage image;
+    EXPECT_TRUE(spinUntil([&] {
+        image = window.grabWindow();
+        return near(image.pixelColor(400, 300), QColor(30, 200, 60), 12);
+    })) << "the shared screen is not on the stage";
+    // The presenters' strip stands over the screen's right side: three tiles, one under the other.
+    for (const int y : { 130, 250, 370 }) {
+        EXPECT_TRUE(near(image.pixelColor(940, y), tile)) << y << ": " << image.pixelColor(940, y).name().toStdString();
+    }
+    EXPECT_TRUE(near(image.pixelColor(940, 520), QColor(30, 200, 60), 12)) << "the strip ends after three tiles";
+    if (const QString folder = qEnvironmentVariable("LECTROVA_ROOM_PICTURES"); !folder.isEmpty()) {
+        image.save(folder + QStringLiteral("/shared screen.png"));
+    }
+    view->setParentItem(nullptr);
+    room->leave();
 }
 
 } // namespace
