@@ -1,5 +1,6 @@
 #include "Lectrova/RoomModel/OwnWindowCover.h"
 #include "Lectrova/RoomModel/RoomModel.h"
+#include "Lectrova/Views/Share/AnnotationLayer.h"
 #include "Lectrova/Views/Share/ShareOverlayWindows.h"
 #include "Lectrova/Views/Share/SharePickerModel.h"
 #include "Lectrova/Views/Share/SharingBarModel.h"
@@ -313,6 +314,21 @@ TEST_F(ShareViews, BarActionsReachTheRoomAndTheStoredChoices)
     EXPECT_EQ(videos.mode(), 2);
     videos.setMode(0);
     EXPECT_EQ(scratch.prefs->shareVideoMode(), 0);
+}
+
+// The canvas hands a press on as the drag's first change: a click without movement leaves a dot.
+TEST_F(ShareViews, APressWithoutMovementLeavesADot)
+{
+    AnnotationLayer layer;
+    layer.setTool(Annotation::Tool::pen);
+    layer.press(QPointF(10, 20));
+    layer.end();
+    ASSERT_EQ(layer.model().strokes().size(), 1);
+    EXPECT_EQ(layer.model().strokes().first().points, (QList<QPointF> { { 10, 20 }, { 10, 20 } }));
+    layer.setTool(Annotation::Tool::mouse);
+    layer.press(QPointF(30, 30));
+    layer.end();
+    EXPECT_EQ(layer.model().strokes().size(), 1) << "the mouse tool draws nothing";
 }
 
 TEST_F(ShareViews, OverlayOpensItsWindowsAndThePanesInTheirRow)

@@ -3,11 +3,13 @@
 #include "Lectrova/Presenters/Share/ShareOverlayRules.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "Lectrova/Views/Share/AnnotationLayer.h"
+#include "Lectrova/Views/Share/ShareDesktop.h"
 #include "Lectrova/Views/Share/ShareWindows.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -113,6 +115,11 @@ void ShareOverlayWindows::begin(RoomModel& room, const ShareChoice& choice)
         QVariantMap properties = common;
         properties.insert(QStringLiteral("frame"), *choice.frame);
         m_border = make(QStringLiteral("ShareBorderWindow.qml"), properties);
+        // Clicks pass through the strips to the shared screen, their window manager's frames included.
+        const QQmlListReference strips(m_border, "strips");
+        for (qsizetype index = 0; index < strips.count(); ++index) {
+            followInputThroughFrame(qobject_cast<QQuickWindow*>(strips.at(index)));
+        }
     }
     if (prefs.shareFloatingBar()) {
         QVariantMap properties = common;
