@@ -608,12 +608,26 @@ TEST_F(ShareSeenByViewers, TheScreenShowsItsBorderAndItsDrawingLayerTakesThePoin
     ASSERT_NE(drawing, nullptr);
     ASSERT_NE(drawing->window(), nullptr);
     const QPoint target = below.geometry().center();
-    xdo(click(target));
-    EXPECT_TRUE(spinUntil([&] { return counter.presses == 1; })) << "the mouse tool lets the click through";
+    // Letting through takes effect a moment after the tool changes (the layer hides or its frame follows it): a
+    // click that comes too early is tried again, and none of them may draw.
+    const auto clickedThrough = [&](int presses) {
+        return spinUntil(
+            [&] {
+                xdo(click(target));
+                return spinUntil([&] { return counter.presses == presses; }, std::chrono::milliseconds(150));
+            },
+            std::chrono::seconds(8));
+    };
+    EXPECT_TRUE(clickedThrough(1)) << "the mouse tool lets the click through";
+    EXPECT_EQ(drawing->layer()->model().strokes().size(), 0);
 
     sharer->toggleAnnotate();
     ASSERT_TRUE(sharer->annotating());
-    ASSERT_TRUE(spinUntil([&] { return drawing->window()->isExposed(); }));
+    QQuickWindow* layer = drawing->window();
+    ASSERT_TRUE(spinUntil([&] {
+        const QVariant frame = layer->property("inputThroughFrame");
+        return layer->isExposed() && frame.isValid() && !frame.toBool();
+    })) << "the pen takes the pointer, frame and all";
     xdo(click(target));
     EXPECT_TRUE(spinUntil([&] { return drawing->layer()->model().strokes().size() == 1; })) << "a click is a dot";
     EXPECT_EQ(counter.presses, 1) << "the pen keeps the click from the window below";
@@ -634,8 +648,8 @@ TEST_F(ShareSeenByViewers, TheScreenShowsItsBorderAndItsDrawingLayerTakesThePoin
     EXPECT_TRUE(passed) << "the stroke: " << describe(picture, probe);
 
     sharer->toggleAnnotate();
-    xdo(click(target));
-    EXPECT_TRUE(spinUntil([&] { return counter.presses == 2; })) << "back to the mouse, clicks pass again";
+    EXPECT_TRUE(clickedThrough(2)) << "back to the mouse, clicks pass again";
+    EXPECT_EQ(drawing->layer()->model().strokes().size(), 2);
 
     ShareChoice window;
     window.kind = ShareChoice::Kind::window;

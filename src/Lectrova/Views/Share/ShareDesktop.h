@@ -50,7 +50,8 @@ public:
 // it still takes the pointer: this gives the frame (when there is one) the window's input region, empty or whole.
 // False when the window has no frame (yet).
 bool x11InputThroughFrame(quint64 window, bool through);
-// Keeps the frame's input region following the window's own (its WindowTransparentForInput flag) from now on.
+// Keeps the frame's input region following the window's own (its WindowTransparentForInput flag) from now on; the
+// window's property "inputThroughFrame" tells what the frame has.
 void followInputThroughFrame(QQuickWindow* window);
 
 // A picture of the given part of the desktop, as an address an Image can show; empty when none can be taken.

@@ -184,15 +184,16 @@ void followInputThroughFrame(QQuickWindow* window)
     // The frame comes some time after the window shows, and the window's own region changes with its flag: each
     // drawn frame checks, and the X server is asked again only while the frame does not have the window's region.
     // A window that has no frame yet draws once more a little later, a limited number of times.
-    auto applied = std::make_shared<std::optional<bool>>();
+    // What the frame has is noted on the window as "inputThroughFrame" (absent until a frame has it).
     auto attempts = std::make_shared<int>(0);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, applied, attempts] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, attempts] {
         const bool through = window->flags().testFlag(Qt::WindowTransparentForInput);
-        if (*applied == through) {
+        const QVariant applied = window->property("inputThroughFrame");
+        if (applied.isValid() && applied.toBool() == through) {
             return;
         }
         if (x11InputThroughFrame(window->winId(), through)) {
-            *applied = through;
+            window->setProperty("inputThroughFrame", through);
             *attempts = 0;
         } else if (++*attempts < 50) {
             QTimer::singleShot(std::chrono::milliseconds(100), window, [window] { window->update(); });
