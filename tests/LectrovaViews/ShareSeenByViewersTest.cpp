@@ -147,13 +147,13 @@ private:
     xcb_window_t m_window = 0;
 };
 
-// Real pointer and key events through the X server's test extension. The events wait in this program's X
-// connection until the test spins the event loop.
+// Real pointer and key events through the X server's test extension. The event loop runs meanwhile, so the
+// program sees the pointer move step by step as a hand would move it (events read in one burst would be merged).
 void xdo(const QStringList& arguments)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000)) {
+    if (!spinUntil([&] { return tool.state() == QProcess::NotRunning; })) {
         tool.kill();
         tool.waitForFinished();
     }
@@ -169,7 +169,8 @@ QStringList scribble(QPoint corner, int side)
 {
     QStringList out = at(corner) + QStringList { QStringLiteral("mousedown"), QStringLiteral("1") };
     for (int x = 0; x <= side; x += 2) {
-        out += at(corner + QPoint(x, (x / 2) % 2 == 0 ? side : 0));
+        out += at(corner + QPoint(x, (x / 2) % 2 == 0 ? side : 0))
+            + QStringList { QStringLiteral("sleep"), QStringLiteral("0.02") };
     }
     return out + QStringList { QStringLiteral("mouseup"), QStringLiteral("1") };
 }
