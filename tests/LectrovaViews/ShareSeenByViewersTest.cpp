@@ -2,6 +2,7 @@
 // on the display, a panelist's room on a second engine pulls the track through the stand-in service, and the
 // decoded picture is probed. The presenter's pointer and keys are real X events (xdotool), so the windows' input
 // rules (click-through, keyboard focus) are what is tested.
+#include "CompositorForTest.h"
 #include "EndToEndSupport.h"
 #include "Lectrova/RoomModel/EngineRoomMedia.h"
 #include "Lectrova/RoomModel/RoomModel.h"
@@ -179,40 +180,6 @@ QStringList click(QPoint point)
 {
     return at(point) + QStringList { QStringLiteral("click"), QStringLiteral("1") };
 }
-
-// With "--with-compositor" among the test program's arguments, a compositing manager draws the display while the
-// test runs (unless one does already), so the share's windows are tried both ways: see-through over the screen,
-// or with the fallbacks kept for a desktop without one.
-class CompositorForTest {
-public:
-    CompositorForTest()
-        : m_asked(QCoreApplication::arguments().contains(QStringLiteral("--with-compositor")))
-    {
-        if (!m_asked || x11Compositing()) {
-            return;
-        }
-        m_process.start(QStringLiteral("xcompmgr"), QStringList {});
-        spinUntil([] { return x11Compositing(); }, std::chrono::seconds(5));
-    }
-    ~CompositorForTest()
-    {
-        if (m_process.state() == QProcess::NotRunning) {
-            return;
-        }
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-        // The next test finds the display as the desktop left it.
-        spinUntil([] { return !x11Compositing(); }, std::chrono::seconds(5));
-    }
-    CompositorForTest(const CompositorForTest&) = delete;
-    CompositorForTest& operator=(const CompositorForTest&) = delete;
-
-    [[nodiscard]] bool asked() const { return m_asked; }
-
-private:
-    bool m_asked;
-    QProcess m_process;
-};
 
 // Counts the presses a window gets.
 class PressCounter : public QObject {

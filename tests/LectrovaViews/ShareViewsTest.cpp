@@ -1,3 +1,4 @@
+#include "CompositorForTest.h"
 #include "Lectrova/RoomModel/OwnWindowCover.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "Lectrova/Views/Share/AnnotationLayer.h"
@@ -379,6 +380,8 @@ TEST(ShareOnTheDisplay, TheSharingBarIsCoveredInTheSharedPicture)
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         GTEST_SKIP() << "needs the X display (QT_QPA_PLATFORM=xcb inside scripts/with-desktop)";
     }
+    const test::CompositorForTest compositor;
+    ASSERT_TRUE(!compositor.asked() || x11Compositing()) << "a compositing manager draws the display (xcompmgr)";
     test::ScratchPrefs scratch;
     RoomServices services;
     services.prefs = scratch.prefs;
@@ -444,6 +447,8 @@ TEST(ShareOnTheDisplay, TheDesktopListsItsWindowsThroughTheWindowManager)
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         GTEST_SKIP() << "needs the X display (QT_QPA_PLATFORM=xcb inside scripts/with-desktop)";
     }
+    const test::CompositorForTest compositor;
+    ASSERT_TRUE(!compositor.asked() || x11Compositing()) << "a compositing manager draws the display (xcompmgr)";
     QWindow window;
     window.setTitle(QStringLiteral("Listed window ✓"));
     window.resize(400, 300);
@@ -480,6 +485,8 @@ TEST(ShareOnTheDisplay, ThePortionSelectorTakesADragOrEscape)
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         GTEST_SKIP() << "needs the X display (QT_QPA_PLATFORM=xcb inside scripts/with-desktop)";
     }
+    const test::CompositorForTest compositor;
+    ASSERT_TRUE(!compositor.asked() || x11Compositing()) << "a compositing manager draws the display (xcompmgr)";
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     SharePickerModel picker;
