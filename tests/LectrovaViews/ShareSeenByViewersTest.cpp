@@ -438,6 +438,20 @@ QPoint inPicture(QPoint point, QSize screen, QSize picture)
     return { point.x() * picture.width() / screen.width(), point.y() * picture.height() / screen.height() };
 }
 
+// The share of the pixels in the square (in the picture's own pixels) that pass `test`: a scribble read back after
+// encoding, whatever gaps the pointer's steps and the encoder leave.
+double fractionPassing(const QImage& picture, const QRect& square, const std::function<bool(const QColor&)>& test)
+{
+    const QRect inside = square.intersected(picture.rect());
+    int passing = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            passing += test(picture.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return inside.isEmpty() ? 0.0 : double(passing) / (inside.width() * inside.height());
+}
+
 std::string describe(const QImage& picture, QPoint point)
 {
     return std::to_string(picture.width()) + "x" + std::to_string(picture.height()) + ", at "
@@ -604,16 +618,17 @@ TEST_F(ShareSeenByViewers, TheScreenShowsItsBorderAndItsDrawingLayerTakesThePoin
     ASSERT_TRUE(spinUntil([&] { return drawing->layer()->model().strokes().size() == 2; }));
 
     bool passed = false;
-    QPoint probe;
+    double red = 0;
     const QImage picture = seen(
         source,
         [&](const QImage& p) {
-            probe = inPicture(mark + QPoint(20, 20), screen.size(), p.size());
-            const QColor c = p.pixelColor(probe);
-            return c.red() > 150 && c.green() < 120 && c.blue() < 120;
+            const QRect square(
+                inPicture(mark, screen.size(), p.size()), inPicture(mark + QPoint(40, 40), screen.size(), p.size()));
+            red = fractionPassing(p, square, [](const QColor& c) { return c.red() > 140 && c.blue() < c.red() - 40; });
+            return red > 0.4;
         },
         &passed);
-    EXPECT_TRUE(passed) << "the stroke: " << describe(picture, probe);
+    EXPECT_TRUE(passed) << "the stroke: " << red << " of its square red, " << describe(picture, mark + QPoint(20, 20));
 
     sharer->toggleAnnotate();
     EXPECT_TRUE(clickedThrough(2)) << "back to the mouse, clicks pass again";
@@ -673,18 +688,20 @@ TEST_F(ShareSeenByViewers, TheWhiteboardGoesOutFromItsOwnScene)
     const QPoint mark(200, 200);
     xdo(scribble(board->mapToGlobal(mark), 40));
     passed = false;
-    QPoint onStroke;
+    double dark = 0;
     QPoint underCover;
     picture = seen(
         source,
         [&](const QImage& p) {
-            onStroke = inPicture(mark + QPoint(20, 20), boardSize, p.size());
+            const QRect square(
+                inPicture(mark, boardSize, p.size()), inPicture(mark + QPoint(40, 40), boardSize, p.size()));
+            dark = fractionPassing(p, square, [](const QColor& c) { return c.lightness() < 90; });
             underCover = inPicture(covered, boardSize, p.size());
-            return p.pixelColor(onStroke).lightness() < 70 && near(p.pixelColor(underCover), Qt::white);
+            return dark > 0.4 && near(p.pixelColor(underCover), Qt::white);
         },
         &passed);
-    EXPECT_TRUE(passed) << "the stroke: " << describe(picture, onStroke)
-                        << "; under the other window: " << describe(picture, underCover);
+    EXPECT_TRUE(passed) << "the stroke: " << dark
+                        << " of its square dark; under the other window: " << describe(picture, underCover);
     leave();
 }
 

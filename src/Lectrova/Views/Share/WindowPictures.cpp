@@ -27,9 +27,13 @@ void WindowPictures::take()
     if (!m_window || !m_sink || !m_drawn || !m_window->isExposed()) {
         return;
     }
-    m_drawn = false;
     const QImage picture = m_window->grabWindow();
-    if (picture.isNull() || picture == m_last) {
+    if (picture.isNull()) {
+        // Not drawable yet: the next turn tries again.
+        return;
+    }
+    m_drawn = false;
+    if (picture == m_last) {
         return;
     }
     m_last = picture;
