@@ -8,9 +8,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QHttpServer;
 class QHttpServerRequest;
+class QHttpServerResponder;
 
 namespace devserver {
 
@@ -68,6 +70,13 @@ private:
     QJsonArray m_requestLog;
     std::unique_ptr<ReplayFilm> m_film;
     bool m_replayDown = false; // a test has taken the recordings' host away
+    struct SegmentFault {
+        int from = -1; // the first segment affected; none when negative
+        int delayMs = 0; // each answer comes this much later
+        int hold = 0; // this many requests are never answered
+    };
+    SegmentFault m_segmentFault;
+    std::vector<std::shared_ptr<QHttpServerResponder>> m_heldAnswers; // kept unanswered for the server's life
 };
 
 } // namespace devserver

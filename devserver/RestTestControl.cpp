@@ -122,6 +122,17 @@ void RestApi::installTestControl(QHttpServer& server)
             return rest::ok();
         });
 
+    // {"from", "delayMs" = 0, "hold" = 0}: the recordings' segments from number `from` on answer `delayMs` late, and
+    // the next `hold` requests of them are never answered; {"from": -1} (or no "from") ends it.
+    server.route(
+        QStringLiteral("/_test/rest/replay/segments"), Method::Post, [this, body](const QHttpServerRequest& request) {
+            const QJsonObject object = body(request);
+            m_segmentFault.from = static_cast<int>(rest::integer(object, QStringLiteral("from")).value_or(-1));
+            m_segmentFault.delayMs = static_cast<int>(rest::integer(object, QStringLiteral("delayMs")).value_or(0));
+            m_segmentFault.hold = static_cast<int>(rest::integer(object, QStringLiteral("hold")).value_or(0));
+            return rest::ok();
+        });
+
     // {"webinarId"}: the webinar as the host's list shows it.
     server.route(QStringLiteral("/_test/rest/webinar"), Method::Post, [this, body](const QHttpServerRequest& request) {
         const Webinar* webinar = m_state.webinar(body(request).value(QStringLiteral("webinarId")).toString());

@@ -307,6 +307,16 @@ bool Room::steerPlayback(const QString& action, double offsetSeconds)
     return true;
 }
 
+std::optional<double> Room::runningOffset() const
+{
+    if (!m_playback || m_playback->value(QStringLiteral("paused")).toBool()
+        || m_playback->value(QStringLiteral("mode")).toString() == QLatin1String("live")) {
+        return std::nullopt;
+    }
+    return m_playback->value(QStringLiteral("offsetSeconds")).toDouble()
+        + (nowMs() - m_playback->value(QStringLiteral("at")).toDouble()) / 1000.0;
+}
+
 void Room::handle(const QString& participantId, const QJsonObject& command)
 {
     RoomMember* self = find(participantId);

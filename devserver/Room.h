@@ -69,6 +69,8 @@ public:
     // `offsetSeconds` keeping it playing or paused, "live" puts the presenters on air over the standing video;
     // everyone hears "playback:changed". False for another action.
     bool steerPlayback(const QString& action, double offsetSeconds);
+    // Where the shared video stands now, in seconds, while it runs; none while it is held or nobody steered it.
+    [[nodiscard]] std::optional<double> runningOffset() const;
 
 private:
     void toAll(const QJsonObject& event);

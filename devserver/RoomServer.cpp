@@ -3,6 +3,7 @@
 #include "devserver/Room.h"
 #include "devserver/ServiceState.h"
 
+#include <QDateTime>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebSocket>
+
+#include <cmath>
 
 namespace devserver {
 
@@ -452,9 +455,17 @@ void RoomServer::install(QHttpServer& server, bool testControl)
     });
     server.route(QStringLiteral("/_test/rooms/playback"), Method::Post, [this, ok](const QHttpServerRequest& request) {
         const QJsonObject body = bodyOf(request);
-        const bool steered = room(body.value(QStringLiteral("webinarId")).toString())
-                                 .steerPlayback(body.value(QStringLiteral("action")).toString(),
-                                     body.value(QStringLiteral("offsetSeconds")).toDouble());
+        const QString webinarId = body.value(QStringLiteral("webinarId")).toString();
+        Room& steeredRoom = room(webinarId);
+        const bool steered = steeredRoom.steerPlayback(
+            body.value(QStringLiteral("action")).toString(), body.value(QStringLiteral("offsetSeconds")).toDouble());
+        // The service's playback answer follows the room's video once it runs again, as the real service's does:
+        // a later sync must not send the players back to where the video stood before a seek.
+        Webinar* webinar = m_state.webinar(webinarId);
+        if (const std::optional<double> offset = steeredRoom.runningOffset(); offset && webinar != nullptr) {
+            webinar->replayStartsAt
+                = QDateTime::currentDateTimeUtc().addMSecs(-static_cast<qint64>(std::llround(*offset * 1000)));
+        }
         return ok({ { QStringLiteral("steered"), steered } });
     });
     server.route(QStringLiteral("/_test/rooms/configure"), Method::Post, [this, ok](const QHttpServerRequest& request) {

@@ -69,26 +69,29 @@ void spin(int ms)
     loop.exec();
 }
 
-// One player's stalls: its position standing still for more than 100 ms while it plays.
+// One player's stalls: its position standing still (or unreadable: seeking, waiting for data or holding a picture
+// until the shared position catches up) for more than 100 ms while it is told to play.
 struct StallCount {
     double last = std::nan("");
     qint64 since = 0;
     bool inStall = false;
     int stalls = 0;
+    qint64 longestMs = 0;
 
     void sample(double position, bool playing, qint64 nowMs)
     {
-        if (!playing || !std::isfinite(position)) {
+        if (!playing) {
             since = nowMs;
             inStall = false;
             return;
         }
-        if (!std::isfinite(last) || std::abs(position - last) > 1e-6) {
+        if (std::isfinite(position) && (!std::isfinite(last) || std::abs(position - last) > 1e-6)) {
             last = position;
             since = nowMs;
             inStall = false;
             return;
         }
+        longestMs = std::max(longestMs, nowMs - since);
         if (!inStall && nowMs - since > 100) {
             inStall = true;
             ++stalls;
@@ -160,8 +163,9 @@ int main(int argc, char** argv)
         }
     }
     std::printf("replay sync over %d s (%d samples): players at most %.3f s apart, at most %.3f s from the service's "
-                "position; stalls over 100 ms: %d and %d\n",
-        seconds, samples, apart, fromRoom, stallsFirst.stalls, stallsSecond.stalls);
+                "position; stalls over 100 ms: %d and %d (longest %lld and %lld ms)\n",
+        seconds, samples, apart, fromRoom, stallsFirst.stalls, stallsSecond.stalls,
+        static_cast<long long>(stallsFirst.longestMs), static_cast<long long>(stallsSecond.longestMs));
     first->stop();
     second->stop();
     process.terminate();

@@ -242,6 +242,41 @@ TEST(ReprisaSync, TicksCorrectTheDriftOnlyWhileReady)
     }
 }
 
+TEST(ReprisaSync, APlayerThatStandsTooLongIsReloaded)
+{
+    struct Case {
+        const char* name;
+        ReprisaMedia media;
+        std::vector<ReprisaAction> actions;
+    };
+    const auto stuck = [](Item item, double stalled, double position = unknown, bool paused = false) {
+        return ReprisaMedia { item, {}, position, 1.0, paused, stalled };
+    };
+    // At t0+20 the shared video stands at 50; the stall limit is 10 s.
+    const Case cases[] = {
+        { "a seek that never lands", stuck(Item::loading, 10.5), { load(rooms + manifest), seek(50), rate(1.0) } },
+        { "a picture that stopped moving", stuck(Item::ready, 12, 49),
+            { load(rooms + manifest), seek(50), rate(1.0) } },
+        { "up to the limit a seek is waited for", stuck(Item::loading, 10), {} },
+        { "up to the limit a standing picture is only nudged", stuck(Item::ready, 10, 47), { rate(1.05) } },
+        { "a player told to pause is not stuck", stuck(Item::ready, 30, 50, true), { playAction } },
+        { "a failed item waits for the next answer", stuck(Item::failed, 30), {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReprisaSync sync = playingAt30();
+        EXPECT_EQ(sync.tick(at(20), c.media).actions, c.actions);
+    }
+
+    // The limit is the owner's; a held video is never reloaded for standing still.
+    ReprisaSync quick(rooms, 1.0);
+    quick.answer(running(30), t0, ReprisaMedia {});
+    EXPECT_EQ(quick.tick(at(2), stuck(Item::loading, 1.5)).actions,
+        (std::vector { load(rooms + manifest), seek(32), rate(1.0) }));
+    quick.apply(shared(40, 3, true), at(3), ready(32));
+    EXPECT_EQ(quick.tick(at(4), stuck(Item::ready, 5, 40)).actions, (std::vector { pauseAction }));
+}
+
 TEST(ReprisaSync, TheRoomsPositionRules)
 {
     ReprisaSync sync = playingAt30();

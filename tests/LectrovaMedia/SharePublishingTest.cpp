@@ -354,8 +354,10 @@ TEST_F(SharePublishing, StopScreenEndsASecondCameraAndKeepsSoundOnlySharing)
     auto soundOnly = std::make_shared<SoundCapture>();
     test::await(a->startSoundOnly(soundOnly));
     ASSERT_TRUE(a->soundShared());
-    // Wait for the computer's sound to fill the ring, so that emptying it shows.
-    ASSERT_TRUE(test::spinUntil([&] { return a->mixer()->stored() > 4800; }, std::chrono::seconds(5)));
+    // Wait for the computer's sound to fill most of the ring, so that emptying it shows even when the stop's talk
+    // with the server lets the ring fill again for a while.
+    const int filled = SoundMixer::ringSize * 3 / 4;
+    ASSERT_TRUE(test::spinUntil([&] { return a->mixer()->stored() > filled; }, std::chrono::seconds(5)));
 
     test::await(a->stopScreen());
     EXPECT_FALSE(a->localScreen());
@@ -364,7 +366,7 @@ TEST_F(SharePublishing, StopScreenEndsASecondCameraAndKeepsSoundOnlySharing)
     // The sound-only share goes on, from an emptied ring.
     EXPECT_TRUE(a->soundShared());
     EXPECT_TRUE(a->mixer()->isActive());
-    EXPECT_LT(a->mixer()->stored(), 4800);
+    EXPECT_LT(a->mixer()->stored(), filled);
     a->stopSoundOnly();
     EXPECT_FALSE(a->soundShared());
 }

@@ -183,3 +183,64 @@ TEST_F(VideoFileShareTest, APausedFilmStandsStillAndGoesOnWhenPlayedAgain)
     EXPECT_TRUE(test::spinUntil([&] { return view.count() >= atPause + 3; }));
     share.stop();
 }
+
+// The test pattern's ball film turns from black to white after 50 pictures (1.67 s at 30 a second): where the film
+// stands shows in a corner of its picture.
+TEST_F(VideoFileShareTest, SeekingMovesTheFilmPlayingOrPaused)
+{
+    const QString film = dir.filePath(QStringLiteral("ball.webm"));
+    QString error;
+    ASSERT_TRUE(test::runPipeline(QStringLiteral("videotestsrc num-buffers=90 pattern=ball flip=true ! "
+                                                 "video/x-raw,width=320,height=180,framerate=30/1 ! videoconvert ! "
+                                                 "vp8enc deadline=1 ! webmmux ! filesink location=%1")
+                                      .arg(film),
+        &error))
+        << error.toStdString();
+    const Colour black { 0, 0, 0 };
+    const Colour white { 255, 255, 255 };
+    VideoFileShare share(QUrl::fromLocalFile(film));
+    EXPECT_FALSE(share.position());
+    share.seek(std::chrono::milliseconds(1000)); // before start: nothing to move
+    int pausedTold = 0;
+    share.setOnPausedChanged([&](bool) { ++pausedTold; });
+    test::FrameLog track;
+    test::FrameLog view;
+    share.setPlayerView(view.sink());
+    test::await(share.start(track.sink()));
+    ASSERT_TRUE(test::spinUntil([&] { return view.count() >= 2 && share.duration(); }));
+    EXPECT_NEAR(static_cast<double>(share.duration()->count()), 3000, 50);
+
+    share.setPaused(true);
+    share.setPaused(true);
+    EXPECT_EQ(pausedTold, 1) << "told once per change";
+    const struct {
+        int at;
+        Colour corner;
+    } seeks[] = { { 2500, white }, { 500, black } };
+    for (const auto& seek : seeks) {
+        const int before = view.count();
+        share.seek(std::chrono::milliseconds(seek.at));
+        // The paused film shows the picture of its new place to the presenter and to the track.
+        EXPECT_TRUE(test::spinUntil([&] {
+            return view.count() > before && pixelAt(*view.last(), 4, 4).near(seek.corner)
+                && pixelAt(*track.last(), 4, 4).near(seek.corner);
+        })) << seek.at
+            << ": " << pixelAt(*view.last(), 4, 4);
+        ASSERT_TRUE(share.position()) << seek.at;
+        EXPECT_NEAR(static_cast<double>(share.position()->count()), seek.at, 100) << seek.at;
+    }
+    // The film's times run backwards here: what the track gets carries none, so its encoder times each picture.
+    EXPECT_FALSE(GST_BUFFER_PTS_IS_VALID(track.last()->buffer.get()));
+    // Past the end: the film stands at its end.
+    share.seek(std::chrono::milliseconds(9000));
+    EXPECT_TRUE(test::spinUntil([&] { return share.position() && share.position()->count() >= 2900; }))
+        << (share.position() ? share.position()->count() : -1);
+
+    share.seek(std::chrono::milliseconds(200));
+    share.setPaused(false);
+    EXPECT_EQ(pausedTold, 2);
+    // Playing on from the new place: the film reaches its white half again.
+    EXPECT_TRUE(test::spinUntil([&] { return pixelAt(*view.last(), 4, 4).near(white); }, std::chrono::seconds(5)));
+    EXPECT_GT(share.position()->count(), 1500);
+    share.stop();
+}

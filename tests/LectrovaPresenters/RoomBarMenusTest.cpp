@@ -111,6 +111,9 @@ TEST(UnsentCommand, NamesWhatWasNotSent)
         { R"({"type":"host:settings","settings":{"forcedLayout":null}})",
             "The layout change was not sent: the room is not connected." },
         { R"({"type":"host:remove","participantId":"p1"})", "The removal was not sent: the room is not connected." },
+        { R"({"type":"host:go-live","pauseVideo":true})", "Going live was not sent: the room is not connected." },
+        { R"({"type":"host:broadcast","enabled":false})",
+            "The broadcast change was not sent: the room is not connected." },
         { R"({"type":"something:else"})", "That action was not sent: the room is not connected." },
     };
     for (const auto& c : cases) {

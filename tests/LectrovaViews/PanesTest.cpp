@@ -1,7 +1,7 @@
 // The side panes' types over real rooms: a host and attendees on the stand-in room server send private messages,
 // pin, ask and answer questions, rename, promote and admit, and each change shows on the other side; the panes'
 // QML loads for every role.
-#include "RoomModelTestSupport.h"
+#include "RoomsOnServer.h"
 
 #include "FakeRoomServer.h"
 
@@ -52,61 +52,8 @@ QList<QObject*> objectsUnder(QQuickItem* item)
     return out;
 }
 
-class PanesOnServer : public RoomModelTest {
+class PanesOnServer : public RoomsOnServer {
 protected:
-    static void SetUpTestSuite() { s_server = std::make_unique<DevServer>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
-
-    void SetUp() override
-    {
-        RoomModelTest::SetUp();
-        ASSERT_TRUE(s_server->isRunning()) << s_server->errorText().toStdString();
-        m_webinar = QStringLiteral("w-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& found) {
-            for (const QQmlError& e : found) {
-                warnings.append(e.toString());
-            }
-        });
-    }
-
-    void TearDown() override
-    {
-        for (const auto& room : rooms) {
-            room->leave();
-        }
-        RoomModelTest::TearDown();
-    }
-
-    QJsonObject control(const QString& route, QJsonObject body = {})
-    {
-        body.insert(QStringLiteral("webinarId"), m_webinar);
-        return s_server->control(QStringLiteral("rooms/") + route, body);
-    }
-
-    std::shared_ptr<RoomModel> enter(const QString& id, const QString& name, ParticipantRole role, bool waiting = false)
-    {
-        const QString token = QStringLiteral("rt-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        control(QStringLiteral("grant"),
-            { { QStringLiteral("token"), token }, { QStringLiteral("participantId"), id },
-                { QStringLiteral("name"), name }, { QStringLiteral("role"), jsonText(role) },
-                { QStringLiteral("waiting"), waiting } });
-        RoomServices services;
-        services.media = host.factory();
-        services.surfaces = surfaces;
-        services.socketTimings = quickTimings();
-        services.prefs = prefs;
-        JoinInfo info = joinInfo(role, token);
-        info.webinar.id = m_webinar;
-        info.participant.id = id;
-        info.roomsUrl = s_server->baseUrl().toString();
-        auto room = RoomModel::create(info, name, DeepLink::join(QStringLiteral("x")), {}, services);
-        room->connect(*roomSocketURL(info.roomsUrl, m_webinar), token);
-        EXPECT_TRUE(spinUntil([&] { return room->joined(); }));
-        rooms.push_back(room);
-        return room;
-    }
-
     template <typename Model> std::unique_ptr<Model> bound(RoomModel& room)
     {
         auto model = std::make_unique<Model>();
@@ -129,12 +76,6 @@ protected:
         }
         return std::unique_ptr<QQuickItem>(made);
     }
-
-    static inline std::unique_ptr<DevServer> s_server;
-    QString m_webinar;
-    std::vector<std::shared_ptr<RoomModel>> rooms;
-    QQmlEngine engine;
-    QStringList warnings;
 };
 
 TEST_F(PanesOnServer, APrivateMessageReachesOnlyItsRecipientAndAPinShowsOnTheOtherSide)

@@ -1,6 +1,6 @@
 // The polls views' types over real rooms: a host and an attendee on the stand-in room server run a poll and a poll
 // set through the console, the cards and the floating card, and the pane's QML shows what the types say.
-#include "RoomModelTestSupport.h"
+#include "RoomsOnServer.h"
 
 #include "FakeRoomServer.h"
 
@@ -47,61 +47,8 @@ void collectTexts(QQuickItem* item, QStringList& out)
     }
 }
 
-class PollsOnServer : public RoomModelTest {
+class PollsOnServer : public RoomsOnServer {
 protected:
-    static void SetUpTestSuite() { s_server = std::make_unique<DevServer>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
-
-    void SetUp() override
-    {
-        RoomModelTest::SetUp();
-        ASSERT_TRUE(s_server->isRunning()) << s_server->errorText().toStdString();
-        m_webinar = QStringLiteral("w-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& found) {
-            for (const QQmlError& e : found) {
-                warnings.append(e.toString());
-            }
-        });
-    }
-
-    void TearDown() override
-    {
-        for (const auto& room : rooms) {
-            room->leave();
-        }
-        RoomModelTest::TearDown();
-    }
-
-    QJsonObject control(const QString& route, QJsonObject body = {})
-    {
-        body.insert(QStringLiteral("webinarId"), m_webinar);
-        return s_server->control(QStringLiteral("rooms/") + route, body);
-    }
-
-    // A room model of the given participant, connected and joined.
-    std::shared_ptr<RoomModel> enter(const QString& id, const QString& name, ParticipantRole role)
-    {
-        const QString token = QStringLiteral("rt-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        control(QStringLiteral("grant"),
-            { { QStringLiteral("token"), token }, { QStringLiteral("participantId"), id },
-                { QStringLiteral("name"), name }, { QStringLiteral("role"), jsonText(role) } });
-        RoomServices services;
-        services.media = host.factory();
-        services.surfaces = surfaces;
-        services.socketTimings = quickTimings();
-        services.prefs = prefs;
-        JoinInfo info = joinInfo(role, token);
-        info.webinar.id = m_webinar;
-        info.participant.id = id;
-        info.roomsUrl = s_server->baseUrl().toString();
-        auto room = RoomModel::create(info, name, DeepLink::join(QStringLiteral("x")), {}, services);
-        room->connect(*roomSocketURL(info.roomsUrl, m_webinar), token);
-        EXPECT_TRUE(spinUntil([&] { return room->joined(); }));
-        rooms.push_back(room);
-        return room;
-    }
-
     // One of the polls views for a room (the pane unless said otherwise), made in the test's engine.
     std::unique_ptr<QQuickItem> pane(
         RoomModel& room, const QString& file = QStringLiteral("PollPane.qml"), QSizeF size = QSizeF(360, 600))
@@ -149,12 +96,6 @@ protected:
         const QVariantList polls = console.view().value(QStringLiteral("polls")).toList();
         return polls.isEmpty() ? QVariantMap() : polls.first().toMap();
     }
-
-    static inline std::unique_ptr<DevServer> s_server;
-    QString m_webinar;
-    std::vector<std::shared_ptr<RoomModel>> rooms;
-    QQmlEngine engine;
-    QStringList warnings;
 };
 
 TEST_F(PollsOnServer, APollGoesFromTheConsoleToTheAttendeesCardAndTheVoteComesBack)

@@ -144,9 +144,9 @@ const QList<Expected> expected {
     { "9-sharing-bar", { 760, 120 }, { { { 3, 3 }, QColor(191, 191, 191) } },
         { { { 60, 18, 640, 55 }, QColor(26, 26, 26), 10000 }, { { 235, 73, 290, 28 }, success, 2000 },
             { { 400, 78, 100, 20 }, danger, 800 }, { { 300, 15, 40, 25 }, live, 20 } } },
-    // The video panel on grey: its dark header, one dark tile per staff member.
+    // The video panel on grey: its dark header, one room tile per staff member (the sample room has no pictures).
     { "10-sharing-videos", { 260, 440 }, { { { 3, 3 }, QColor(191, 191, 191) } },
-        { { { 20, 18, 220, 30 }, QColor(26, 26, 26), 2000 }, { { 26, 52, 208, 117 }, QColor(10, 10, 11), 10000 } } },
+        { { { 20, 18, 220, 30 }, QColor(26, 26, 26), 2000 }, { { 26, 52, 208, 117 }, tile, 10000 } } },
     // The host's bar on black: the Record item's solid disc while the sample room records, the Participants count's
     // blue capsule, the Chat dot for unread messages.
     { "6-control-bar", { 1120, 91 }, { { { 3, 3 }, black }, { { 1116, 87 }, black } },
@@ -159,6 +159,11 @@ const QList<Expected> expected {
         { { { 360, 265, 240, 25 }, QColor(255, 255, 255), 50 } } },
     { "12-replay-failed", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
         { { { 460, 215, 40, 40 }, QColor(255, 145, 77), 30 } } },
+    // Playing: the 4:3 film whole between black bars, its grey first and blue last colour bar at their edges.
+    { "12-replay-playing", { 960, 540 },
+        { { { 60, 270 }, QColor(0, 0, 0) }, { { 900, 270 }, QColor(0, 0, 0) }, { { 150, 60 }, QColor(192, 192, 192) },
+            { { 810, 60 }, QColor(0, 0, 192) } },
+        { { { 120, 0, 100, 400 }, QColor(192, 192, 192), 20000 } } },
     { "12-replay-ended", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
         { { { 390, 260, 180, 20 }, QColor(255, 255, 255), 40 } } },
     // The monitor in the bottom-right corner: its grey title bar over black content.

@@ -127,6 +127,32 @@ TEST_F(ReplayEndToEnd, FollowsTheRoomsSeekPauseAndGoLive)
     EXPECT_TRUE(room->reprisaOnAir());
 }
 
+// A slow recording after a seek: every part from the seek's on answers late and the first request of them never
+// does. The player waits for a seek in flight instead of sending it again every tick (each new seek dropped the
+// fetch under way, so a part slower than a tick never came), and a fetch that never ends is given up for a reload.
+TEST_F(ReplayEndToEnd, ASeekOntoASlowOrStuckRecordingPlaysOn)
+{
+    AppTimings::current().replayStall = 3s;
+    server.control(QStringLiteral("rest/replay"),
+        { { QStringLiteral("webinarId"), replayId }, { QStringLiteral("status"), QStringLiteral("playing") },
+            { QStringLiteral("offsetSeconds"), 20 } });
+    enter();
+    ASSERT_TRUE(spinUntil([&] { return player->phaseName() == QLatin1String("playing") && position() > 20.5; }, 60s))
+        << player->phaseName().toStdString() << " at " << position();
+
+    // Two ticks' worth of wait for each part from second 60 on.
+    server.control(QStringLiteral("rest/replay/segments"),
+        { { QStringLiteral("from"), 60 / 2 }, { QStringLiteral("delayMs"), 400 }, { QStringLiteral("hold"), 1 } });
+    steer("seek", 60);
+    QElapsedTimer sinceSeek;
+    sinceSeek.start();
+    ASSERT_TRUE(spinUntil(
+        [&] { return std::abs(position() - (60 + sinceSeek.elapsed() / 1000.0)) <= ReprisaSync::nudgeThreshold; }, 30s))
+        << "at " << position();
+    EXPECT_TRUE(spinUntil([&] { return advancing(); }, 20s));
+    EXPECT_EQ(player->phaseName(), QStringLiteral("playing"));
+}
+
 TEST_F(ReplayEndToEnd, AnUnreachableRecordingShowsTheFailureAndComesBack)
 {
     server.control(QStringLiteral("rest/replay"),

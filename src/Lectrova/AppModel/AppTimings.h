@@ -19,6 +19,7 @@ struct AppTimings {
     std::chrono::milliseconds countdownTick { 1000 }; // a poll's countdown redraws
     std::chrono::milliseconds pollSetVerdict { 15000 }; // sent poll-set answers wait this long for the server
     std::chrono::milliseconds replayTick { 1000 }; // a replay checks its step with the room
+    std::chrono::milliseconds replayStall { 10000 }; // a replay told to play that stands this long is reloaded
 
     // The intervals in use; tests replace them before making models.
     static AppTimings& current()

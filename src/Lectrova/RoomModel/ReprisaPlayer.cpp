@@ -18,7 +18,7 @@ ReprisaPlayer::ReprisaPlayer(APIClient& client, const JoinInfo& info, std::uniqu
     , m_token(info.roomToken.value_or(QString()))
     , m_media(std::move(media))
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
-    , m_sync(info.roomsUrl)
+    , m_sync(info.roomsUrl, static_cast<double>(AppTimings::current().replayStall.count()) / 1000.0)
 {
     m_timer.setInterval(AppTimings::current().replayTick);
     QObject::connect(&m_timer, &QTimer::timeout, this, &ReprisaPlayer::tick);

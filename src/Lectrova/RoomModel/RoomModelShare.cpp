@@ -138,6 +138,14 @@ QCoro::Task<void> RoomModel::startVideoFileShare(std::shared_ptr<RoomMedia> engi
         co_await publishMic(true);
     }
     auto share = std::make_shared<VideoFileShare>(*choice.fileURL);
+    // The film's own window pauses and plays it too: the bar and the border tell the film's state, whoever set it.
+    std::weak_ptr<RoomModel> weak = weak_from_this();
+    const VideoFileShare* film = share.get();
+    share->setOnPausedChanged([weak, film](bool paused) {
+        if (const auto room = weak.lock(); room && room->m_videoShare.get() == film) {
+            room->setSharePaused(paused);
+        }
+    });
     auto publishing = engine->publishVideoFile(share);
     const PublishedTrack track = co_await std::move(publishing);
     auto started = shareStarted(engine, choice, track, nullptr, share);

@@ -4,10 +4,10 @@
 #include "Lectrova/Snapshots/SampleData.h"
 #include "Lectrova/Snapshots/SampleRoom.h"
 #include "Lectrova/Snapshots/ScriptedDevices.h"
+#include "Lectrova/Snapshots/StillStreamPlayer.h"
 #include "Lectrova/Views/Room/ControlBarModel.h"
 #include "Lectrova/Views/Room/RecordPopoverModel.h"
 #include "Lectrova/Views/Room/RoomViewModel.h"
-#include "Lectrova/Snapshots/StillStreamPlayer.h"
 
 namespace lectrova {
 
@@ -75,6 +75,14 @@ PlaybackInfo playback(const QString& status, std::optional<double> secondsUntilS
     PlaybackInfo info;
     info.status = status;
     info.secondsUntilStart = secondsUntilStart;
+    return info;
+}
+
+PlaybackInfo playingAt(double offset)
+{
+    PlaybackInfo info = playback(QStringLiteral("playing"));
+    info.offsetSeconds = offset;
+    info.manifestUrl = QStringLiteral("/replays/w-sample/index.m3u8");
     return info;
 }
 
@@ -192,6 +200,11 @@ QList<Shot> shots()
             view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
             [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
                 replayIn(app, context, properties, std::nullopt);
+            } },
+        { QStringLiteral("12-replay-playing"), QSize(960, 540),
+            view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},
+            [](AppModel* app, const ShotContext& context, QVariantMap& properties) {
+                replayIn(app, context, properties, playingAt(42));
             } },
         { QStringLiteral("12-replay-ended"), QSize(960, 540),
             view(QStringLiteral("Replay"), QStringLiteral("ReplayPlayerView.qml")), Phase::SignedIn, {},

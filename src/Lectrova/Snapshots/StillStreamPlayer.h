@@ -5,11 +5,12 @@
 
 namespace lectrova {
 
-// A stream player for the snapshot mode: takes every instruction and plays nothing.
+// A stream player for the snapshot mode: takes every instruction and shows one still picture of a film once an
+// item is loaded. The picture is 4:3, so a 16:9 view shows it whole between black bars.
 class StillStreamPlayer final : public StreamPlayer {
 public:
-    void load(const QUrl&) override { m_media.item = ReprisaMedia::Item::ready; }
-    void unload() override { m_media.item = ReprisaMedia::Item::none; }
+    void load(const QUrl&) override;
+    void unload() override;
     void play() override { m_media.paused = false; }
     void pause() override { m_media.paused = true; }
     void seek(double seconds) override { m_media.position = seconds; }
@@ -20,6 +21,7 @@ public:
 private:
     ReprisaMedia m_media;
     std::shared_ptr<FrameSource> m_frames = FrameSource::create();
+    std::shared_ptr<FrameSource::Feed> m_feed;
 };
 
 } // namespace lectrova

@@ -17,8 +17,9 @@ bool parses(const QString& address)
 
 } // namespace
 
-ReprisaSync::ReprisaSync(QString rooms)
+ReprisaSync::ReprisaSync(QString rooms, double stallLimit)
     : m_rooms(std::move(rooms))
+    , m_stallLimit(stallLimit)
 {
 }
 
@@ -125,7 +126,18 @@ ReprisaSync::Result ReprisaSync::tick(const QDateTime& now, const ReprisaMedia& 
         ++result.syncs;
     }
     if (m_phase.is(ReprisaPhase::Kind::playing)) {
-        correct(false, now, media, result);
+        const bool stuck = !m_paused && m_loadedUrl && !media.paused && media.stalled > m_stallLimit
+            && (media.item == ReprisaMedia::Item::loading || media.item == ReprisaMedia::Item::ready);
+        if (stuck) {
+            result.actions.push_back({ ReprisaAction::Kind::load, *m_loadedUrl });
+            ReprisaMedia fresh = media;
+            fresh.item = ReprisaMedia::Item::loading;
+            fresh.position = std::numeric_limits<double>::quiet_NaN();
+            fresh.stalled = 0;
+            correct(true, now, fresh, result);
+        } else {
+            correct(false, now, media, result);
+        }
     }
     if (media.item == ReprisaMedia::Item::failed) {
         setPhase(ReprisaPhase::failed(media.error.isEmpty() ? unplayableText() : media.error), result);

@@ -15,6 +15,7 @@ namespace lectrova {
 
 // What the local media player reports at the moment of a decision.
 struct ReprisaMedia {
+    // An item that is seeking or waiting for data counts as loading: it is not ready to play.
     enum class Item { none, loading, ready, failed };
 
     Item item = Item::none;
@@ -22,6 +23,7 @@ struct ReprisaMedia {
     double position = std::numeric_limits<double>::quiet_NaN(); // seconds; not a number while it cannot be read
     double rate = 1.0;
     bool paused = true; // the player is not told to play
+    double stalled = 0; // seconds the player has been told to play without its position moving
 };
 
 // One instruction for the media player, in the order given.
@@ -47,14 +49,16 @@ public:
     static constexpr double slowerRate = 0.95;
     static constexpr qint64 playingSyncPeriod = 30; // ticks between playback requests while playing
     static constexpr qint64 otherSyncPeriod = 5; // ticks between them otherwise
+    static constexpr double defaultStallLimit = 10.0; // seconds a told-to-play player may stand before a reload
 
     struct Result {
         std::vector<ReprisaAction> actions;
         int syncs = 0; // playback requests to start now
     };
 
-    // `rooms` completes a manifest address that does not begin with "http".
-    explicit ReprisaSync(QString rooms);
+    // `rooms` completes a manifest address that does not begin with "http". A player that stands still for more
+    // than `stallLimit` seconds while it should play gets its item loaded afresh.
+    explicit ReprisaSync(QString rooms, double stallLimit = defaultStallLimit);
 
     [[nodiscard]] const ReprisaPhase& phase() const { return m_phase; }
     [[nodiscard]] const std::optional<QString>& loadedUrl() const { return m_loadedUrl; }
@@ -70,7 +74,8 @@ public:
     Result answer(const PlaybackInfo& info, const QDateTime& now, const ReprisaMedia& media);
     // The playback request failed with the service's message.
     Result failure(const QString& message);
-    // One second passed.
+    // One second passed. A player stuck on a fetch that never ends (a slow server after a seek) is reloaded once it
+    // has stood for the stall limit, and put where the shared video stands by then.
     Result tick(const QDateTime& now, const ReprisaMedia& media);
     // The room is left: the player pauses and lets its item go; nothing acts afterwards.
     Result stop();
@@ -91,6 +96,7 @@ private:
     void correct(bool force, const QDateTime& now, const ReprisaMedia& media, Result& result) const;
 
     QString m_rooms;
+    double m_stallLimit;
     ReprisaPhase m_phase;
     std::optional<QString> m_loadedUrl;
     std::optional<Base> m_base;

@@ -9,8 +9,10 @@
 
 #include <gst/app/gstappsink.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace lectrova {
 
@@ -64,7 +66,10 @@ gst::GstRef<GstElement> soundSink()
 {
     gst::GstRef<GstElement> pulse = gst::makeElement("pulsesink");
     if (pulse) {
-        g_object_set(pulse.get(), "client-name", "Lectrova", nullptr);
+        // The pipeline keeps the system's clock: the sound server's only runs once its stream has started, which
+        // can take a second or two (measured on a null sink), and the picture would stand still until then after
+        // every start, pause and seek. The sound follows the system's clock instead.
+        g_object_set(pulse.get(), "client-name", "Lectrova", "provide-clock", FALSE, nullptr);
         if (gst_element_set_state(pulse.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
             gst_element_set_state(pulse.get(), GST_STATE_NULL);
             return pulse;
@@ -133,6 +138,14 @@ GstStreamPlayer::GstStreamPlayer()
     : m_frames(FrameSource::create())
 {
     gst::ensureInitialised();
+    m_clock.start();
+    m_hold.setSingleShot(true);
+    m_hold.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_hold, &QTimer::timeout, this, [this] {
+        m_holding = false;
+        applyRate();
+        applyState();
+    });
 }
 
 GstStreamPlayer::~GstStreamPlayer()
@@ -147,7 +160,10 @@ void GstStreamPlayer::load(const QUrl& url)
     m_status = ReprisaMedia::Item::loading;
     m_error.clear();
     m_buffering = false;
-    m_pendingSeek.reset();
+    m_pipelineRate = 1.0;
+    m_seekPending = false;
+    m_movedMs = nowMs();
+    m_seen = false;
 
     auto link = std::make_shared<Link>();
     link->owner = this;
@@ -182,11 +198,15 @@ void GstStreamPlayer::unload()
     teardown();
     m_status = ReprisaMedia::Item::none;
     m_error.clear();
-    m_pendingSeek.reset();
+    m_seekPending = false;
 }
 
 void GstStreamPlayer::play()
 {
+    if (!m_wantPlay) {
+        m_movedMs = nowMs();
+        m_seen = false;
+    }
     m_wantPlay = true;
     applyState();
 }
@@ -199,57 +219,87 @@ void GstStreamPlayer::pause()
 
 void GstStreamPlayer::seek(double seconds)
 {
+    if (m_wantPlay) {
+        // Already there, or a seek under way goes there: another flushing seek would only stop the picture again.
+        const double now = settled() ? position() : std::numeric_limits<double>::quiet_NaN();
+        const bool underWay = (m_seeking || m_holding) && m_seekTarget;
+        if ((std::isfinite(now) && std::abs(now - seconds) <= seekSkip)
+            || (underWay && std::abs(sharedPosition() - seconds) <= seekSkip)) {
+            return;
+        }
+    }
+    m_seekTarget = seconds;
+    m_seekAskedMs = nowMs();
+    m_chases = 0;
     if (m_pipeline && m_status == ReprisaMedia::Item::ready) {
-        seekNow(seconds, 1.0);
+        seekNow();
     } else {
-        m_pendingSeek = seconds;
-        m_pendingSince.start();
+        m_seekPending = true;
     }
 }
 
 void GstStreamPlayer::setRate(double rate)
 {
-    if (rate == m_rate || rate <= 0) {
+    if (rate <= 0) {
         return;
     }
     m_rate = rate;
-    if (!m_pipeline || m_status != ReprisaMedia::Item::ready) {
-        return; // the next seek carries it
-    }
-    // Only a change without a flush: a flushing seek at another rate leaves the HLS demuxer stalled (measured),
-    // and a refused change is harmless, since larger drifts are jumped over and every periodic sync jumps anyway.
-    gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, GST_SEEK_FLAG_INSTANT_RATE_CHANGE, GST_SEEK_TYPE_NONE, 0,
-        GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    applyRate();
 }
 
 ReprisaMedia GstStreamPlayer::report() const
 {
     ReprisaMedia media;
     media.item = m_status;
+    if (m_status == ReprisaMedia::Item::ready && !settled()) {
+        media.item = ReprisaMedia::Item::loading; // seeking or waiting for data: not ready to play
+    }
     media.error = m_error;
     media.rate = m_rate;
     media.paused = !m_wantPlay;
-    gint64 position = 0;
-    if (m_pipeline && m_status == ReprisaMedia::Item::ready && !m_buffering
-        && gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &position) && position >= 0) {
-        media.position = static_cast<double>(position) / GST_SECOND;
+    media.position = position();
+    const qint64 now = nowMs();
+    if (!m_wantPlay) {
+        m_movedMs = now;
+        m_seen = false;
+    } else if (std::isfinite(media.position) && (!m_seen || media.position != m_lastSeen)) {
+        m_lastSeen = media.position;
+        m_seen = true;
+        m_movedMs = now;
     }
+    media.stalled = static_cast<double>(now - m_movedMs) / 1000.0;
     return media;
 }
 
 void GstStreamPlayer::onReady(quint64 item)
 {
-    if (item != m_item || m_status != ReprisaMedia::Item::loading) {
+    if (item != m_item) {
         return;
     }
-    m_status = ReprisaMedia::Item::ready;
-    if (m_pendingSeek) {
-        // The target was where the shared video stood when the seek was asked for; loading took a while, and a
-        // video that is to play has moved on since.
-        const double late = m_wantPlay ? m_rate * static_cast<double>(m_pendingSince.elapsed()) / 1000.0 : 0;
-        seekNow(*std::exchange(m_pendingSeek, std::nullopt) + late, 1.0);
+    if (m_status == ReprisaMedia::Item::loading) {
+        m_status = ReprisaMedia::Item::ready;
+        if (std::exchange(m_seekPending, false)) {
+            seekNow();
+            return;
+        }
+        applyState();
+    } else if (m_status == ReprisaMedia::Item::ready && m_seeking) {
+        // A state change that was under way when the seek went out ends with a message of its own, while the
+        // pipeline still stands where it was: that is not the seek landing.
+        gint64 at = 0;
+        if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at)) {
+            return;
+        }
+        const double now = static_cast<double>(at) / GST_SECOND;
+        if (std::abs(now - m_aim) > landingSlack && std::abs(now - m_seekFrom) <= landingSlack) {
+            return;
+        }
+        // The new part is decoded; it has landed once enough of it is buffered to play on.
+        m_seekDecoded = true;
+        if (!m_buffering) {
+            landed();
+        }
     }
-    applyState();
 }
 
 void GstStreamPlayer::onFailed(quint64 item, const QString& text)
@@ -271,8 +321,32 @@ void GstStreamPlayer::onBuffering(quint64 item, int percent)
     const bool buffering = percent < 100;
     if (buffering != m_buffering) {
         m_buffering = buffering;
+        if (!buffering && m_seeking && m_seekDecoded) {
+            landed();
+            return;
+        }
         applyState();
     }
+}
+
+bool GstStreamPlayer::settled() const
+{
+    return m_pipeline && m_status == ReprisaMedia::Item::ready && !m_seeking && !m_holding && !m_buffering;
+}
+
+double GstStreamPlayer::position() const
+{
+    gint64 at = 0;
+    if (settled() && gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at) && at >= 0) {
+        return static_cast<double>(at) / GST_SECOND;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+double GstStreamPlayer::sharedPosition() const
+{
+    const double target = m_seekTarget.value_or(0);
+    return m_wantPlay ? target + static_cast<double>(nowMs() - m_seekAskedMs) / 1000.0 : target;
 }
 
 void GstStreamPlayer::applyState()
@@ -280,20 +354,77 @@ void GstStreamPlayer::applyState()
     if (!m_pipeline || m_status != ReprisaMedia::Item::ready) {
         return;
     }
-    const bool run = m_wantPlay && !m_buffering;
+    const bool run = m_wantPlay && !m_buffering && !m_seeking && !m_holding;
     gst_element_set_state(m_pipeline.get(), run ? GST_STATE_PLAYING : GST_STATE_PAUSED);
 }
 
-void GstStreamPlayer::seekNow(double seconds, double rate)
+void GstStreamPlayer::applyRate()
 {
-    const auto at = static_cast<gint64>(std::max(seconds, 0.0) * GST_SECOND);
-    gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME,
-        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, at,
-        GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    if (m_rate == m_pipelineRate || !m_pipeline || m_status != ReprisaMedia::Item::ready || m_seeking) {
+        return; // a seek in flight plays at normal speed; the rate follows once it has landed
+    }
+    // Only a change without a flush: a flushing seek at another rate leaves the HLS demuxer stalled (measured),
+    // and a refused change is harmless, since larger drifts are jumped over and every periodic sync jumps anyway.
+    m_pipelineRate = m_rate;
+    gst_element_seek(m_pipeline.get(), m_rate, GST_FORMAT_TIME, GST_SEEK_FLAG_INSTANT_RATE_CHANGE, GST_SEEK_TYPE_NONE,
+        0, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+}
+
+void GstStreamPlayer::seekNow()
+{
+    // A playing video is sent ahead and held there until the shared position catches up; a paused one is sent
+    // exactly where it is to stand.
+    m_aim = std::max(m_wantPlay ? sharedPosition() + m_lead : sharedPosition(), 0.0);
+    gint64 from = 0;
+    m_seekFrom = gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &from)
+        ? static_cast<double>(from) / GST_SECOND
+        : std::numeric_limits<double>::quiet_NaN();
+    m_seeking = true;
+    m_seekDecoded = false;
+    m_holding = false;
+    m_hold.stop();
+    m_seekSentMs = nowMs();
+    applyState();
+    gst_element_seek(m_pipeline.get(), 1.0, GST_FORMAT_TIME,
+        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+        static_cast<gint64>(m_aim * GST_SECOND), GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    m_pipelineRate = 1.0;
+}
+
+void GstStreamPlayer::landed()
+{
+    m_seeking = false;
+    // The next seek aims as far ahead as this one took, with room to spare for a busier moment.
+    const double took = static_cast<double>(nowMs() - m_seekSentMs) / 1000.0;
+    m_lead = std::clamp(took * 1.5 + 0.05, 0.15, 3.0);
+    if (m_wantPlay) {
+        const double ahead = m_aim - sharedPosition();
+        if (ahead < -seekSkip / 2 && m_chases < 2) {
+            ++m_chases;
+            seekNow();
+            return;
+        }
+        if (ahead > 0) {
+            m_holding = true;
+            m_hold.start(static_cast<int>(std::lround(ahead * 1000)));
+            return;
+        }
+    }
+    applyRate();
+    applyState();
+}
+
+void GstStreamPlayer::forgetSeek()
+{
+    m_seeking = false;
+    m_seekDecoded = false;
+    m_holding = false;
+    m_hold.stop();
 }
 
 void GstStreamPlayer::teardown()
 {
+    forgetSeek();
     if (m_link && m_link->feed) {
         m_link->feed->end();
     }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,11 @@ class FrameSource;
 // through scaletempo to the sound server (or nowhere, with the same clock, when there is none). The pipeline's bus
 // is read on the posting thread and what matters is posted to the main thread, tagged with the item it belongs to,
 // so a message of an item already replaced is dropped.
+//
+// A seek of a playing video aims where the video will stand once the new part is fetched and decoded (as far ahead
+// as the last seek took, with room to spare), holds the picture there and plays when the shared position catches
+// up: every player lands on the same frame at the same moment however slow its fetch was. A seek that lands behind
+// all the same is sent again, ahead of the new position.
 class GstStreamPlayer final : public QObject, public StreamPlayer {
     Q_OBJECT
 
@@ -41,10 +47,24 @@ public:
     void onFailed(quint64 item, const QString& text);
     void onBuffering(quint64 item, int percent);
 
+    // A seek closer than this to where the player stands is not sent: a flushing seek fetches the part again and
+    // stops the picture for longer than the step it would correct.
+    static constexpr double seekSkip = 0.1;
+    // How near a position must be to count as standing at the aim, or still where the seek left.
+    static constexpr double landingSlack = 0.25;
+
 private:
     void applyState();
-    void seekNow(double seconds, double rate);
+    void applyRate();
+    void seekNow();
+    void landed();
     void teardown();
+    void forgetSeek();
+    [[nodiscard]] bool settled() const;
+    [[nodiscard]] double position() const;
+    // Where the video asked for by the last seek stands now: it moves on at normal speed while told to play.
+    [[nodiscard]] double sharedPosition() const;
+    [[nodiscard]] qint64 nowMs() const { return m_clock.elapsed(); }
 
     std::shared_ptr<FrameSource> m_frames;
     gst::GstRef<GstElement> m_pipeline;
@@ -54,9 +74,28 @@ private:
     QString m_error;
     bool m_wantPlay = false;
     bool m_buffering = false;
-    double m_rate = 1.0;
-    std::optional<double> m_pendingSeek;
-    QElapsedTimer m_pendingSince;
+    double m_rate = 1.0; // asked for
+    double m_pipelineRate = 1.0; // in effect
+    QElapsedTimer m_clock;
+
+    // The last seek asked for: where the video stood, and when.
+    std::optional<double> m_seekTarget;
+    qint64 m_seekAskedMs = 0;
+    bool m_seekPending = false; // asked before the item was ready
+    bool m_seeking = false; // sent and not landed yet
+    bool m_seekDecoded = false; // the pipeline has its first picture at the aim
+    qint64 m_seekSentMs = 0;
+    double m_aim = 0; // where the pipeline was sent
+    double m_seekFrom = 0; // where it stood then; not a number when that could not be read
+    int m_chases = 0; // seeks sent again because the last one landed behind
+    double m_lead = 0.5; // seconds to aim ahead of a playing video
+    bool m_holding = false; // landed ahead: the picture waits for the shared position
+    QTimer m_hold;
+
+    // The stall watch: the last position seen and when it last moved while the player was told to play.
+    mutable double m_lastSeen = 0;
+    mutable bool m_seen = false;
+    mutable qint64 m_movedMs = 0;
 };
 
 } // namespace lectrova

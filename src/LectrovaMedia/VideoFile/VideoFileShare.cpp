@@ -61,6 +61,14 @@ struct VideoFileShare::Shared {
         lastSent = SerialQueue::Clock::now();
         VideoFrame stamped = *picture;
         stamped.timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
+        // The film's own times run backwards after a seek and stand still while it is paused or a picture is sent
+        // again; the track's encoder drops pictures whose times do not advance. Each picture goes out as a buffer
+        // of its own without them (the pixels are shared), so the track times it as it arrives.
+        gst::GstRef<GstBuffer> untimed = gst::GstRef<GstBuffer>::adopt(gst_buffer_copy(stamped.buffer.get()));
+        GST_BUFFER_PTS(untimed.get()) = GST_CLOCK_TIME_NONE;
+        GST_BUFFER_DTS(untimed.get()) = GST_CLOCK_TIME_NONE;
+        GST_BUFFER_DURATION(untimed.get()) = GST_CLOCK_TIME_NONE;
+        stamped.buffer = std::move(untimed);
         sink(stamped);
     }
 };
@@ -80,9 +88,8 @@ void deleteWeak(gpointer data)
     delete static_cast<WeakPtr*>(data);
 }
 
-GstFlowReturn onPicture(GstAppSink* appsink, gpointer data)
+GstFlowReturn takePicture(gst::GstRef<GstSample> sample, gpointer data)
 {
-    gst::GstRef<GstSample> sample = gst::GstRef<GstSample>::adopt(gst_app_sink_pull_sample(appsink));
     SharedPtr shared = weakOf(data).lock();
     std::optional<VideoFrame> picture = shared ? frameOfSample(sample.get()) : std::nullopt;
     if (!picture) {
@@ -101,6 +108,17 @@ GstFlowReturn onPicture(GstAppSink* appsink, gpointer data)
         view(frame);
     }
     return GST_FLOW_OK;
+}
+
+GstFlowReturn onPicture(GstAppSink* appsink, gpointer data)
+{
+    return takePicture(gst::GstRef<GstSample>::adopt(gst_app_sink_pull_sample(appsink)), data);
+}
+
+// A paused film that is moved shows the picture of its new place only as the sink's preroll.
+GstFlowReturn onPrerolled(GstAppSink* appsink, gpointer data)
+{
+    return takePicture(gst::GstRef<GstSample>::adopt(gst_app_sink_pull_preroll(appsink)), data);
 }
 
 GstPadProbeReturn onOrientation(GstPad*, GstPadProbeInfo* info, gpointer data)
@@ -237,6 +255,7 @@ void linkVideo(GstElement* pipeline, GstPad* pad, const GstStructure* structure,
     g_object_set(appsink, "sync", TRUE, "max-buffers", 2u, "drop", TRUE, nullptr);
     GstAppSinkCallbacks callbacks {};
     callbacks.new_sample = &onPicture;
+    callbacks.new_preroll = &onPrerolled;
     gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, new WeakPtr(shared), &deleteWeak);
     gst::GstRef<GstPad> flipPad = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(branch.at(4), "sink"));
     gst_pad_add_probe(
@@ -410,10 +429,51 @@ QCoro::Task<void> VideoFileShare::start(FrameSink sink)
 
 void VideoFileShare::setPaused(bool paused)
 {
+    const bool changed = paused != m_paused;
     m_paused = paused;
     if (m_pipeline) {
         gst_element_set_state(m_pipeline.get(), paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
     }
+    if (changed && m_onPausedChanged) {
+        m_onPausedChanged(paused);
+    }
+}
+
+void VideoFileShare::setOnPausedChanged(std::function<void(bool)> onPausedChanged)
+{
+    m_onPausedChanged = std::move(onPausedChanged);
+}
+
+void VideoFileShare::seek(std::chrono::milliseconds position)
+{
+    if (!m_pipeline) {
+        return;
+    }
+    qint64 at = std::max<qint64>(0, std::chrono::nanoseconds(position).count());
+    if (const auto length = duration()) {
+        at = std::min<qint64>(at, std::chrono::nanoseconds(*length).count());
+    }
+    // Accurate rather than to the nearest key frame: the presenter puts the film where the slider says.
+    gst_element_seek_simple(
+        m_pipeline.get(), GST_FORMAT_TIME, static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), at);
+}
+
+std::optional<std::chrono::milliseconds> VideoFileShare::position() const
+{
+    gint64 at = 0;
+    if (!m_pipeline || !gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &at) || at < 0) {
+        return std::nullopt;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(at));
+}
+
+std::optional<std::chrono::milliseconds> VideoFileShare::duration() const
+{
+    gint64 length = 0;
+    if (!m_pipeline || !gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &length) || length < 0) {
+        return std::nullopt;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(length));
 }
 
 void VideoFileShare::stop()

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lectrova {
 
@@ -50,9 +51,18 @@ public:
     void stop();
 
     // The film stands still while paused (its last picture keeps going out about once a second) and goes on from
-    // there; a share paused before it starts begins paused.
+    // there; a share paused before it starts begins paused. Main thread.
     void setPaused(bool paused);
     [[nodiscard]] bool paused() const { return m_paused; }
+    // Told on the main thread whenever the film is paused or played again, whoever asked for it.
+    void setOnPausedChanged(std::function<void(bool paused)> onPausedChanged);
+
+    // Moves the film to a point in it (clamped to the film), playing or paused; a paused film shows the picture
+    // there at once, to the presenter and the viewers alike. Nothing before start.
+    void seek(std::chrono::milliseconds position);
+    // Where the film is and how long it lasts; none before start or while the file does not tell.
+    [[nodiscard]] std::optional<std::chrono::milliseconds> position() const;
+    [[nodiscard]] std::optional<std::chrono::milliseconds> duration() const;
 
     // Known after start: the file's rotation in degrees (0, 90, 180 or 270), which the pictures already carry
     // turned, and the size of the pictures sent.
@@ -75,6 +85,7 @@ private:
     gst::GstRef<GstElement> m_pipeline;
     std::unique_ptr<PipelineWatch> m_watch;
     bool m_paused = false;
+    std::function<void(bool)> m_onPausedChanged;
 };
 
 } // namespace lectrova

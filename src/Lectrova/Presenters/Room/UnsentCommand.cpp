@@ -8,12 +8,16 @@ namespace lectrova {
 namespace {
 
 // The command's type → what the user tried, as the notice names it.
-constexpr std::array<std::pair<const char*, const char*>, 5> attempts { {
+constexpr std::array<std::pair<const char*, const char*>, 9> attempts { {
     { "hand:raise", "Your raised hand" },
     { "hand:lower", "Lowering your hand" },
     { "reaction:send", "Your reaction" },
     { "host:settings", "The layout change" },
     { "host:remove", "The removal" },
+    { "host:broadcast", "The broadcast change" },
+    { "host:go-live", "Going live" },
+    { "host:voice-over", "The voice-over change" },
+    { "host:return", "Returning to the video" },
 } };
 
 } // namespace

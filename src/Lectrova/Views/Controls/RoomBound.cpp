@@ -1,6 +1,7 @@
 #include "Lectrova/Views/Controls/RoomBound.h"
 
 #include "Lectrova/LocalRecorder/LocalRecorder.h"
+#include "Lectrova/Presenters/Room/UnsentCommand.h"
 
 namespace lectrova {
 
@@ -24,7 +25,7 @@ bool RoomBound::sendCommand(const QJsonObject& command)
         return false;
     }
     if (!m_room->send(command)) {
-        m_room->showMediaNotice(QStringLiteral("That was not sent: the room is not connected. Try again."));
+        m_room->showMediaNotice(UnsentCommand::notice(command));
         return false;
     }
     return true;

@@ -33,7 +33,8 @@ protected:
     void watch(QMetaObject::Connection connection) { m_watches.append(std::move(connection)); }
     // What the room's rules read of the room: its state, its join, why its link last ended and the model's own flags.
     [[nodiscard]] RoomFacts facts() const;
-    // Sends a room command; one that cannot go out is never taken for sent: the room's notice says so. False then.
+    // Sends a room command; one that cannot go out is never taken for sent: the control keeps showing the room as it
+    // was and the room's notice says what was not sent. False then.
     bool sendCommand(const QJsonObject& command);
 
 private:

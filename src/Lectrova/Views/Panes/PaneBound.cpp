@@ -4,14 +4,6 @@
 
 namespace lectrova {
 
-void PaneBound::setView(RoomViewModel* view)
-{
-    if (view != m_view) {
-        m_view = view;
-        Q_EMIT viewChanged();
-    }
-}
-
 void PaneBound::bind()
 {
     if (RoomModel* r = room()) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Lectrova/Views/Controls/RoomBound.h"
-#include "Lectrova/Views/Room/RoomViewModel.h"
+#include "Lectrova/Views/Room/RoomViewBound.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -14,22 +13,15 @@ struct Picker;
 // The common ground of the side panes' types: the room and, in the room window, the room view whose confirmations
 // the panes ask for (none in a floating panel). Every change of the room the panes show (its state, the viewer's
 // devices, the chat's recipient, this program's recording) refreshes the pane.
-class PaneBound : public RoomBound {
+class PaneBound : public RoomViewBound {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(lectrova::RoomViewModel* view READ view WRITE setView NOTIFY viewChanged)
 
 public:
-    using RoomBound::RoomBound;
-
-    [[nodiscard]] RoomViewModel* view() const { return m_view; }
-    void setView(RoomViewModel* view);
+    using RoomViewBound::RoomViewBound;
 
     // A picker as the views draw it: {title, choices: [titles], selected: index or -1}.
     [[nodiscard]] static QVariantMap pickerMap(const Picker& picker);
-
-Q_SIGNALS:
-    void viewChanged();
 
 protected:
     void bind() final;
@@ -38,9 +30,6 @@ protected:
     [[nodiscard]] RoomFacts paneFacts() const;
     // A participant of the roster by id; none without a snapshot.
     [[nodiscard]] std::optional<RoomParticipant> participant(const QString& id) const;
-
-private:
-    QPointer<RoomViewModel> m_view;
 };
 
 } // namespace lectrova

@@ -6,7 +6,7 @@
 namespace lectrova {
 
 OverlaysModel::OverlaysModel(QObject* parent)
-    : RoomBound(parent)
+    : RoomViewBound(parent)
 {
     using Bubble = ReactionsOverlay::Bubble;
     using List = RowListModel<Bubble>;
@@ -21,18 +21,9 @@ OverlaysModel::OverlaysModel(QObject* parent)
     connect(&m_sweep, &QTimer::timeout, this, &OverlaysModel::refreshBubbles);
 }
 
-void OverlaysModel::setView(RoomViewModel* view)
+QList<RoomViewBound::ViewSignal> OverlaysModel::viewSignals() const
 {
-    if (view == m_view) {
-        return;
-    }
-    disconnect(m_viewWatch);
-    m_view = view;
-    if (view) {
-        m_viewWatch = connect(view, &RoomViewModel::nowChanged, this, &OverlaysModel::refreshCaptions);
-    }
-    Q_EMIT viewChanged();
-    refreshCaptions();
+    return { &RoomViewModel::nowChanged };
 }
 
 QDateTime OverlaysModel::now() const
@@ -76,8 +67,7 @@ void OverlaysModel::refreshBubbles()
 
 void OverlaysModel::refreshCaptions()
 {
-    const QStringList lines
-        = room() ? CaptionsOverlay::lines(room()->state().captions, m_view ? m_view->now() : now()) : QStringList {};
+    const QStringList lines = room() ? CaptionsOverlay::lines(room()->state().captions, viewNow()) : QStringList {};
     if (lines != m_captions) {
         m_captions = lines;
         Q_EMIT captionsChanged();

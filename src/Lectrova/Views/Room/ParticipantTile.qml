@@ -117,6 +117,9 @@ Item {
     MouseArea {
         id: tap
         anchors.fill: parent
+        // Pinning belongs to the room's stage; a tile elsewhere (the video panel over a share) has no view, and a
+        // press there goes to what holds the tile (the panel is dragged by it).
+        enabled: tile.view !== null
         hoverEnabled: true
         onClicked: tile.view.togglePin(tile.participantId)
     }

@@ -1,33 +1,11 @@
 #include "Lectrova/Views/Room/RoomBarBound.h"
 
-#include "Lectrova/Presenters/Room/UnsentCommand.h"
-
 namespace lectrova {
 
-void RoomBarBound::setView(RoomViewModel* view)
+QList<RoomViewBound::ViewSignal> RoomBarBound::viewSignals() const
 {
-    if (view == m_view) {
-        return;
-    }
-    for (const auto& connection : std::as_const(m_viewWatches)) {
-        disconnect(connection);
-    }
-    m_viewWatches.clear();
-    m_view = view;
-    if (view) {
-        for (const auto signal : { &RoomViewModel::panelChanged, &RoomViewModel::askChanged,
-                 &RoomViewModel::captionsOnChanged, &RoomViewModel::layoutChanged, &RoomViewModel::activeLayoutChanged,
-                 &RoomViewModel::showRecordChanged }) {
-            m_viewWatches.append(connect(view, signal, this, &RoomBarBound::refresh));
-        }
-    }
-    refresh();
-    Q_EMIT viewChanged();
-}
-
-RoomViewState RoomBarBound::viewState() const
-{
-    return m_view ? m_view->state() : RoomViewState {};
+    return { &RoomViewModel::panelChanged, &RoomViewModel::askChanged, &RoomViewModel::captionsOnChanged,
+        &RoomViewModel::layoutChanged, &RoomViewModel::activeLayoutChanged, &RoomViewModel::showRecordChanged };
 }
 
 void RoomBarBound::bind()
@@ -46,19 +24,6 @@ void RoomBarBound::bind()
         watch(connect(recording, &RecordingArea::canUploadChanged, this, &RoomBarBound::refresh));
     }
     refresh();
-}
-
-bool RoomBarBound::sendCommand(const QJsonObject& command)
-{
-    RoomModel* model = room();
-    if (!model) {
-        return false;
-    }
-    if (model->send(command)) {
-        return true;
-    }
-    model->showMediaNotice(UnsentCommand::notice(command));
-    return false;
 }
 
 } // namespace lectrova

@@ -23,18 +23,9 @@ QUrl paneOf(RoomPanel panel)
 
 } // namespace
 
-void SidePanelModel::setView(RoomViewModel* view)
+QList<RoomViewBound::ViewSignal> SidePanelModel::viewSignals() const
 {
-    if (view == m_view) {
-        return;
-    }
-    disconnect(m_viewWatch);
-    m_view = view;
-    if (view) {
-        m_viewWatch = connect(view, &RoomViewModel::panelChanged, this, &SidePanelModel::refresh);
-    }
-    Q_EMIT viewChanged();
-    refresh();
+    return { &RoomViewModel::panelChanged };
 }
 
 void SidePanelModel::bind()
@@ -47,7 +38,7 @@ void SidePanelModel::bind()
 
 void SidePanelModel::refresh()
 {
-    const std::optional<RoomPanel> panel = m_view ? m_view->state().panel : std::nullopt;
+    const std::optional<RoomPanel> panel = viewState().panel;
     QString title;
     QString tooltip;
     QUrl source;

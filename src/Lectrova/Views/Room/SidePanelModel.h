@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Lectrova/Views/Controls/RoomBound.h"
-#include "Lectrova/Views/Room/RoomViewModel.h"
+#include "Lectrova/Views/Room/RoomViewBound.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,36 +12,32 @@ namespace lectrova {
 // The side column of the room window for the open pane: its title with the live count, the close button's tooltip,
 // and where the pane's view is found (the panes are separate modules, loaded by address: a pane that is not built
 // shows nothing).
-class SidePanelModel : public RoomBound {
+class SidePanelModel : public RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::RoomViewModel* view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString closeTooltip READ closeTooltip NOTIFY changed)
     // Empty for the polls pane, which the column builds itself, and when no pane is open.
     Q_PROPERTY(QUrl paneSource READ paneSource NOTIFY changed)
 
 public:
-    using RoomBound::RoomBound;
+    using RoomViewBound::RoomViewBound;
 
-    [[nodiscard]] RoomViewModel* view() const { return m_view; }
-    void setView(RoomViewModel* view);
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] QString closeTooltip() const { return m_closeTooltip; }
     [[nodiscard]] QUrl paneSource() const { return m_paneSource; }
 
 Q_SIGNALS:
-    void viewChanged();
     void changed();
 
 protected:
     void bind() override;
+    [[nodiscard]] QList<ViewSignal> viewSignals() const override;
+    void viewMoved() override { refresh(); }
 
 private:
     void refresh();
 
-    QPointer<RoomViewModel> m_view;
-    QMetaObject::Connection m_viewWatch;
     QString m_title;
     QString m_closeTooltip;
     QUrl m_paneSource;

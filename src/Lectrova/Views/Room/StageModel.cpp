@@ -32,29 +32,14 @@ std::unique_ptr<RowListModel<StageTileRow>> makeTiles()
 } // namespace
 
 StageModel::StageModel(QObject* parent)
-    : RoomBound(parent)
+    : RoomViewBound(parent)
     , m_tiles(makeTiles())
 {
 }
 
-void StageModel::setView(RoomViewModel* view)
+QList<RoomViewBound::ViewSignal> StageModel::viewSignals() const
 {
-    if (view == m_view) {
-        return;
-    }
-    for (const auto& connection : std::as_const(m_viewWatches)) {
-        disconnect(connection);
-    }
-    m_viewWatches.clear();
-    m_view = view;
-    if (view) {
-        for (auto signal :
-            { &RoomViewModel::activeLayoutChanged, &RoomViewModel::pinnedChanged, &RoomViewModel::nowChanged }) {
-            m_viewWatches.append(connect(view, signal, this, &StageModel::refresh));
-        }
-    }
-    Q_EMIT viewChanged();
-    refresh();
+    return { &RoomViewModel::activeLayoutChanged, &RoomViewModel::pinnedChanged, &RoomViewModel::nowChanged };
 }
 
 void StageModel::setAreaWidth(qreal width)
@@ -93,14 +78,14 @@ void StageModel::bind()
 void StageModel::refresh()
 {
     const RoomFacts room = facts();
-    const RoomViewState viewState = m_view ? m_view->state() : RoomViewState {};
-    const QDateTime now = m_view ? m_view->now() : QDateTime::currentDateTimeUtc();
+    const RoomViewState viewing = viewState();
+    const QDateTime now = viewNow();
     const bool mirror = this->room() ? this->room()->prefs().videoMirror() : true;
 
     m_content = Stage::content(room);
     m_reconnect = Stage::reconnecting(room);
     m_ending = Stage::videoEnding(room, now);
-    m_layout = StageLayout::of(room, viewState);
+    m_layout = StageLayout::of(room, viewing);
     m_placement = StagePlacement::of(m_layout, m_area);
     m_names = this->room() ? this->room()->prefs().displayNames() : true;
 
@@ -114,7 +99,7 @@ void StageModel::refresh()
             row.rect = place->rect;
             row.compact = place->compact;
         }
-        row.pinned = viewState.pinned == p.id;
+        row.pinned = viewing.pinned == p.id;
         row.me = room.isMe(p.id);
         // The own microphone follows the local switch at once, before the room reports it.
         row.muted = row.me ? !room.micOn : p.isMuted;

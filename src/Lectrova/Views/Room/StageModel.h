@@ -4,8 +4,7 @@
 #include "Lectrova/Presenters/Room/Stage.h"
 #include "Lectrova/Presenters/Room/StageLayout.h"
 #include "Lectrova/Presenters/Room/StagePlacement.h"
-#include "Lectrova/Views/Controls/RoomBound.h"
-#include "Lectrova/Views/Room/RoomViewModel.h"
+#include "Lectrova/Views/Room/RoomViewBound.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -34,10 +33,9 @@ struct StageTileRow {
 // live stage), its banners, and on the live stage every presenter's tile with its place in the space the view
 // reports. Each presenter keeps one row, and so one tile and one picture, for as long as they present; a change of
 // layout or roster moves and hides tiles rather than making new ones.
-class StageModel : public RoomBound {
+class StageModel : public RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::RoomViewModel* view READ view WRITE setView NOTIFY viewChanged)
     // The space of the live stage (inside its padding), as the view lays it out.
     Q_PROPERTY(qreal areaWidth READ areaWidth WRITE setAreaWidth NOTIFY areaChanged)
     Q_PROPERTY(qreal areaHeight READ areaHeight WRITE setAreaHeight NOTIFY areaChanged)
@@ -74,8 +72,6 @@ class StageModel : public RoomBound {
 public:
     explicit StageModel(QObject* parent = nullptr);
 
-    [[nodiscard]] RoomViewModel* view() const { return m_view; }
-    void setView(RoomViewModel* view);
     [[nodiscard]] qreal areaWidth() const { return m_area.width(); }
     void setAreaWidth(qreal width);
     [[nodiscard]] qreal areaHeight() const { return m_area.height(); }
@@ -106,18 +102,17 @@ public:
     Q_INVOKABLE void goLive();
 
 Q_SIGNALS:
-    void viewChanged();
     void areaChanged();
     void changed();
 
 protected:
     void bind() override;
+    [[nodiscard]] QList<ViewSignal> viewSignals() const override;
+    void viewMoved() override { refresh(); }
 
 private:
     void refresh();
 
-    QPointer<RoomViewModel> m_view;
-    QList<QMetaObject::Connection> m_viewWatches;
     QSizeF m_area;
     Stage::Content m_content;
     std::optional<QString> m_reconnect;

@@ -32,24 +32,9 @@ QString lookName(TopBar::Button::Look look)
 
 } // namespace
 
-void TopBarModel::setView(RoomViewModel* view)
+QList<RoomViewBound::ViewSignal> TopBarModel::viewSignals() const
 {
-    if (view == m_view) {
-        return;
-    }
-    for (const auto& connection : std::as_const(m_viewWatches)) {
-        disconnect(connection);
-    }
-    m_viewWatches.clear();
-    m_view = view;
-    if (view) {
-        for (auto signal :
-            { &RoomViewModel::nowChanged, &RoomViewModel::panelChanged, &RoomViewModel::showTimerChanged }) {
-            m_viewWatches.append(connect(view, signal, this, &TopBarModel::refresh));
-        }
-    }
-    Q_EMIT viewChanged();
-    refresh();
+    return { &RoomViewModel::nowChanged, &RoomViewModel::panelChanged, &RoomViewModel::showTimerChanged };
 }
 
 void TopBarModel::bind()
@@ -64,9 +49,9 @@ void TopBarModel::bind()
 void TopBarModel::refresh()
 {
     const RoomFacts room = facts();
-    const RoomViewState viewState = m_view ? m_view->state() : RoomViewState {};
-    const QDateTime now = m_view ? m_view->now() : QDateTime::currentDateTimeUtc();
-    m_bar = TopBar::of(room, viewState, now, m_view ? m_view->showTimer() : true);
+    const RoomViewState viewing = viewState();
+    const QDateTime now = viewNow();
+    m_bar = TopBar::of(room, viewing, now, !view() || view()->showTimer());
     m_info = TopBar::info(room);
     Q_EMIT changed();
 }

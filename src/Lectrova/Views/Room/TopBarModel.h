@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Lectrova/Presenters/Room/TopBar.h"
-#include "Lectrova/Views/Controls/RoomBound.h"
-#include "Lectrova/Views/Room/RoomViewModel.h"
+#include "Lectrova/Views/Room/RoomViewBound.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -14,10 +13,9 @@ namespace lectrova {
 // The top bar of the room window as drawn at the last change of the room or tick of the room view's clock: the
 // title and its popover, the status pills, the role badge and the moderators' buttons, whose commands are the ones
 // judged when the bar was drawn.
-class TopBarModel : public RoomBound {
+class TopBarModel : public RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(lectrova::RoomViewModel* view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // Each {kind: "elapsed" | "recording" | "live" | "onAir" | "backstage" | "broadcastPaused", text}.
     Q_PROPERTY(QVariantList pills READ pills NOTIFY changed)
@@ -32,10 +30,8 @@ class TopBarModel : public RoomBound {
     Q_PROPERTY(QDateTime scheduledAt READ scheduledAt NOTIFY changed)
 
 public:
-    using RoomBound::RoomBound;
+    using RoomViewBound::RoomViewBound;
 
-    [[nodiscard]] RoomViewModel* view() const { return m_view; }
-    void setView(RoomViewModel* view);
     [[nodiscard]] QString title() const { return m_bar.title; }
     [[nodiscard]] QVariantList pills() const;
     [[nodiscard]] QString roleBadge() const { return m_bar.roleBadge.value_or(QString()); }
@@ -49,17 +45,16 @@ public:
     Q_INVOKABLE void press(int index);
 
 Q_SIGNALS:
-    void viewChanged();
     void changed();
 
 protected:
     void bind() override;
+    [[nodiscard]] QList<ViewSignal> viewSignals() const override;
+    void viewMoved() override { refresh(); }
 
 private:
     void refresh();
 
-    QPointer<RoomViewModel> m_view;
-    QList<QMetaObject::Connection> m_viewWatches;
     TopBar m_bar;
     TopBar::Info m_info;
 };

@@ -1,5 +1,6 @@
 #include "Lectrova/Views/Share/AnnotationLayer.h"
 
+#include "Lectrova/Views/Share/AllWorkspaces.h"
 #include "Lectrova/Views/Share/ShareDesktop.h"
 
 #include <QQmlComponent>
@@ -115,6 +116,7 @@ QmlAnnotationOverlay::QmlAnnotationOverlay(QQmlEngine* engine, const QRect& fram
             delete made;
         }
         followInputThroughFrame(m_window);
+        AllWorkspaces::follow(m_window);
     }
     m_followTool
         = QObject::connect(m_layer.get(), &AnnotationLayer::toolChanged, m_layer.get(), [this] { followTool(); });

@@ -2,6 +2,7 @@
 
 #include "Lectrova/Presenters/Share/ShareOverlayRules.h"
 #include "Lectrova/RoomModel/RoomModel.h"
+#include "Lectrova/Views/Share/AllWorkspaces.h"
 #include "Lectrova/Views/Share/AnnotationLayer.h"
 #include "Lectrova/Views/Share/ShareDesktop.h"
 #include "Lectrova/Views/Share/ShareWindows.h"
@@ -75,6 +76,8 @@ QQuickWindow* ShareOverlayWindows::makeWindow(const QString& file, const QVarian
     if (!window) {
         delete made;
     }
+    // Every window over a share stays with the presenter on whichever workspace they go to.
+    AllWorkspaces::follow(window);
     return window;
 }
 
@@ -115,10 +118,13 @@ void ShareOverlayWindows::begin(RoomModel& room, const ShareChoice& choice)
         QVariantMap properties = common;
         properties.insert(QStringLiteral("frame"), *choice.frame);
         m_border = make(QStringLiteral("ShareBorderWindow.qml"), properties);
-        // Clicks pass through the strips to the shared screen, their window manager's frames included.
-        const QQmlListReference strips(m_border, "strips");
-        for (qsizetype index = 0; index < strips.count(); ++index) {
-            followInputThroughFrame(qobject_cast<QQuickWindow*>(strips.at(index)));
+        if (m_border) {
+            // Clicks pass through the strips to the shared screen, their window manager's frames included.
+            QQmlListReference strips(m_border, "strips");
+            for (qsizetype i = 0; i < strips.count(); ++i) {
+                AllWorkspaces::follow(qobject_cast<QWindow*>(strips.at(i)));
+                followInputThroughFrame(qobject_cast<QQuickWindow*>(strips.at(i)));
+            }
         }
     }
     if (prefs.shareFloatingBar()) {

@@ -1,13 +1,16 @@
 #include "Lectrova/Views/Share/ShareWindows.h"
 
+#include "Lectrova/Presenters/Room/TopBar.h"
 #include "Lectrova/Views/Share/WindowPictures.h"
-
 #include "LectrovaMedia/Video/FrameSource.h"
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace lectrova {
 
@@ -96,6 +99,9 @@ VideoFilePlayer::VideoFilePlayer(std::shared_ptr<VideoFileShare> share, QObject*
         std::shared_ptr<FrameSource::Feed> feed = m_source->replace();
         m_share->setPlayerView([feed](const VideoFrame& frame) { feed->present(frame); });
     }
+    connect(&m_follow, &QTimer::timeout, this, &VideoFilePlayer::follow);
+    m_follow.start(followEvery);
+    follow();
 }
 
 VideoFilePlayer::~VideoFilePlayer()
@@ -105,16 +111,48 @@ VideoFilePlayer::~VideoFilePlayer()
     }
 }
 
-bool VideoFilePlayer::paused() const
-{
-    return m_share && m_share->paused();
-}
-
 void VideoFilePlayer::setPaused(bool paused)
 {
-    if (m_share && paused != m_share->paused()) {
+    if (m_share) {
         m_share->setPaused(paused);
+    }
+    follow();
+}
+
+void VideoFilePlayer::seek(double milliseconds)
+{
+    if (m_share && std::isfinite(milliseconds)) {
+        m_share->seek(std::chrono::milliseconds(static_cast<qint64>(std::max(0.0, milliseconds))));
+    }
+    follow();
+}
+
+QString VideoFilePlayer::positionText() const
+{
+    return TopBar::clock(m_position / 1000.0);
+}
+
+QString VideoFilePlayer::durationText() const
+{
+    return TopBar::clock(m_duration / 1000.0);
+}
+
+void VideoFilePlayer::follow()
+{
+    const bool paused = m_share && m_share->paused();
+    if (paused != m_paused) {
+        m_paused = paused;
         Q_EMIT pausedChanged();
+    }
+    const auto ms = [](std::optional<std::chrono::milliseconds> value) {
+        return value ? static_cast<double>(value->count()) : 0.0;
+    };
+    const double duration = m_share ? ms(m_share->duration()) : 0.0;
+    const double position = m_share ? std::min(ms(m_share->position()), duration) : 0.0;
+    if (position != m_position || duration != m_duration) {
+        m_position = position;
+        m_duration = duration;
+        Q_EMIT positionChanged();
     }
 }
 

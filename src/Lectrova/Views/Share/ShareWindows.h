@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -52,27 +54,47 @@ private:
     std::unique_ptr<WindowPictures> m_pictures;
 };
 
-// What the video file's window plays and its pause control; pausing here pauses what the viewers get.
+// What the video file's window plays and its controls: pause, play and seek here are what the viewers get. It
+// follows the film a few times a second, so a pause from the sharing bar shows here too.
 class VideoFilePlayer : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A video-file share makes its player.")
     Q_PROPERTY(lectrova::FrameSource* source READ source CONSTANT)
     Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+    // In milliseconds; 0 while the film does not tell.
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY positionChanged)
+    Q_PROPERTY(QString positionText READ positionText NOTIFY positionChanged)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY positionChanged)
 
 public:
+    static constexpr std::chrono::milliseconds followEvery { 250 };
+
     explicit VideoFilePlayer(std::shared_ptr<VideoFileShare> share, QObject* parent = nullptr);
     ~VideoFilePlayer() override;
     [[nodiscard]] FrameSource* source() const { return m_source.get(); }
-    [[nodiscard]] bool paused() const;
+    [[nodiscard]] bool paused() const { return m_paused; }
     void setPaused(bool paused);
+    [[nodiscard]] double position() const { return m_position; }
+    [[nodiscard]] double duration() const { return m_duration; }
+    [[nodiscard]] QString positionText() const;
+    [[nodiscard]] QString durationText() const;
+    Q_INVOKABLE void seek(double milliseconds);
 
 Q_SIGNALS:
     void pausedChanged();
+    void positionChanged();
 
 private:
+    void follow();
+
     std::shared_ptr<VideoFileShare> m_share;
     std::shared_ptr<FrameSource> m_source;
+    QTimer m_follow;
+    bool m_paused = false;
+    double m_position = 0;
+    double m_duration = 0;
 };
 
 // The player window of a video-file share: the file's pictures as they go out, with play and pause.

@@ -207,12 +207,50 @@ void SharingBarModel::stopShare()
     }
 }
 
+SharingVideosModel::SharingVideosModel(QObject* parent)
+    : RoomBound(parent)
+    , m_tiles(
+          std::make_unique<RowListModel<SharingVideoRow>>([](const SharingVideoRow& row) { return row.participant.id; },
+              QList<RowListModel<SharingVideoRow>::Role> {
+                  { "participantId", [](const SharingVideoRow& r) { return r.participant.id; } },
+                  { "name", [](const SharingVideoRow& r) { return r.participant.name; } },
+                  { "me", [](const SharingVideoRow& r) { return r.me; } },
+                  { "muted", [](const SharingVideoRow& r) { return r.muted; } },
+                  { "mirrored", [](const SharingVideoRow& r) { return r.mirrored; } },
+              }))
+{
+}
+
+SharingVideosModel::~SharingVideosModel() = default;
+
 void SharingVideosModel::bind()
 {
     if (RoomModel* r = room()) {
-        watch(connect(r, &RoomModel::stateChanged, this, &SharingVideosModel::changed));
-        watch(connect(&r->prefs(), &Prefs::shareVideoModeChanged, this, &SharingVideosModel::changed));
+        watch(connect(r, &RoomModel::stateChanged, this, &SharingVideosModel::refresh));
+        watch(connect(r, &RoomModel::micOnChanged, this, &SharingVideosModel::refresh));
+        for (const auto signal :
+            { &Prefs::shareVideoModeChanged, &Prefs::displayNamesChanged, &Prefs::videoMirrorChanged }) {
+            watch(connect(&r->prefs(), signal, this, &SharingVideosModel::refresh));
+        }
     }
+    refresh();
+}
+
+void SharingVideosModel::refresh()
+{
+    QList<SharingVideoRow> rows;
+    const RoomFacts room = facts();
+    const bool mirror = this->room() ? this->room()->prefs().videoMirror() : true;
+    for (const RoomParticipant& participant : SharingVideos::staff(room, mode())) {
+        SharingVideoRow row;
+        row.participant = participant;
+        row.me = room.isMe(participant.id);
+        // The own microphone follows the local switch at once, before the room reports it.
+        row.muted = row.me ? !room.micOn : participant.isMuted;
+        row.mirrored = row.me && mirror;
+        rows.append(std::move(row));
+    }
+    m_tiles->setRows(std::move(rows));
     Q_EMIT changed();
 }
 
@@ -226,7 +264,7 @@ void SharingVideosModel::setMode(int mode)
     if (room()) {
         room()->prefs().setShareVideoMode(mode);
     }
-    Q_EMIT changed();
+    refresh();
 }
 
 QVariantList SharingVideosModel::modes() const
@@ -239,14 +277,14 @@ QVariantList SharingVideosModel::modes() const
     return out;
 }
 
-QVariantList SharingVideosModel::staff() const
+KeyedListModel* SharingVideosModel::tiles() const
 {
-    QVariantList out;
-    for (const RoomParticipant& participant : SharingVideos::staff(facts(), mode())) {
-        out.append(QVariantMap { { QStringLiteral("id"), participant.id }, { QStringLiteral("name"), participant.name },
-            { QStringLiteral("videoOn"), participant.isVideoOn } });
-    }
-    return out;
+    return m_tiles.get();
+}
+
+bool SharingVideosModel::names() const
+{
+    return room() ? room()->prefs().displayNames() : true;
 }
 
 } // namespace lectrova

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lectrova/Lists/RowListModel.h"
 #include "Lectrova/Presenters/Share/SharingBar.h"
 #include "Lectrova/Views/Controls/RoomBound.h"
 #include "Lectrova/Views/Share/ShareOverlayWindows.h"
@@ -7,6 +8,8 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace lectrova {
 
@@ -72,29 +75,49 @@ private:
     SharingBar m_bar;
 };
 
-// The video panel's state: the pictures' mode (stored as "share.videoMode") and the staff to show.
+// One picture of the video panel.
+struct SharingVideoRow {
+    RoomParticipant participant;
+    bool me = false;
+    bool muted = false;
+    bool mirrored = false; // the own camera while "video.mirror" is on
+
+    bool operator==(const SharingVideoRow&) const = default;
+};
+
+// The video panel's state: the pictures' mode (stored as "share.videoMode") and the staff to show, one row each
+// under the participant's id, so a picture keeps its item (and its video) for as long as that person stays.
 class SharingVideosModel : public RoomBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY changed)
     // Each {value, symbol, help}.
     Q_PROPERTY(QVariantList modes READ modes CONSTANT)
-    // Each {id, name}.
-    Q_PROPERTY(QVariantList staff READ staff NOTIFY changed)
+    // Rows {participantId, name, me, muted, mirrored}.
+    Q_PROPERTY(lectrova::KeyedListModel* tiles READ tiles CONSTANT)
+    // The names on the pictures ("display.names").
+    Q_PROPERTY(bool names READ names NOTIFY changed)
 
 public:
-    using RoomBound::RoomBound;
+    explicit SharingVideosModel(QObject* parent = nullptr);
+    ~SharingVideosModel() override;
 
     [[nodiscard]] int mode() const;
     void setMode(int mode);
     [[nodiscard]] QVariantList modes() const;
-    [[nodiscard]] QVariantList staff() const;
+    [[nodiscard]] KeyedListModel* tiles() const;
+    [[nodiscard]] bool names() const;
 
 Q_SIGNALS:
     void changed();
 
 protected:
     void bind() override;
+
+private:
+    void refresh();
+
+    std::unique_ptr<RowListModel<SharingVideoRow>> m_tiles;
 };
 
 } // namespace lectrova

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Room
 import Lectrova.Share
 
 // The small dark panel of the staff's pictures over a shared screen: a header with the three modes (none, only
@@ -87,36 +88,19 @@ Item {
                 }
             }
             Repeater {
-                model: videos.staff
+                model: videos.tiles
 
-                Rectangle {
-                    required property var modelData
+                // The room's own tile: the person's video through the video item, or their initials.
+                delegate: ParticipantTile {
                     width: 208
                     height: 117
-                    radius: 8
-                    color: Brand.stage
-
-                    Avatar {
-                        anchors.centerIn: parent
-                        name: modelData.name
-                        size: 44
-                    }
-                    Rectangle {
-                        x: 6
-                        y: parent.height - height - 6
-                        width: nameText.implicitWidth + 12
-                        height: 18
-                        radius: 5
-                        color: Qt.rgba(0, 0, 0, 0.55)
-
-                        Text {
-                            id: nameText
-                            anchors.centerIn: parent
-                            text: modelData.name
-                            font.pixelSize: 11
-                            color: "white"
-                        }
-                    }
+                    room: panel.room
+                    view: null
+                    compact: true
+                    pinned: false
+                    names: videos.names
+                    tooltip: ""
+                    surface: Qt.rgba(0.1, 0.1, 0.1, 1)
                 }
             }
         }
