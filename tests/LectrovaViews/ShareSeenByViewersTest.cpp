@@ -160,17 +160,22 @@ void xdo(const QStringList& arguments)
     }
 }
 
-QStringList at(QPoint point)
+// To a point of the screen, or of the window given (as the X server places it now).
+QStringList at(QPoint point, quint64 window = 0)
 {
-    return { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) };
+    QStringList out { QStringLiteral("mousemove") };
+    if (window != 0) {
+        out << QStringLiteral("--window") << QString::number(window);
+    }
+    return out << QString::number(point.x()) << QString::number(point.y());
 }
 
 // A press, a zigzag over a square of `side` points from `corner` (lines close enough to fill it) and a release.
-QStringList scribble(QPoint corner, int side)
+QStringList scribble(QPoint corner, int side, quint64 window = 0)
 {
-    QStringList out = at(corner) + QStringList { QStringLiteral("mousedown"), QStringLiteral("1") };
+    QStringList out = at(corner, window) + QStringList { QStringLiteral("mousedown"), QStringLiteral("1") };
     for (int x = 0; x <= side; x += 2) {
-        out += at(corner + QPoint(x, (x / 2) % 2 == 0 ? side : 0))
+        out += at(corner + QPoint(x, (x / 2) % 2 == 0 ? side : 0), window)
             + QStringList { QStringLiteral("sleep"), QStringLiteral("0.02") };
     }
     return out + QStringList { QStringLiteral("mouseup"), QStringLiteral("1") };
@@ -686,7 +691,10 @@ TEST_F(ShareSeenByViewers, TheWhiteboardGoesOutFromItsOwnScene)
     ASSERT_TRUE(spinUntil([&] { return cover.isExposed(); }));
 
     const QPoint mark(200, 200);
-    xdo(scribble(board->mapToGlobal(mark), 40));
+    xdo(scribble(mark, 40, board->winId()));
+    auto* drawn = board->property("drawing").value<AnnotationLayer*>();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return drawn->model().strokes().size() == 1; })) << "the pen draws on the board";
     passed = false;
     double dark = 0;
     QPoint underCover;
