@@ -12,13 +12,6 @@ namespace {
 
 class RoomModelShareTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_saved = AppTimings::current();
-        AppTimings::current().whiteboardSettle = 1ms;
-    }
-    void TearDown() override { AppTimings::current() = m_saved; }
-
     static ShareChoice choice(ShareChoice::Kind kind, const QString& label)
     {
         ShareChoice c;
@@ -85,9 +78,6 @@ protected:
         EXPECT_EQ(room.surfaces->log->visibleAnnotations, 0);
         EXPECT_FALSE(room.media->soundOn);
     }
-
-private:
-    AppTimings m_saved;
 };
 
 struct KindCase {
@@ -199,12 +189,14 @@ TEST_F(RoomModelShareTest, WhatTheCaptureTakes)
         EXPECT_EQ(unlisted.media->lastCapture->filter().display, QByteArray());
     }
     {
-        SCOPED_TRACE("the whiteboard: its own window, once listed");
+        SCOPED_TRACE("the whiteboard: pictures of its own scene, no listing and no wait");
         Room room;
         start(room, whiteboard());
-        EXPECT_EQ(room.content->calls, QStringList { "list 1 0" });
-        EXPECT_EQ(room.media->lastCapture->filter().kind, CaptureFilter::Kind::window);
-        EXPECT_EQ(room.media->lastCapture->filter().window, room.surfaces->whiteboardNumber);
+        EXPECT_TRUE(room.content->calls.isEmpty());
+        EXPECT_TRUE(room.surfaces->log->calls.contains(QStringLiteral("pictures 4242 at 15")));
+        EXPECT_EQ(room.media->lastCapture->filter().kind, CaptureFilter::Kind::pictures);
+        EXPECT_EQ(room.media->lastCapture->options().framesPerSecond, 15);
+        ASSERT_TRUE(room.surfaces->log->pictures);
     }
     {
         SCOPED_TRACE("a portion keeps its options");
@@ -235,8 +227,8 @@ TEST_F(RoomModelShareTest, AFailedStartLeavesNothingBehind)
         { "second camera", &camera, engineFails, "No media session." },
         { "video file", &videoFile, engineFails, "No media session." },
         { "whiteboard publishing", &whiteboard, engineFails, "No media session." },
-        { "whiteboard not listed", &whiteboard, [](Room& room) { room.content->content.windows.clear(); }, boardText },
-        { "whiteboard listing refused", &whiteboard, [](Room& room) { room.content->fails = true; }, boardText },
+        { "whiteboard without its window", &whiteboard, [](Room& room) { room.surfaces->whiteboardNumber = 0; },
+            boardText },
         { "sound listing refused", &sound, [](Room& room) { room.content->fails = true; }, soundText },
         { "sound without displays", &sound, [](Room& room) { room.content->content.displays.clear(); }, soundText },
         { "sound capture", &sound, engineFails, "No media session." },

@@ -158,6 +158,8 @@ public:
         QStringList calls;
         std::function<void()> whiteboardClose;
         std::function<void()> videoClose;
+        // Where the whiteboard hands its pictures.
+        std::function<void(const QImage&)> pictures;
         int openWindows = 0;
         int visibleAnnotations = 0;
         AnnotationOverlay::Tool tool = AnnotationOverlay::Tool::mouse;
@@ -262,6 +264,11 @@ private:
             }
         }
         [[nodiscard]] quint64 windowNumber() const override { return number; }
+        void sendPictures(int framesPerSecond, std::function<void(const QImage&)> sink) override
+        {
+            log->calls << QStringLiteral("pictures %1 at %2").arg(number).arg(framesPerSecond);
+            log->pictures = std::move(sink);
+        }
         std::shared_ptr<Log> log;
         quint64 number;
         std::function<void()> Log::*onClose;

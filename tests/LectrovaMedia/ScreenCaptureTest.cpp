@@ -302,3 +302,37 @@ TEST_F(ScreenCaptureTest, PresenterLayoutPutsTheCameraBesideTheContent)
 }
 
 } // namespace
+
+// Pictures the program draws itself (the whiteboard) need no display: they go out at the first one's size (one
+// handed in before the start included), a later one of another shape is fitted in, and none pass while paused.
+TEST(ScreenCapturePictures, GoOutAtTheFirstSizeFittedAndNotWhilePaused)
+{
+    ShareOptions options;
+    options.framesPerSecond = 15;
+    ScreenCapture capture(CaptureFilter::ofPictures(), options);
+    test::FrameLog log;
+    // A picture drawn before the capture starts is the first one out.
+    QImage board(400, 300, QImage::Format_ARGB32_Premultiplied);
+    board.fill(QColor(255, 0, 0));
+    capture.present(board);
+    test::await(capture.start(log.sink()));
+    ASSERT_TRUE(test::spinUntil([&] { return log.count() == 1; }));
+    EXPECT_EQ(capture.outputSize(), QSize(400, 300));
+    EXPECT_TRUE(pixelAt(*log.last(), 200, 150).near(red)) << pixelAt(*log.last(), 200, 150);
+
+    QImage wide(800, 300, QImage::Format_RGB32);
+    wide.fill(QColor(0, 255, 0));
+    capture.present(wide);
+    ASSERT_TRUE(test::spinUntil([&] { return log.count() == 2; }));
+    const VideoFrame fitted = *log.last();
+    EXPECT_EQ(fitted.width, 400);
+    EXPECT_EQ(fitted.height, 300);
+    EXPECT_TRUE(pixelAt(fitted, 200, 150).near(green)) << pixelAt(fitted, 200, 150);
+    EXPECT_TRUE(pixelAt(fitted, 200, 20).near(Colour { 0, 0, 0 })) << "bars above and below";
+
+    capture.setPaused(true);
+    capture.present(board);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(log.count(), 2);
+    capture.stop();
+}

@@ -1,5 +1,7 @@
+#include "CompositorForTest.h"
 #include "Lectrova/RoomModel/OwnWindowCover.h"
 #include "Lectrova/RoomModel/RoomModel.h"
+#include "Lectrova/Views/Share/AnnotationLayer.h"
 #include "Lectrova/Views/Share/ShareOverlayWindows.h"
 #include "Lectrova/Views/Share/SharePickerModel.h"
 #include "Lectrova/Views/Share/SharingBarModel.h"
@@ -315,6 +317,21 @@ TEST_F(ShareViews, BarActionsReachTheRoomAndTheStoredChoices)
     EXPECT_EQ(scratch.prefs->shareVideoMode(), 0);
 }
 
+// The canvas hands a press on as the drag's first change: a click without movement leaves a dot.
+TEST_F(ShareViews, APressWithoutMovementLeavesADot)
+{
+    AnnotationLayer layer;
+    layer.setTool(Annotation::Tool::pen);
+    layer.press(QPointF(10, 20));
+    layer.end();
+    ASSERT_EQ(layer.model().strokes().size(), 1);
+    EXPECT_EQ(layer.model().strokes().first().points, (QList<QPointF> { { 10, 20 }, { 10, 20 } }));
+    layer.setTool(Annotation::Tool::mouse);
+    layer.press(QPointF(30, 30));
+    layer.end();
+    EXPECT_EQ(layer.model().strokes().size(), 1) << "the mouse tool draws nothing";
+}
+
 TEST_F(ShareViews, OverlayOpensItsWindowsAndThePanesInTheirRow)
 {
     QQmlEngine engine;
@@ -363,6 +380,8 @@ TEST(ShareOnTheDisplay, TheSharingBarIsCoveredInTheSharedPicture)
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         GTEST_SKIP() << "needs the X display (QT_QPA_PLATFORM=xcb inside scripts/with-desktop)";
     }
+    const test::CompositorForTest compositor;
+    ASSERT_TRUE(!compositor.asked() || x11Compositing()) << "a compositing manager draws the display (xcompmgr)";
     test::ScratchPrefs scratch;
     RoomServices services;
     services.prefs = scratch.prefs;
@@ -428,6 +447,8 @@ TEST(ShareOnTheDisplay, TheDesktopListsItsWindowsThroughTheWindowManager)
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         GTEST_SKIP() << "needs the X display (QT_QPA_PLATFORM=xcb inside scripts/with-desktop)";
     }
+    const test::CompositorForTest compositor;
+    ASSERT_TRUE(!compositor.asked() || x11Compositing()) << "a compositing manager draws the display (xcompmgr)";
     QWindow window;
     window.setTitle(QStringLiteral("Listed window ✓"));
     window.resize(400, 300);
@@ -464,6 +485,8 @@ TEST(ShareOnTheDisplay, ThePortionSelectorTakesADragOrEscape)
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         GTEST_SKIP() << "needs the X display (QT_QPA_PLATFORM=xcb inside scripts/with-desktop)";
     }
+    const test::CompositorForTest compositor;
+    ASSERT_TRUE(!compositor.asked() || x11Compositing()) << "a compositing manager draws the display (xcompmgr)";
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     SharePickerModel picker;

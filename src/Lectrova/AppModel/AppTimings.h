@@ -12,7 +12,6 @@ struct AppTimings {
     std::chrono::milliseconds rebuild { 1500 }; // a new media engine after a failure
     std::chrono::milliseconds recordingScene { 1000 }; // the recorded stage follows the room
     std::chrono::milliseconds uploadChip { 8000 }; // an upload's success text stays
-    std::chrono::milliseconds whiteboardSettle { 350 }; // a new whiteboard window is listed
     std::chrono::milliseconds toastShort { 4000 }; // a toast of up to 70 characters stays
     std::chrono::milliseconds toastLong { 12000 }; // a longer toast stays
     std::chrono::milliseconds splashMinimum { 1500 }; // the start-up splash stays at least

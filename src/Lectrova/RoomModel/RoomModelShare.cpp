@@ -1,6 +1,5 @@
 #include "Lectrova/RoomModel/RoomModel.h"
 
-#include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/RoomModel/OwnWindowCover.h"
 #include "Lectrova/RoomModel/RoomModelSupport.h"
 #include "Lectrova/RoomModel/ShareProblem.h"
@@ -11,9 +10,6 @@
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
 
 #include <QCoreApplication>
-#include <QTimer>
-
-#include <qcoro/qcorotimer.h>
 
 namespace lectrova {
 
@@ -21,15 +17,6 @@ namespace {
 
 const QString screenSlot = QStringLiteral("screen-video");
 const QString audioSlot = QStringLiteral("audio");
-
-// Waits on the event loop without blocking it.
-QCoro::Task<void> pause(std::chrono::milliseconds wait)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(wait);
-    co_await timer;
-}
 
 } // namespace
 
@@ -123,29 +110,22 @@ QCoro::Task<void> RoomModel::startSoundShare(std::shared_ptr<RoomMedia> engine)
 QCoro::Task<void> RoomModel::startWhiteboardShare(std::shared_ptr<RoomMedia> engine, ShareChoice choice)
 {
     std::unique_ptr<ShareWindow> whiteboard = m_services.surfaces->makeWhiteboard(shareStopper());
-    // The new window needs a moment before the desktop lists it.
-    auto settling = pause(AppTimings::current().whiteboardSettle);
-    co_await std::move(settling);
-
-    std::optional<ShareableContent::Window> listed;
-    try {
-        auto listing = m_services.content->list(true, false);
-        const ShareableContent content = co_await std::move(listing);
-        for (const auto& window : content.windows) {
-            if (window.windowId == whiteboard->windowNumber()) {
-                listed = window;
-                break;
-            }
-        }
-    } catch (...) {
-    }
-    if (!listed) {
+    if (whiteboard->windowNumber() == 0) {
         whiteboard->close();
         throw ShareProblem::whiteboard();
     }
-    m_shareWindow = std::move(whiteboard);
-    auto capture = std::make_shared<ScreenCapture>(m_services.content->windowFilter(*listed), choice.options);
+    // The board sends pictures of its own scene: nothing waits for the desktop to list or draw the new window, and
+    // windows over it never reach the viewers.
+    auto capture = std::make_shared<ScreenCapture>(CaptureFilter::ofPictures(), choice.options);
     capture->setOnEnded(shareStopper());
+    std::weak_ptr<ScreenCapture> fed = capture;
+    whiteboard->sendPictures(
+        static_cast<int>(ScreenCapture::clampedRate(choice.options.framesPerSecond)), [fed](const QImage& picture) {
+            if (const std::shared_ptr<ScreenCapture> target = fed.lock()) {
+                target->present(picture);
+            }
+        });
+    m_shareWindow = std::move(whiteboard);
     auto publishing = engine->publishScreen(capture);
     const PublishedTrack track = co_await std::move(publishing);
     auto started = shareStarted(engine, choice, track, capture, nullptr);

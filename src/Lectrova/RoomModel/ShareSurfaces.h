@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class QImage;
+
 namespace lectrova {
 
 class RoomModel;
@@ -42,6 +44,13 @@ public:
     // Forgets the close callback first, so closing from code does not stop the share.
     virtual void close() = 0;
     [[nodiscard]] virtual quint64 windowNumber() const = 0;
+    // A window that is itself the share (the whiteboard) hands pictures of its own scene to `sink` from now on,
+    // at most `framesPerSecond` a second and only when it shows something new; the others send nothing.
+    virtual void sendPictures(int framesPerSecond, std::function<void(const QImage&)> sink)
+    {
+        Q_UNUSED(framesPerSecond);
+        Q_UNUSED(sink);
+    }
 };
 
 // Where the room model gets its sharing windows. The room window brings the real ones; until then nothing shows.

@@ -7,9 +7,10 @@
 
 namespace lectrova {
 
-// What a screen capture takes on X11: a whole screen of a display, or one window by its XID.
+// What a screen capture takes on X11: a whole screen of a display, one window by its XID, or the pictures this
+// program draws of a scene of its own (the whiteboard), handed to the capture one by one.
 struct CaptureFilter {
-    enum class Kind { screen, window };
+    enum class Kind { screen, window, pictures };
 
     Kind kind = Kind::screen;
     // The X display's name; empty means the one the environment names.
@@ -28,6 +29,12 @@ struct CaptureFilter {
     {
         CaptureFilter filter;
         filter.screen = screen;
+        return filter;
+    }
+    static CaptureFilter ofPictures()
+    {
+        CaptureFilter filter;
+        filter.kind = Kind::pictures;
         return filter;
     }
     static CaptureFilter ofWindow(quint64 xid)

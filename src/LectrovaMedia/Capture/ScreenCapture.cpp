@@ -16,11 +16,13 @@
 #include <gst/video/video.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <X11/Xlib.h>
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace lectrova {
 
@@ -79,6 +81,8 @@ struct ScreenCapture::Shared {
     Cover cover;
     QPointF origin; // the captured area's top-left corner, in points
     double pixelsPerPoint = 1.0; // of the pictures sent
+    QSize pictureSize; // a capture of pictures: the size sent, from its first picture
+    std::optional<VideoFrame> waiting; // a capture of pictures: the newest one handed in before the start
 
     // The capture ended by itself: the owner hears of it once.
     void end()
@@ -159,6 +163,34 @@ struct ScreenCapture::Shared {
         } else {
             send(shown);
         }
+    }
+
+    // A picture handed in by the program: sent at the size of the first one, so the encoder never sees the size
+    // change when the window it shows is resized.
+    void handed(const QImage& image)
+    {
+        if (image.isNull()) {
+            return;
+        }
+        if (pictureSize.isEmpty()) {
+            pictureSize = outputSize(QSizeF(image.size()), 1.0);
+        }
+        QImage fitted = image.convertToFormat(QImage::Format_RGB32);
+        if (fitted.size() != pictureSize) {
+            const QImage scaled = fitted.scaled(pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            fitted = QImage(pictureSize, QImage::Format_RGB32);
+            fitted.fill(Qt::black);
+            QPainter painter(&fitted);
+            painter.drawImage(
+                (pictureSize.width() - scaled.width()) / 2, (pictureSize.height() - scaled.height()) / 2, scaled);
+        }
+        // The window may draw before the track is up; its picture goes out as soon as it is, as a still
+        // window draws no other.
+        if (!sink) {
+            waiting = frameOfImage(fitted);
+            return;
+        }
+        picture(frameOfImage(fitted));
     }
 
     // A dark grey, opaque, in the pictures' BGRA byte order (read as a little-endian word: 0xAARRGGBB).
@@ -283,6 +315,8 @@ ScreenCapture::ScreenCapture(CaptureFilter filter, ShareOptions options)
 {
     m_shared->options = std::move(options);
     m_shared->queue = m_queue.get();
+    // Pictures handed in become buffers even before the start.
+    gst::ensureInitialised();
 }
 
 ScreenCapture::~ScreenCapture()
@@ -337,6 +371,11 @@ void ScreenCapture::setOnEnded(std::function<void()> onEnded)
 
 QSize ScreenCapture::outputSize() const
 {
+    if (m_filter.kind == CaptureFilter::Kind::pictures) {
+        QSize size;
+        m_queue->sync([&] { size = m_shared->pictureSize; });
+        return size;
+    }
     return m_outputSize;
 }
 
@@ -372,6 +411,10 @@ QCoro::Task<void> ScreenCapture::start(std::shared_ptr<VideoSource> source)
 
 QCoro::Task<void> ScreenCapture::start(FrameSink sink)
 {
+    if (m_filter.kind == CaptureFilter::Kind::pictures) {
+        startPictures(std::move(sink));
+        co_return;
+    }
     startPipeline(std::move(sink));
     if (!co_await m_watch->untilState(m_pipeline.get(), GST_STATE_PLAYING, startLimit)) {
         const QString text = m_watch->firstError();
@@ -515,6 +558,45 @@ void ScreenCapture::startPipeline(FrameSink sink)
                 shared->keepAlive();
             }
         });
+}
+
+// Nothing to open: the pictures come from the program, and a still one is repeated as a screen's would be.
+void ScreenCapture::startPictures(FrameSink sink)
+{
+    std::weak_ptr<Shared> weak = m_shared;
+    const ShareOptions& options = m_shared->options;
+    bool compositing = false;
+    m_queue->sync([&] {
+        m_shared->sink = std::move(sink);
+        m_shared->pixelsPerPoint = 0.0;
+        compositing = m_shared->compositing();
+        if (const std::optional<VideoFrame> first = std::exchange(m_shared->waiting, std::nullopt)) {
+            m_shared->picture(*first);
+        }
+    });
+    m_queue->startTimer(keepAliveInterval(options.framesPerSecond, compositing),
+        keepAliveInterval(options.framesPerSecond, compositing), [weak] {
+            if (auto shared = weak.lock()) {
+                shared->keepAlive();
+            }
+        });
+}
+
+void ScreenCapture::present(const QImage& picture)
+{
+    if (m_filter.kind != CaptureFilter::Kind::pictures || picture.isNull()) {
+        return;
+    }
+    std::weak_ptr<Shared> weak = m_shared;
+    std::lock_guard guard(m_shared->lock);
+    if (m_shared->paused || !m_shared->queue) {
+        return;
+    }
+    m_shared->queue->post([weak, picture] {
+        if (auto alive = weak.lock()) {
+            alive->handed(picture);
+        }
+    });
 }
 
 void ScreenCapture::stop()

@@ -5,6 +5,7 @@
 #include "LectrovaMedia/Share/ShareOptions.h"
 #include "LectrovaMedia/Video/VideoFrame.h"
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSize>
@@ -64,6 +65,10 @@ public:
     // Any state, any number of times, also after a failed start.
     void stop();
 
+    // A capture of pictures: the next picture to send, from any thread. The first one sets the size sent; later
+    // ones of another size are fitted into it.
+    void present(const QImage& picture);
+
     // The picture size delivered (after start).
     [[nodiscard]] QSize outputSize() const;
 
@@ -83,6 +88,7 @@ public:
 
 private:
     void startPipeline(FrameSink sink);
+    void startPictures(FrameSink sink);
 
     CaptureFilter m_filter;
     std::shared_ptr<Shared> m_shared;

@@ -37,7 +37,7 @@ Item {
         anchors.fill: parent
         enabled: canvasItem.drawing.tool !== "mouse"
         cursorShape: enabled ? Qt.CrossCursor : Qt.ArrowCursor
-        onPressed: function (mouse) { canvasItem.drawing.begin(Qt.point(mouse.x, mouse.y)) }
+        onPressed: function (mouse) { canvasItem.drawing.press(Qt.point(mouse.x, mouse.y)) }
         onPositionChanged: function (mouse) { canvasItem.drawing.extend(Qt.point(mouse.x, mouse.y)) }
         onReleased: canvasItem.drawing.end()
     }

@@ -68,6 +68,13 @@ void AnnotationLayer::begin(QPointF at)
     Q_EMIT changed();
 }
 
+void AnnotationLayer::press(QPointF at)
+{
+    m_model.begin(at);
+    m_model.extend(at);
+    Q_EMIT changed();
+}
+
 void AnnotationLayer::extend(QPointF to)
 {
     m_model.extend(to);
@@ -108,18 +115,24 @@ QmlAnnotationOverlay::QmlAnnotationOverlay(QQmlEngine* engine, const QRect& fram
             qWarning("lectrova: the drawing layer could not be made: %s", qPrintable(component.errorString()));
             delete made;
         }
+        followInputThroughFrame(m_window);
         AllWorkspaces::follow(m_window);
     }
-    QObject::connect(m_layer.get(), &AnnotationLayer::toolChanged, m_layer.get(), [this] { followTool(); });
+    m_followTool
+        = QObject::connect(m_layer.get(), &AnnotationLayer::toolChanged, m_layer.get(), [this] { followTool(); });
     followTool();
 }
 
 QmlAnnotationOverlay::~QmlAnnotationOverlay()
 {
+    // The canvas reads the layer until its window is gone: the layer goes after it, with nothing of this overlay
+    // left listening to it.
+    QObject::disconnect(m_followTool);
     if (m_window) {
         m_window->hide();
         m_window->deleteLater();
     }
+    m_layer.release()->deleteLater();
 }
 
 void QmlAnnotationOverlay::followTool()
@@ -128,8 +141,10 @@ void QmlAnnotationOverlay::followTool()
         return;
     }
     const bool drawing = m_layer->model().tool() != Annotation::Tool::mouse;
-    // Clicks pass through to the shared screen unless the presenter draws.
+    // Clicks pass through to the shared screen unless the presenter draws; the window manager's frame follows
+    // once the layer draws again.
     m_window->setFlag(Qt::WindowTransparentForInput, !drawing);
+    m_window->update();
     if (m_seeThrough || !m_wanted) {
         return;
     }

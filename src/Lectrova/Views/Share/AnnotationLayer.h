@@ -41,6 +41,9 @@ public:
 
     Q_INVOKABLE void pick(const QColor& color);
     Q_INVOKABLE void begin(QPointF at);
+    // A press is the drag's first change: the stroke begins there and already holds that point, so a click without
+    // movement leaves a dot.
+    Q_INVOKABLE void press(QPointF at);
     Q_INVOKABLE void extend(QPointF to);
     Q_INVOKABLE void end();
     Q_INVOKABLE void undo();
@@ -67,11 +70,13 @@ public:
     void setTool(Tool tool) override;
 
     [[nodiscard]] AnnotationLayer* layer() const { return m_layer.get(); }
+    [[nodiscard]] QQuickWindow* window() const { return m_window; }
 
 private:
     void followTool();
 
     std::unique_ptr<AnnotationLayer> m_layer;
+    QMetaObject::Connection m_followTool;
     QPointer<QQuickWindow> m_window;
     QRect m_frame;
     // Without a compositing manager the transparent layer would show black over the shared screen: it then shows

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QQuickWindow;
+
 namespace lectrova {
 
 // What the share sheet asks of the desktop: its screens, its windows, pictures of them and the cameras. The
@@ -43,6 +45,14 @@ public:
 // Whether a compositing manager draws the X screen (then transparent windows show what lies below them; without
 // one they show black). False without an X server.
 [[nodiscard]] bool x11Compositing();
+
+// Qt lets the pointer through a window by an empty input region, but a reparenting window manager's frame around
+// it still takes the pointer: this gives the frame (when there is one) the window's input region, empty or whole.
+// False when the window has no frame (yet).
+bool x11InputThroughFrame(quint64 window, bool through);
+// Keeps the frame's input region following the window's own (its WindowTransparentForInput flag) from now on; the
+// window's property "inputThroughFrame" tells what the frame has.
+void followInputThroughFrame(QQuickWindow* window);
 
 // A picture of the given part of the desktop, as an address an Image can show; empty when none can be taken.
 [[nodiscard]] QString desktopPicture(const QRect& area);

@@ -4,6 +4,7 @@
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "Lectrova/Views/Share/AllWorkspaces.h"
 #include "Lectrova/Views/Share/AnnotationLayer.h"
+#include "Lectrova/Views/Share/ShareDesktop.h"
 #include "Lectrova/Views/Share/ShareWindows.h"
 
 #include <QGuiApplication>
@@ -118,9 +119,11 @@ void ShareOverlayWindows::begin(RoomModel& room, const ShareChoice& choice)
         properties.insert(QStringLiteral("frame"), *choice.frame);
         m_border = make(QStringLiteral("ShareBorderWindow.qml"), properties);
         if (m_border) {
+            // Clicks pass through the strips to the shared screen, their window manager's frames included.
             QQmlListReference strips(m_border, "strips");
             for (qsizetype i = 0; i < strips.count(); ++i) {
                 AllWorkspaces::follow(qobject_cast<QWindow*>(strips.at(i)));
+                followInputThroughFrame(qobject_cast<QQuickWindow*>(strips.at(i)));
             }
         }
     }

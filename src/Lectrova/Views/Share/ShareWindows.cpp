@@ -1,6 +1,7 @@
 #include "Lectrova/Views/Share/ShareWindows.h"
 
 #include "Lectrova/Presenters/Room/TopBar.h"
+#include "Lectrova/Views/Share/WindowPictures.h"
 #include "LectrovaMedia/Video/FrameSource.h"
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
 
@@ -74,6 +75,19 @@ QmlWhiteboard::QmlWhiteboard(QQmlEngine* engine, std::unique_ptr<AnnotationLayer
         { { QStringLiteral("drawing"), QVariant::fromValue(layer.get()) } }, std::move(onClose))
     , m_layer(std::move(layer))
 {
+}
+
+QmlWhiteboard::~QmlWhiteboard()
+{
+    // No picture after the window is gone, and the board's strokes last as long as the window that draws them.
+    m_pictures.reset();
+    close();
+    m_layer.release()->deleteLater();
+}
+
+void QmlWhiteboard::sendPictures(int framesPerSecond, std::function<void(const QImage&)> sink)
+{
+    m_pictures = std::make_unique<WindowPictures>(window(), framesPerSecond, std::move(sink));
 }
 
 VideoFilePlayer::VideoFilePlayer(std::shared_ptr<VideoFileShare> share, QObject* parent)

@@ -19,6 +19,7 @@ namespace lectrova {
 
 class FrameSource;
 class VideoFileShare;
+class WindowPictures;
 
 // A window of its own that belongs to a share. Closing it by hand reports once through onClose; close() from the
 // room does not report.
@@ -42,11 +43,15 @@ private:
 class QmlWhiteboard final : public QmlShareWindow {
 public:
     QmlWhiteboard(QQmlEngine* engine, std::function<void()> onClose);
+    ~QmlWhiteboard() override;
     [[nodiscard]] AnnotationLayer* layer() const { return m_layer.get(); }
+    // The board goes out as its scene draws it.
+    void sendPictures(int framesPerSecond, std::function<void(const QImage&)> sink) override;
 
 private:
     QmlWhiteboard(QQmlEngine* engine, std::unique_ptr<AnnotationLayer> layer, std::function<void()> onClose);
     std::unique_ptr<AnnotationLayer> m_layer;
+    std::unique_ptr<WindowPictures> m_pictures;
 };
 
 // What the video file's window plays and its controls: pause, play and seek here are what the viewers get. It

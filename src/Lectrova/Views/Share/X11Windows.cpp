@@ -1,12 +1,17 @@
 #include "Lectrova/Views/Share/ShareDesktop.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QHash>
+#include <QQuickWindow>
+#include <QTimer>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace lectrova {
 
@@ -139,6 +144,61 @@ bool x11Compositing()
     Reply<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(x.get(), xcb_get_selection_owner(x.get(), selection), nullptr));
     return reply && reply->owner != XCB_NONE;
+}
+
+bool x11InputThroughFrame(quint64 window, bool through)
+{
+    Connection x;
+    if (!x.ok() || window == 0) {
+        return false;
+    }
+    // The window manager's frame is the window's ancestor that is a child of the root; the window itself when it
+    // is not framed.
+    xcb_window_t frame = static_cast<xcb_window_t>(window);
+    for (int depth = 0; depth < 8; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), frame), nullptr));
+        if (!tree || tree->parent == XCB_NONE || tree->parent == tree->root) {
+            break;
+        }
+        frame = tree->parent;
+    }
+    if (frame == static_cast<xcb_window_t>(window)) {
+        return false;
+    }
+    if (through) {
+        // An empty input region: the pointer goes to what lies below.
+        xcb_shape_rectangles(
+            x.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, frame, 0, 0, 0, nullptr);
+    } else {
+        xcb_shape_mask(x.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, frame, 0, 0, XCB_NONE);
+    }
+    free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+    return true;
+}
+
+void followInputThroughFrame(QQuickWindow* window)
+{
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    // The frame comes some time after the window shows, and the window's own region changes with its flag: each
+    // drawn frame checks, and the X server is asked again only while the frame does not have the window's region.
+    // A window that has no frame yet draws once more a little later, a limited number of times.
+    // What the frame has is noted on the window as "inputThroughFrame" (absent until a frame has it).
+    auto attempts = std::make_shared<int>(0);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, attempts] {
+        const bool through = window->flags().testFlag(Qt::WindowTransparentForInput);
+        const QVariant applied = window->property("inputThroughFrame");
+        if (applied.isValid() && applied.toBool() == through) {
+            return;
+        }
+        if (x11InputThroughFrame(window->winId(), through)) {
+            window->setProperty("inputThroughFrame", through);
+            *attempts = 0;
+        } else if (++*attempts < 50) {
+            QTimer::singleShot(std::chrono::milliseconds(100), window, [window] { window->update(); });
+        }
+    });
 }
 
 } // namespace lectrova
