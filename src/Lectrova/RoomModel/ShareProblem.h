@@ -11,16 +11,13 @@ public:
 
     [[nodiscard]] QString errorDescription() const { return message(); }
 
+    // Computer sound is taken from the desktop's screen, which an X11 session lists.
     static ShareProblem sound()
     {
         return ShareProblem(
-            QStringLiteral("Lectrova needs the Screen & System Audio Recording permission to share computer sound."));
+            QStringLiteral("Lectrova cannot see this desktop's screens, so it cannot share computer sound."));
     }
-    static ShareProblem whiteboard()
-    {
-        return ShareProblem(
-            QStringLiteral("Lectrova needs the Screen & System Audio Recording permission to share the whiteboard."));
-    }
+    static ShareProblem whiteboard() { return ShareProblem(QStringLiteral("The whiteboard could not be opened.")); }
 };
 
 } // namespace lectrova
