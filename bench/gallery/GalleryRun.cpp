@@ -30,6 +30,7 @@
 #include "LectrovaMedia/Video/PacedThread.h"
 #include "LectrovaMedia/Video/VideoFrame.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "common/StandIn.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -298,54 +299,6 @@ private:
     std::shared_ptr<std::vector<std::shared_ptr<DecodedCount>>> m_counts;
 };
 
-// The stand-in service on a free loopback port, with its test-control routes.
-class StandIn {
-public:
-    StandIn()
-    {
-        m_process.setProgram(QStringLiteral(LECTROVA_DEVSERVER_PATH));
-        m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-control") });
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        static const QRegularExpression ready(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
-        QByteArray seen;
-        spinUntil(
-            [&] {
-                seen += m_process.readAllStandardOutput();
-                if (const auto match = ready.match(QString::fromUtf8(seen)); match.hasMatch()) {
-                    m_origin = match.captured(1);
-                }
-                return !m_origin.isEmpty() || m_process.state() == QProcess::NotRunning;
-            },
-            30000);
-    }
-    ~StandIn()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(1000);
-        }
-    }
-    [[nodiscard]] const QString& origin() const { return m_origin; }
-
-    void control(const QString& path, const QJsonObject& body)
-    {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(m_origin + QStringLiteral("/_test/") + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply* reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        reply->deleteLater();
-    }
-
-private:
-    QProcess m_process;
-    QString m_origin;
-};
-
 // A second process of this program that puts presenters on air.
 class Presenters {
 public:
@@ -588,7 +541,7 @@ QString report(const QString& name, int streams, int seconds, const Window& w, d
 
 int view(int seconds)
 {
-    StandIn standIn;
+    bench::StandIn standIn(QStringLiteral(LECTROVA_DEVSERVER_PATH));
     if (standIn.origin().isEmpty()) {
         say(QStringLiteral("the stand-in service did not start"));
         return 1;

@@ -23,6 +23,7 @@
 #include "LectrovaMedia/WebRtc/DtlsCertificate.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "common/StandIn.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,58 +59,9 @@ namespace {
 const QString hostToken = QStringLiteral("rt-host-live");
 const QString panelistToken = QStringLiteral("rt-panelist-live");
 
-// The stand-in service on a free loopback port, for the whole run.
-class StandIn {
-public:
-    StandIn()
-    {
-        m_process.setProgram(QStringLiteral(LECTROVA_DEVSERVER_PATH));
-        m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--test-control") });
-        m_process.start();
-        static const QRegularExpression ready(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
-        QByteArray seen;
-        QElapsedTimer timer;
-        timer.start();
-        while (m_process.waitForStarted(5000) && timer.elapsed() < 30000 && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            seen += m_process.readAllStandardOutput();
-            if (const auto match = ready.match(QString::fromUtf8(seen)); match.hasMatch()) {
-                m_base = match.captured(1);
-                return;
-            }
-        }
-    }
-    ~StandIn()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(1000);
-        }
-    }
-    [[nodiscard]] const QString& base() const { return m_base; }
-
-    // One request to the stand-in's test-control interface ("/_test/…").
-    void control(const QString& path, const QJsonObject& body)
-    {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(m_base + QStringLiteral("/_test/") + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply* reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        reply->deleteLater();
-    }
-
-private:
-    QProcess m_process;
-    QString m_base;
-};
-
-StandIn& standIn()
+bench::StandIn& standIn()
 {
-    static StandIn server;
+    static bench::StandIn server(QStringLiteral(LECTROVA_DEVSERVER_PATH));
     return server;
 }
 
@@ -123,7 +75,7 @@ MediaConfig loopbackConfig()
 
 std::shared_ptr<MediaEngine> engine(const QString& token)
 {
-    return MediaEngine::create(standIn().base(), token, loopbackConfig());
+    return MediaEngine::create(standIn().origin(), token, loopbackConfig());
 }
 
 template <typename T> T await(QCoro::Task<T>&& task)
@@ -199,7 +151,7 @@ std::shared_ptr<FirstFrame> watch(const QHash<QString, std::shared_ptr<RemoteTra
 
 void BM_FirstFrameAfterConnect(benchmark::State& state)
 {
-    if (standIn().base().isEmpty()) {
+    if (standIn().origin().isEmpty()) {
         state.SkipWithError("the stand-in service did not start");
         return;
     }
@@ -288,7 +240,7 @@ int coldSubscriber(const QString& base, const QString& session, const QString& n
 
 void BM_FirstFrameInNewProcess(benchmark::State& state)
 {
-    if (standIn().base().isEmpty()) {
+    if (standIn().origin().isEmpty()) {
         state.SkipWithError("the stand-in service did not start");
         return;
     }
@@ -301,7 +253,7 @@ void BM_FirstFrameInNewProcess(benchmark::State& state)
     for (auto _ : state) {
         QProcess subscriber;
         subscriber.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--cold-subscriber"), standIn().base(), track.sessionId, track.trackName });
+            { QStringLiteral("--cold-subscriber"), standIn().origin(), track.sessionId, track.trackName });
         spinUntil([&] { return subscriber.state() == QProcess::NotRunning; }, std::chrono::seconds(60));
         const QList<QByteArray> figures = subscriber.readAllStandardOutput().trimmed().split(' ');
         bool ok = false;
@@ -324,7 +276,7 @@ BENCHMARK(BM_FirstFrameInNewProcess)->Iterations(10)->UseManualTime()->Unit(benc
 // "lose" set, the stand-in leaves out the first key frame it forwards to the puller.
 void firstFrameOnWarmConnection(benchmark::State& state, bool lose)
 {
-    if (standIn().base().isEmpty()) {
+    if (standIn().origin().isEmpty()) {
         state.SkipWithError("the stand-in service did not start");
         return;
     }
@@ -459,7 +411,7 @@ BENCHMARK(BM_VP8Send)->Arg(360)->Arg(720)->Iterations(1)->Unit(benchmark::kSecon
 
 void BM_ResidentWithFourPulledTracks(benchmark::State& state)
 {
-    if (standIn().base().isEmpty()) {
+    if (standIn().origin().isEmpty()) {
         state.SkipWithError("the stand-in service did not start");
         return;
     }

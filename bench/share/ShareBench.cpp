@@ -21,6 +21,7 @@
 #include "LectrovaMedia/Video/VideoSource.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "common/StandIn.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,44 +52,9 @@ namespace {
 const QString hostToken = QStringLiteral("rt-host-live");
 const QString panelistToken = QStringLiteral("rt-panelist-live");
 
-class StandIn {
-public:
-    StandIn()
-    {
-        m_process.setProgram(QStringLiteral(LECTROVA_DEVSERVER_PATH));
-        m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0") });
-        m_process.start();
-        static const QRegularExpression ready(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
-        QByteArray seen;
-        QElapsedTimer timer;
-        timer.start();
-        while (m_process.waitForStarted(5000) && timer.elapsed() < 30000 && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            seen += m_process.readAllStandardOutput();
-            if (const auto match = ready.match(QString::fromUtf8(seen)); match.hasMatch()) {
-                m_base = match.captured(1);
-                return;
-            }
-        }
-    }
-    ~StandIn()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(1000);
-        }
-    }
-    [[nodiscard]] const QString& base() const { return m_base; }
-
-private:
-    QProcess m_process;
-    QString m_base;
-};
-
-StandIn& standIn()
+bench::StandIn& standIn()
 {
-    static StandIn server;
+    static bench::StandIn server(QStringLiteral(LECTROVA_DEVSERVER_PATH));
     return server;
 }
 
@@ -310,7 +276,7 @@ private:
 
 void BM_ShareToFirstFrame(benchmark::State& state)
 {
-    if (standIn().base().isEmpty()) {
+    if (standIn().origin().isEmpty()) {
         state.SkipWithError("the stand-in service did not start");
         return;
     }
@@ -321,8 +287,8 @@ void BM_ShareToFirstFrame(benchmark::State& state)
     BusyScreen busy(false);
     std::vector<double> times;
     for (auto _ : state) {
-        auto sharer = MediaEngine::create(standIn().base(), hostToken, loopbackConfig());
-        auto viewer = MediaEngine::create(standIn().base(), panelistToken, loopbackConfig());
+        auto sharer = MediaEngine::create(standIn().origin(), hostToken, loopbackConfig());
+        auto viewer = MediaEngine::create(standIn().origin(), panelistToken, loopbackConfig());
         // Both are in the room with media flowing before the share: the presenter's camera, the viewer's own.
         auto camera = std::make_shared<TestPattern>();
         auto own = std::make_shared<TestPattern>();
