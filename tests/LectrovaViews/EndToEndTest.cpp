@@ -453,6 +453,42 @@ void chooseAt(const QPoint& point)
     xdo({ QStringLiteral("click"), QStringLiteral("1") });
 }
 
+// The widest block of `wanted` in the window, in the window's coordinates, once more than `least` pixels of it show.
+std::optional<QPoint> waitForBlock(
+    const QString& window, const QColor& wanted, int least, std::chrono::seconds wait = std::chrono::seconds(20))
+{
+    std::optional<QPoint> found;
+    spinUntil(
+        [&] {
+            const QImage shown = grabWindow(window);
+            found = colourArea(shown, wanted).first > least ? widestBlock(shown, wanted) : std::nullopt;
+            return found.has_value();
+        },
+        wait);
+    return found;
+}
+
+// The live webinar's room window, found by its title and brought to the front; empty when it did not appear.
+QString roomWindowInFront()
+{
+    const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
+    if (!room.isEmpty()) {
+        xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
+    }
+    return room;
+}
+
+// "Join Webinar", the widest action-blue block of the pre-join screen in the room window, clicked with the pointer
+// once it is enabled. False when it never showed.
+bool clickJoinWebinar(const QString& room)
+{
+    const std::optional<QPoint> joinAt = waitForBlock(room, QColor(73, 101, 229), 3000);
+    if (joinAt) {
+        clickAt(windowGeometry(room).topLeft() + *joinAt);
+    }
+    return joinAt.has_value();
+}
+
 // A second participant of the room on the test's side: the room link and the room state the program keeps, over the
 // same socket client and reducer, without media. Its facts are what its room window would be drawn from.
 class RoomPeer {
@@ -602,7 +638,6 @@ TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
     ASSERT_FALSE(area.isEmpty());
     const QColor green(30, 200, 30);
     const QColor red(220, 30, 30);
-    const QColor action(73, 101, 229);
     QImage shown;
     const bool cameraShown = spinUntil(
         [&] {
@@ -614,14 +649,8 @@ TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
         std::chrono::seconds(20));
     ASSERT_TRUE(cameraShown) << "the preview shows no camera picture";
 
-    // "Join Webinar", the one large action-blue area of the screen, enters the room.
-    const int blues = colourArea(shown, action).first;
-    ASSERT_GT(blues, 3000) << "no enabled Join Webinar button";
-    const std::optional<QPoint> joinAt = widestBlock(shown, action);
-    ASSERT_TRUE(joinAt);
-    const QPoint click = area.topLeft() + *joinAt;
-    xdo({ QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()) });
-    xdo({ QStringLiteral("click"), QStringLiteral("1") });
+    // "Join Webinar" enters the room.
+    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
     EXPECT_EQ(app.next(QStringLiteral("room ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
     EXPECT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
@@ -656,26 +685,11 @@ TEST_F(EndToEnd, APanelistsLivePictureShowsInATile)
     Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-attendee-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
-    const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
+    const QString room = roomWindowInFront();
     ASSERT_FALSE(room.isEmpty());
-    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
     const QRect area = windowGeometry(room);
     ASSERT_FALSE(area.isEmpty());
-
-    // "Join Webinar", the one large action-blue area of the pre-join screen.
-    const QColor action(73, 101, 229);
-    QPoint joinAt;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const auto [blues, at] = colourArea(grabScreen(area), action);
-            joinAt = at;
-            return blues > 3000;
-        },
-        std::chrono::seconds(20)))
-        << "no enabled Join Webinar button";
-    const QPoint click = area.topLeft() + joinAt;
-    xdo({ QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()) });
-    xdo({ QStringLiteral("click"), QStringLiteral("1") });
+    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
     // The broadcast goes on, as a host's click would put it.
     server.control(QStringLiteral("rooms/send"),
@@ -760,26 +774,9 @@ TEST_F(EndToEnd, APanelistsAltAMutesAndUnmutesForTheRoom)
     Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-panelist-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
-    const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
+    const QString room = roomWindowInFront();
     ASSERT_FALSE(room.isEmpty());
-    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
-    const QRect area = windowGeometry(room);
-    ASSERT_FALSE(area.isEmpty());
-
-    // "Join Webinar", the widest action-blue block of the pre-join screen, enters the room.
-    const QColor action(73, 101, 229);
-    std::optional<QPoint> joinAt;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const QImage shown = grabScreen(area);
-            joinAt = colourArea(shown, action).first > 3000 ? widestBlock(shown, action) : std::nullopt;
-            return joinAt.has_value();
-        },
-        std::chrono::seconds(20)))
-        << "no enabled Join Webinar button";
-    const QPoint click = area.topLeft() + *joinAt;
-    xdo({ QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()) });
-    xdo({ QStringLiteral("click"), QStringLiteral("1") });
+    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
 
     // Once the microphone is published the program announces its media, with the state it joined with.
@@ -842,35 +839,15 @@ TEST_F(EndToEnd, AHostsLayoutAndEndReachTheRoom)
     ASSERT_TRUE(app.next(QStringLiteral("phase 2"))) << app.seen().toStdString();
     ASSERT_TRUE(app.next(QStringLiteral("webinars "))) << app.seen().toStdString();
     // "Rejoin", the live card's button and the widest block of the live red.
-    const QColor liveRed(229, 72, 77);
-    std::optional<QPoint> rejoinAt;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const QImage shown = grabWindow(main);
-            rejoinAt = colourArea(shown, liveRed).first > 1500 ? widestBlock(shown, liveRed) : std::nullopt;
-            return rejoinAt.has_value();
-        },
-        std::chrono::seconds(20)))
-        << "no Rejoin button on the live webinar's card";
+    const std::optional<QPoint> rejoinAt = waitForBlock(main, QColor(229, 72, 77), 1500);
+    ASSERT_TRUE(rejoinAt) << "no Rejoin button on the live webinar's card";
     clickAt(windowGeometry(main).topLeft() + *rejoinAt);
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
 
-    // "Join Webinar", the widest action-blue block of the pre-join screen, enters the room.
-    const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
+    const QString room = roomWindowInFront();
     ASSERT_FALSE(room.isEmpty());
-    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
-    const QColor action(73, 101, 229);
-    std::optional<QPoint> joinAt;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const QImage shown = grabWindow(room);
-            joinAt = colourArea(shown, action).first > 3000 ? widestBlock(shown, action) : std::nullopt;
-            return joinAt.has_value();
-        },
-        std::chrono::seconds(20)))
-        << "no enabled Join Webinar button";
-    clickAt(windowGeometry(room).topLeft() + *joinAt);
+    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
 
     const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
