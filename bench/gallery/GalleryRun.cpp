@@ -65,6 +65,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace lectrova;
 
 namespace {
@@ -306,6 +308,9 @@ public:
         : m_count(count)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // In a real webinar the presenters' encoders run on their own machines: here they yield to the viewer, so
+        // that what is measured is the viewer's own cost rather than its wait behind them for the processor.
+        m_process.setChildProcessModifier([] { ::nice(19); });
         m_process.start(QCoreApplication::applicationFilePath(),
             { QStringLiteral("--publish"), origin, QString::number(first), QString::number(count) });
     }
