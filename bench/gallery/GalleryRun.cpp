@@ -30,6 +30,7 @@
 #include "LectrovaMedia/Video/PacedThread.h"
 #include "LectrovaMedia/Video/VideoFrame.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "common/LoopbackMedia.h"
 #include "common/StandIn.h"
 
 #include <QDir>
@@ -110,13 +111,7 @@ void runFor(int ms)
     loop.exec();
 }
 
-MediaConfig loopbackConfig()
-{
-    MediaConfig config;
-    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
-    return config;
-}
+using bench::loopbackConfig;
 
 // --- The presenters' side ---
 

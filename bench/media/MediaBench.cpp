@@ -23,6 +23,7 @@
 #include "LectrovaMedia/WebRtc/DtlsCertificate.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "common/LoopbackMedia.h"
 #include "common/StandIn.h"
 
 #include <QCoreApplication>
@@ -65,13 +66,7 @@ bench::StandIn& standIn()
     return server;
 }
 
-MediaConfig loopbackConfig()
-{
-    MediaConfig config;
-    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
-    return config;
-}
+using bench::loopbackConfig;
 
 std::shared_ptr<MediaEngine> engine(const QString& token)
 {

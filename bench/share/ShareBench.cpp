@@ -21,6 +21,7 @@
 #include "LectrovaMedia/Video/VideoSource.h"
 #include "LectrovaMedia/WebRtc/LocalTrack.h"
 #include "LectrovaMedia/WebRtc/RemoteTrack.h"
+#include "common/LoopbackMedia.h"
 #include "common/StandIn.h"
 
 #include <QCoreApplication>
@@ -58,13 +59,7 @@ bench::StandIn& standIn()
     return server;
 }
 
-MediaConfig loopbackConfig()
-{
-    MediaConfig config;
-    config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
-    return config;
-}
+using bench::loopbackConfig;
 
 template <typename T> T await(QCoro::Task<T>&& task)
 {

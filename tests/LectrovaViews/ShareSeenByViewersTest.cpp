@@ -16,6 +16,7 @@
 #include "LectrovaMedia/Engine/MediaEngine.h"
 #include "LectrovaMedia/Video/MappedFrame.h"
 #include "LectrovaMedia/Video/VideoTrack.h"
+#include "LiveRoomWithEngine.h"
 #include "RoomModelTestSupport.h"
 #include "SoundServerSupport.h"
 
@@ -319,21 +320,7 @@ protected:
 
     std::shared_ptr<RoomModel> enter(const QString& token, ParticipantRole role)
     {
-        RoomServices services;
-        services.media.make = [](const QString& roomsUrl, const QString& roomToken) -> std::shared_ptr<RoomMedia> {
-            return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, roomToken, loopbackMediaConfig()));
-        };
-        services.media.cameras = [] { return QList<RoomCamera> {}; };
-        services.socketTimings = quickTimings();
-        services.prefs = prefs;
-        services.surfaces = windows;
-        JoinInfo info = joinInfo(role, token);
-        info.webinar.id = QStringLiteral("w-live");
-        info.roomsUrl = server.baseUrl().toString();
-        auto room = RoomModel::create(
-            info, QString(), DeepLink::join(QStringLiteral("x")), MediaStart { false, false, std::nullopt }, services);
-        room->connect(*roomSocketURL(info.roomsUrl, info.webinar.id), token);
-        return room;
+        return enterLiveWithEngine(server, token, role, prefs, windows);
     }
 
     // Started first and ended last, around every window of the test.
