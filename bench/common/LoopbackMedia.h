@@ -1,7 +1,7 @@
 #pragma once
 
-// The media engine's settings for a benchmark's run on loopback: ICE offers 127.0.0.1 and asks no STUN server but
-// a local one that is not there.
+// The media engine's settings for a benchmark's run on loopback: no STUN server but a local one that is not there.
+// The engine offers 127.0.0.1 by itself, the stand-in being on loopback.
 #include "LectrovaMedia/Engine/MediaConfig.h"
 
 namespace lectrova::bench {
@@ -10,7 +10,6 @@ inline MediaConfig loopbackConfig()
 {
     MediaConfig config;
     config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
     return config;
 }
 

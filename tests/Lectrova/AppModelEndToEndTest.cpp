@@ -56,7 +56,6 @@ protected:
             room.media.make = [cameras](const QString& roomsUrl, const QString& token) -> std::shared_ptr<RoomMedia> {
                 MediaConfig config;
                 config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-                config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
                 config.cameras = cameras;
                 return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, token, config));
             };

@@ -16,7 +16,6 @@ MediaConfig loopbackMediaConfig()
 {
     MediaConfig config;
     config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
     config.connectTimeout = std::chrono::seconds(8);
     return config;
 }

@@ -1,7 +1,6 @@
 #include "Lectrova/App/Application.h"
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/AppTimings.h"
-#include "Lectrova/RoomModel/EngineRoomMedia.h"
 #include "Lectrova/Snapshots/ScriptedDevices.h"
 
 #include <QStringList>
@@ -84,8 +83,6 @@ int main(int argc, char** argv)
     }
     AppTimings::current().splashMinimum = std::chrono::milliseconds(100);
     DeviceModel::setDefaultServices([] { return ScriptedDevices::services(Preferences()); });
-    // The tests run it in a network of loopback only, where the ICE agent finds no address by itself.
-    EngineRoomMedia::setExtraLocalAddresses({ QStringLiteral("127.0.0.1") });
     int count = int(rest.size());
     rest.push_back(nullptr);
     return runApplication(count, rest.data(), hooks);

@@ -47,8 +47,6 @@ MediaConfig demoMediaConfig()
     MediaConfig config;
     // The stand-in names its own loopback STUN address; the fallback must not leave the machine either.
     config.fallbackStunServer = QStringLiteral("stun:127.0.0.1:3478");
-    // The stand-in gathers on loopback only, which the ICE agent leaves out unless told.
-    config.extraLocalAddresses = { QStringLiteral("127.0.0.1") };
     config.microphoneTone = DemoPanelist::tone;
     config.playSound = false;
     return config;

@@ -158,28 +158,11 @@ void EngineRoomMedia::attach(std::shared_ptr<StageRecorder> recorder)
     m_engine->attach(recorder);
 }
 
-namespace {
-
-QStringList& extraLocalAddresses()
-{
-    static QStringList addresses;
-    return addresses;
-}
-
-} // namespace
-
-void EngineRoomMedia::setExtraLocalAddresses(QStringList addresses)
-{
-    extraLocalAddresses() = std::move(addresses);
-}
-
 RoomMediaFactory RoomMediaFactory::engine()
 {
     RoomMediaFactory factory;
     factory.make = [](const QString& roomsUrl, const QString& token) -> std::shared_ptr<RoomMedia> {
-        MediaConfig config = MediaConfig::fromSettings();
-        config.extraLocalAddresses = extraLocalAddresses();
-        return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, token, config));
+        return std::make_shared<EngineRoomMedia>(MediaEngine::create(roomsUrl, token, MediaConfig::fromSettings()));
     };
     factory.prepare = &MediaEngine::prepare;
     factory.cameras = [] {

@@ -19,11 +19,6 @@ public:
 
     [[nodiscard]] const std::shared_ptr<MediaEngine>& mediaEngine() const { return m_engine; }
 
-    // Addresses the engines of RoomMediaFactory::engine() hand their ICE agents besides what they find: the
-    // loopback address for a program that the end-to-end tests run in a network of loopback only. Set before any
-    // room is made.
-    static void setExtraLocalAddresses(QStringList addresses);
-
     void setOnFailure(std::function<void(const QString&)> onFailure) override;
     void update(const QString& token) override;
     QCoro::Task<void> connect() override;

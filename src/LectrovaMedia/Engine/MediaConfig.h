@@ -24,8 +24,6 @@ struct MediaConfig {
     // The most frames a video encoder sends between two key frames of its own; the others come when the media
     // server asks for one (for a new subscriber, or one that lost a picture).
     int keyFrameDistance = 60;
-    // Extra local addresses handed to the ICE agent (loopback in tests, where it gathers nothing by itself).
-    QStringList extraLocalAddresses;
     // Sound devices by the sound server's names; empty means its defaults.
     QString microphoneDevice;
     QString speakerDevice;

@@ -2,6 +2,7 @@
 
 #include "LectrovaMedia/Capture/SoundCapture.h"
 #include "LectrovaMedia/Engine/IceServer.h"
+#include "LectrovaMedia/Engine/LoopbackRoute.h"
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Protocol/MediaError.h"
 #include "LectrovaMedia/Protocol/MediaTrace.h"
@@ -17,6 +18,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QUrl>
 #include <QUuid>
 
 #include <cstdio>
@@ -183,7 +185,7 @@ QCoro::Task<void> MediaEngine::connectStep()
     }
     PeerConnection::Config config;
     config.iceServers = servers;
-    config.extraLocalAddresses = m_config.extraLocalAddresses;
+    config.extraLocalAddresses = LoopbackRoute::localAddressesFor(QUrl(m_client.base()));
     config.speakerDevice = m_config.speakerDevice;
     config.playSound = m_config.playSound;
     config.echoProbeName = m_echoProbeName;

@@ -36,6 +36,7 @@ public:
     struct Config {
         QList<IceServer> iceServers;
         FrameSink frameSink;
+        // Addresses the ICE agent is handed besides those it gathers (it leaves loopback out).
         QStringList extraLocalAddresses;
         QString speakerDevice;
         bool playSound = true;
