@@ -5,6 +5,7 @@
 #include "Lectrova/Presenters/Main/ShellRules.h"
 
 #include <QCoreApplication>
+#include <QQuickWindow>
 
 namespace lectrova {
 
@@ -28,9 +29,26 @@ Shell::Shell(QObject* parent)
         Q_EMIT openedChanged();
         Q_EMIT viewChanged();
     });
-    if (!m_opened) {
-        m_splash.start(AppTimings::current().splashMinimum);
+}
+
+void Shell::setWindow(QQuickWindow* window)
+{
+    if (m_window == window) {
+        return;
     }
+    disconnect(m_firstFrame);
+    m_window = window;
+    // The splash's time on screen starts with its first frame, not with the program: on a slow start the window
+    // takes a while to draw, and the splash would be gone as soon as it showed. Queued from the render thread.
+    if (window && !m_opened && !m_splash.isActive()) {
+        m_firstFrame = connect(window, &QQuickWindow::frameSwapped, this, [this] {
+            disconnect(m_firstFrame);
+            if (!m_opened && !m_splash.isActive()) {
+                m_splash.start(AppTimings::current().splashMinimum);
+            }
+        });
+    }
+    Q_EMIT windowChanged();
 }
 
 void Shell::bind()

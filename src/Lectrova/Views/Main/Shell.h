@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -18,6 +19,8 @@ class Shell : public AppBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool opened READ opened NOTIFY openedChanged)
+    // The window the shell is drawn in: the splash's minimum time counts from its first frame there.
+    Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(bool showSplash READ showSplash NOTIFY viewChanged)
     Q_PROPERTY(bool showPages READ showPages NOTIFY viewChanged)
     Q_PROPERTY(Page page READ page NOTIFY viewChanged)
@@ -37,6 +40,8 @@ public:
     explicit Shell(QObject* parent = nullptr);
 
     [[nodiscard]] bool opened() const { return m_opened; }
+    [[nodiscard]] QQuickWindow* window() const { return m_window; }
+    void setWindow(QQuickWindow* window);
     [[nodiscard]] bool showSplash() const;
     [[nodiscard]] bool showPages() const;
     [[nodiscard]] Page page() const;
@@ -62,6 +67,7 @@ public:
 
 Q_SIGNALS:
     void openedChanged();
+    void windowChanged();
     void viewChanged();
 
 private:
@@ -69,6 +75,8 @@ private:
     void watchRoom();
 
     QMetaObject::Connection m_roomWatch;
+    QMetaObject::Connection m_firstFrame;
+    QPointer<QQuickWindow> m_window;
     bool m_opened = false;
     QTimer m_splash;
 };

@@ -16,6 +16,7 @@ Item {
     Shell {
         id: presenter
         app: root.app
+        window: root.Window.window
     }
 
     // The pages are made while the splash shows, without holding up its first frame.
