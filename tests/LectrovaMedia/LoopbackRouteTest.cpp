@@ -32,15 +32,12 @@ const RouteCase routeCases[] = {
     { "", false },
 };
 
-class LoopbackRouteTable : public ::testing::TestWithParam<RouteCase> { };
-
 } // namespace
 
-TEST_P(LoopbackRouteTable, LoopbackOnlyForAMediaServerOnThisMachine)
+TEST(LoopbackRoute, LoopbackOnlyForAMediaServerOnThisMachine)
 {
-    const RouteCase& c = GetParam();
-    const QStringList expected = c.loopback ? QStringList { QStringLiteral("127.0.0.1") } : QStringList {};
-    EXPECT_EQ(LoopbackRoute::localAddressesFor(QUrl(QString::fromUtf8(c.mediaServer))), expected) << c.mediaServer;
+    for (const RouteCase& c : routeCases) {
+        const QStringList expected = c.loopback ? QStringList { QStringLiteral("127.0.0.1") } : QStringList {};
+        EXPECT_EQ(LoopbackRoute::localAddressesFor(QUrl(QString::fromUtf8(c.mediaServer))), expected) << c.mediaServer;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(MediaServers, LoopbackRouteTable, ::testing::ValuesIn(routeCases));
