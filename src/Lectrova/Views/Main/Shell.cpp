@@ -24,6 +24,8 @@ Shell::Shell(QObject* parent)
     , m_opened(startsOpened())
 {
     m_splash.setSingleShot(true);
+    // "At least": a coarse timer may end up to 5 % early.
+    m_splash.setTimerType(Qt::PreciseTimer);
     connect(&m_splash, &QTimer::timeout, this, [this] {
         m_opened = true;
         Q_EMIT openedChanged();
