@@ -965,3 +965,324 @@ TEST_F(EndToEnd, AHostsLayoutAndEndReachTheRoom)
     EXPECT_EQ(panelist.facts().closure, RoomClosure(RoomClosure::ended));
     EXPECT_EQ(app.next(QStringLiteral("room ")), QStringLiteral("none")) << app.seen().toStdString();
 }
+
+namespace {
+
+// The run command's run, as a new user starts it in the test desktop: a home of its own (nothing from earlier runs),
+// the desktop's D-Bus session, keyring, sound server and display. Ended with the test; the run command then stops
+// the program, the stand-in and the panelist.
+class RunCommand {
+public:
+    explicit RunCommand(int port)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString home = m_home.filePath(QStringLiteral("home"));
+        QDir().mkpath(home);
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        environment.remove(QStringLiteral("CAROOT"));
+        // A runtime folder of its own (the single running program's socket); the sound server stays the desktop's.
+        const QString desktopRuntime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!environment.contains(QStringLiteral("PULSE_SERVER")) && !desktopRuntime.isEmpty()) {
+            environment.insert(
+                QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + desktopRuntime + "/pulse/native");
+        }
+        const QString runtime = m_home.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("LECTROVA_BUILD_DIR"), QStringLiteral(LECTROVA_BUILD_DIR));
+        m_environment = environment;
+        m_dataFolder = home + QStringLiteral("/.local/share/lectrova-dev");
+
+        // Nor a session in the keyring, which outlives the runs: the item is the stand-in's address.
+        QProcess::execute(QStringLiteral("secret-tool"),
+            { QStringLiteral("clear"), QStringLiteral("server"), QStringLiteral("app.lectrova.desktop.127.0.0.1") });
+
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(QStringLiteral(LECTROVA_SOURCE_DIR));
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(
+            QStringLiteral(LECTROVA_SOURCE_DIR "/scripts/run"), { QStringLiteral("--port"), QString::number(port) });
+    }
+    ~RunCommand()
+    {
+        // The run command stops what it started when it is told to end.
+        m_process.terminate();
+        if (!m_process.waitForFinished(20000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    [[nodiscard]] bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // What the run command and the program said so far, and the panelist's log.
+    QString said()
+    {
+        m_said += QString::fromUtf8(m_process.readAll());
+        QFile panelist(m_dataFolder + QStringLiteral("/logs/demo-panelist.log"));
+        const QString panelistSaid
+            = panelist.open(QIODevice::ReadOnly) ? QString::fromUtf8(panelist.readAll()) : QString();
+        return m_said + QStringLiteral("\n--- demo panelist:\n") + panelistSaid;
+    }
+    // A command run in the same user's session (its home, its runtime folder); its exit code, -1 when it did not end.
+    int runAsUser(const QString& program, const QStringList& arguments, int timeoutMs = 60000) const
+    {
+        QProcess command;
+        command.setProcessEnvironment(m_environment);
+        command.setProcessChannelMode(QProcess::ForwardedChannels);
+        command.start(program, arguments);
+        if (!command.waitForFinished(timeoutMs)) {
+            command.kill();
+            command.waitForFinished();
+            return -1;
+        }
+        return command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+    QString m_dataFolder;
+    QProcess m_process;
+    QString m_said;
+};
+
+// The visible windows whose title is exactly `title`.
+QStringList windowsNamed(const QString& title)
+{
+    const QString found = xdo({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+        QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$') });
+    return found.isEmpty() ? QStringList() : found.split(QLatin1Char('\n'));
+}
+
+// The demo panelist's test pattern in a tile of `image`: one flat grey over an area as large as a strip tile's
+// picture, whatever else the window shows; as its level and how many of the samples (every other pixel of every
+// other row) show it. The stage (10) and a tile's backdrop (28) are not the picture.
+std::pair<int, int> flatGrey(const QImage& image)
+{
+    QHash<int, int> levels;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() == c.green() && c.green() == c.blue() && c.red() != 10 && c.red() != 28 && c.red() < 250) {
+                ++levels[c.red()];
+            }
+        }
+    }
+    int best = -1;
+    int most = 0;
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return { best, most };
+}
+
+// The person the room lists with a published screen; its track, or nothing.
+std::optional<PublishedTrack> sharedScreen(const RoomFacts& facts)
+{
+    if (!facts.state.snapshot) {
+        return std::nullopt;
+    }
+    for (const RoomParticipant& person : facts.state.snapshot->roster) {
+        for (const PublishedTrack& track : person.tracks.value_or(QList<PublishedTrack> {})) {
+            if (track.kind == QStringLiteral("screen-video")) {
+                return track;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+            GTEST_SKIP()
+                << "needs a display with a window manager, xdotool and xdg-open (run under scripts/with-desktop)";
+        }
+        if (qEnvironmentVariable("LECTROVA_OWN_TRUST_STORE") != QLatin1String("1")) {
+            GTEST_SKIP() << "the run command installs a certificate authority into the system's trust store: run it "
+                            "through tests/run-command/with-own-trust-store";
+        }
+        EXPECT_EQ(heldDown(), QString()) << "held on the display before this run";
+    }
+    void TearDown() override
+    {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            EXPECT_EQ(heldDown(), QString()) << "left held on the display";
+        }
+    }
+
+    // Saves what the display shows, for a failure's report; its path.
+    static std::string keep(const QImage& shown, const QString& name)
+    {
+        const QString path = QDir::temp().filePath(QStringLiteral("lectrova-journey-%1.png").arg(name));
+        QFile::remove(path);
+        return shown.save(path) ? path.toStdString() : std::string("(nothing to see)");
+    }
+};
+
+} // namespace
+
+// The demo as a new user runs it, with the program exactly as the run command starts it (its binary, its arguments,
+// the settings profile the run command writes, against the stand-in over HTTPS with the demo panelist on air):
+// a "lectrova:" link opened with xdg-open reaches the running program's pre-join screen; the demo account signs in
+// by typing; "Rejoin" and "Join Webinar" put the host in the live room, where the panelist's moving test pattern
+// shows in a tile; and a screen share started there stays up for a minute.
+TEST_F(Journey, TheRunCommandsProgramFromALinkToAScreenShare)
+{
+    RunCommand run(8481);
+    QString main;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const QStringList found = windowsNamed(QStringLiteral("Lectrova"));
+            main = found.isEmpty() ? QString() : found.first();
+            return !main.isEmpty() || !run.running();
+        },
+        std::chrono::seconds(300)));
+    ASSERT_FALSE(main.isEmpty()) << "no main window\n" << run.said().toStdString();
+    ASSERT_TRUE(spinUntil(
+        [&] { return run.said().contains(QStringLiteral("demo panelist: on air")); }, std::chrono::seconds(90)))
+        << run.said().toStdString();
+
+    // A link opened on the desktop goes through the desktop entry to the running program: its pre-join screen (with
+    // the enabled "Join Webinar" of its action blue) in the room window, and still one main window.
+    const QColor action(73, 101, 229);
+    EXPECT_EQ(run.runAsUser(QStringLiteral("xdg-open"), { QStringLiteral("lectrova:join/jt-attendee-live") }), 0);
+    const QString preJoin = windowNamed(QStringLiteral("Quarterly Product Update"), 60000);
+    ASSERT_FALSE(preJoin.isEmpty()) << "the link did not reach the program\n" << run.said().toStdString();
+    EXPECT_TRUE(waitForBlock(preJoin, action, 3000, std::chrono::seconds(60)))
+        << "no pre-join screen: " << keep(grabWindow(preJoin), QStringLiteral("pre-join"));
+    EXPECT_EQ(windowsNamed(QStringLiteral("Lectrova")).size(), 1);
+    // Closed with the window manager, which drops the pending join.
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), preJoin });
+            return xdo({ QStringLiteral("getactivewindow") }) == preJoin;
+        },
+        std::chrono::seconds(10)));
+    xdo({ QStringLiteral("key"), QStringLiteral("alt+F4") });
+    ASSERT_TRUE(windowGone(QStringLiteral("Quarterly Product Update")));
+
+    // Signed in by typing into the sign-in page, once its white rail shows at the left (the splash gone): the live
+    // webinar's card then offers "Rejoin", the widest block of the live red.
+    const auto pagesShown = [&] {
+        const QImage shown = grabWindow(main);
+        // Below the rail's items and above its sign-in entry.
+        for (int y = 240; y < std::min(640, shown.height()); y += 10) {
+            if (shown.isNull() || shown.pixelColor(10, y) != QColor(Qt::white)) {
+                return false;
+            }
+        }
+        return !shown.isNull();
+    };
+    ASSERT_TRUE(spinUntil(pagesShown, std::chrono::seconds(60)))
+        << "no sign-in page: " << keep(grabWindow(main), QStringLiteral("sign-in"));
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), main });
+    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
+        QStringLiteral("host@lectrova.test") });
+    xdo({ QStringLiteral("key"), QStringLiteral("Tab") });
+    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("host-password") });
+    xdo({ QStringLiteral("key"), QStringLiteral("Return") });
+    const std::optional<QPoint> rejoinAt = waitForBlock(main, QColor(229, 72, 77), 1500, std::chrono::seconds(60));
+    ASSERT_TRUE(rejoinAt) << "not signed in, or no Rejoin: " << keep(grabWindow(main), QStringLiteral("home"));
+    clickAt(windowGeometry(main).topLeft() + *rejoinAt);
+    const QString room = roomWindowInFront();
+    ASSERT_FALSE(room.isEmpty()) << run.said().toStdString();
+    const std::optional<QPoint> joinAt = waitForBlock(room, action, 3000, std::chrono::seconds(60));
+    ASSERT_TRUE(joinAt) << "no enabled Join Webinar: " << keep(grabWindow(room), QStringLiteral("pre-join-host"));
+    clickAt(windowGeometry(room).topLeft() + *joinAt);
+    QElapsedTimer sinceJoin;
+    sinceJoin.start();
+
+    // The room view, in the room window as it is after the join (the pre-join screen's window may give way to
+    // another): its top bar's leave control, the danger red at the bar's right.
+    QString inRoom;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (const QString& window : windowsNamed(QStringLiteral("Quarterly Product Update"))) {
+                if (lastRunInRow(grabWindow(window), 12, QColor(217, 45, 32))) {
+                    inRoom = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        std::chrono::seconds(60)))
+        << "the room did not open: " << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("room"));
+    // The panelist's test pattern in a tile: a large flat grey whose level moves from one look to the next.
+    QList<int> levels;
+    qint64 firstPicture = -1;
+    const bool moving = spinUntil(
+        [&] {
+            const auto [level, samples] = flatGrey(grabWindow(inRoom));
+            if (samples > 2000 && !levels.contains(level)) {
+                if (firstPicture < 0) {
+                    firstPicture = sinceJoin.elapsed();
+                }
+                levels.append(level);
+            }
+            return levels.size() >= 3;
+        },
+        std::chrono::seconds(60));
+    // For the record, not a limit: a busy machine takes longer.
+    if (firstPicture >= 0) {
+        std::printf("journey: first remote picture %lld ms after Join Webinar\n", static_cast<long long>(firstPicture));
+        std::fflush(stdout);
+    }
+    // Not fatal: the share below is its own part of the journey.
+    EXPECT_TRUE(moving) << "no moving test pattern on the stage (levels seen: " << levels.size()
+                        << "): " << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("stage")) << "\n"
+                        << run.said().toStdString();
+
+    // The room as an attendee sees it (the room server's own account of what is published), then a screen share:
+    // Alt+S opens the share sheet with the first screen chosen, Return starts it.
+    JoinInfo attendeeJoin;
+    attendeeJoin.webinar.id = QStringLiteral("w-live");
+    attendeeJoin.webinar.type = QStringLiteral("live");
+    attendeeJoin.webinar.title = QStringLiteral("Quarterly Product Update");
+    attendeeJoin.participant
+        = { QStringLiteral("p-attendee-1"), QStringLiteral("Vikram Shah"), ParticipantRole::attendee };
+    RoomPeer attendee(QUrl(QStringLiteral("https://127.0.0.1:8481")), QStringLiteral("rt-attendee-live"), attendeeJoin);
+    ASSERT_TRUE(spinUntil([&] { return attendee.joined(); }, std::chrono::seconds(30)));
+    std::optional<PublishedTrack> shared;
+    const bool sharing = spinUntil(
+        [&] {
+            if (windowsNamed(QStringLiteral("Sharing")).isEmpty()) {
+                xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), inRoom });
+                xdo({ QStringLiteral("key"), QStringLiteral("alt+s") });
+                spinUntil([] { return false; }, std::chrono::milliseconds(1500));
+                xdo({ QStringLiteral("key"), QStringLiteral("Return") });
+                spinUntil([&] { return !windowsNamed(QStringLiteral("Sharing")).isEmpty(); }, std::chrono::seconds(5));
+            }
+            shared = sharedScreen(attendee.facts());
+            return shared.has_value();
+        },
+        std::chrono::seconds(90));
+    ASSERT_TRUE(sharing) << "no screen share reached the room: "
+                         << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("share")) << "\n"
+                         << run.said().toStdString();
+
+    // Up for a minute of its own: the same track of the same media session all along, and the sharing bar on screen.
+    QElapsedTimer up;
+    up.start();
+    while (up.elapsed() < 60000) {
+        spinUntil([] { return false; }, std::chrono::milliseconds(500));
+        const std::optional<PublishedTrack> now = sharedScreen(attendee.facts());
+        ASSERT_TRUE(now && now->sessionId == shared->sessionId && now->trackName == shared->trackName)
+            << "the share ended or started again after " << up.elapsed()
+            << " ms: " << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("share-ended")) << "\n"
+            << run.said().toStdString();
+        ASSERT_FALSE(windowsNamed(QStringLiteral("Sharing")).isEmpty())
+            << "the sharing bar went after " << up.elapsed() << " ms";
+    }
+}
