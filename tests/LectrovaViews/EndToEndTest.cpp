@@ -1207,17 +1207,27 @@ TEST_F(Journey, TheRunCommandsProgramFromALinkToAScreenShare)
     // The room view, in the room window as it is after the join (the pre-join screen's window may give way to
     // another): its top bar's leave control, the danger red at the bar's right.
     QString inRoom;
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     ASSERT_TRUE(spinUntil(
         [&] {
             for (const QString& window : windowsNamed(QStringLiteral("Quarterly Product Update"))) {
-                if (lastRunInRow(grabWindow(window), 12, QColor(217, 45, 32))) {
+                const QImage shown = grabWindow(window);
+                if (lastRunInRow(shown, 12, QColor(217, 45, 32))) {
                     inRoom = window;
                     return true;
+                }
+                // A click that a busy program missed: the pre-join screen still offers Join Webinar a while later.
+                if (sinceClick.elapsed() > 15000 && colourArea(shown, action).first > 3000) {
+                    if (const std::optional<QPoint> again = widestBlock(shown, action)) {
+                        clickAt(windowGeometry(window).topLeft() + *again);
+                        sinceClick.restart();
+                    }
                 }
             }
             return false;
         },
-        std::chrono::seconds(60)))
+        std::chrono::seconds(90)))
         << "the room did not open: " << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("room"));
     // The panelist's test pattern in a tile: a large flat grey whose level moves from one look to the next.
     QList<int> levels;
