@@ -21,6 +21,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -1058,29 +1059,27 @@ QStringList windowsNamed(const QString& title)
     return found.isEmpty() ? QStringList() : found.split(QLatin1Char('\n'));
 }
 
-// The demo panelist's test pattern in a tile of `image`: one flat grey over an area as large as a strip tile's
-// picture, whatever else the window shows; as its level and how many of the samples (every other pixel of every
-// other row) show it. The stage (10) and a tile's backdrop (28) are not the picture.
-std::pair<int, int> flatGrey(const QImage& image)
+// The flat greys of `image` over an area at least as large as a strip tile's picture: the demo panelist's test
+// pattern is one such grey that changes with every frame, wherever its tile is. Sampled at every other pixel of
+// every other row; the level of each grey that more than 2000 samples show.
+QSet<int> flatGreys(const QImage& image)
 {
-    QHash<int, int> levels;
+    QHash<int, int> counts;
     for (int y = 0; y < image.height(); y += 2) {
         for (int x = 0; x < image.width(); x += 2) {
             const QColor c = image.pixelColor(x, y);
-            if (c.red() == c.green() && c.green() == c.blue() && c.red() != 10 && c.red() != 28 && c.red() < 250) {
-                ++levels[c.red()];
+            if (c.red() == c.green() && c.green() == c.blue()) {
+                ++counts[c.red()];
             }
         }
     }
-    int best = -1;
-    int most = 0;
-    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
+    QSet<int> levels;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > 2000) {
+            levels.insert(it.key());
         }
     }
-    return { best, most };
+    return levels;
 }
 
 // The person the room lists with a published screen; its track, or nothing.
@@ -1230,16 +1229,20 @@ TEST_F(Journey, TheRunCommandsProgramFromALinkToAScreenShare)
         std::chrono::seconds(90)))
         << "the room did not open: " << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("room"));
     // The panelist's test pattern in a tile: a large flat grey whose level moves from one look to the next.
-    QList<int> levels;
+    // The window's own flat greys (its bars, buttons and backdrops) are those it shows in every look; a grey that
+    // comes and goes is a picture. Three new ones, each in a look of its own, are a moving picture.
+    const QSet<int> before = flatGreys(grabWindow(inRoom));
+    QSet<int> levels;
     qint64 firstPicture = -1;
     const bool moving = spinUntil(
         [&] {
-            const auto [level, samples] = flatGrey(grabWindow(inRoom));
-            if (samples > 2000 && !levels.contains(level)) {
+            const QSet<int> now = flatGreys(grabWindow(inRoom)) - before;
+            const QSet<int> fresh = now - levels;
+            if (!fresh.isEmpty()) {
                 if (firstPicture < 0) {
                     firstPicture = sinceJoin.elapsed();
                 }
-                levels.append(level);
+                levels.insert(*fresh.cbegin());
             }
             return levels.size() >= 3;
         },
