@@ -1059,27 +1059,25 @@ QStringList windowsNamed(const QString& title)
     return found.isEmpty() ? QStringList() : found.split(QLatin1Char('\n'));
 }
 
-// The flat greys of `image` over an area at least as large as a strip tile's picture: the demo panelist's test
-// pattern is one such grey that changes with every frame, wherever its tile is. Sampled at every other pixel of
-// every other row; the level of each grey that more than 2000 samples show.
-QSet<int> flatGreys(const QImage& image)
+// The flat grey of the 17 x 17 block around `at` in `image`, where every pixel there is the same grey: the demo
+// panelist's test pattern shows so in its tile, wherever the tile is; nothing where the block shows anything else.
+std::optional<int> flatGreyAt(const QImage& image, const QPoint& at)
 {
-    QHash<int, int> counts;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() == c.green() && c.green() == c.blue()) {
-                ++counts[c.red()];
+    if (!image.rect().adjusted(8, 8, -8, -8).contains(at)) {
+        return std::nullopt;
+    }
+    const QColor first = image.pixelColor(at);
+    if (first.red() != first.green() || first.green() != first.blue()) {
+        return std::nullopt;
+    }
+    for (int y = at.y() - 8; y <= at.y() + 8; ++y) {
+        for (int x = at.x() - 8; x <= at.x() + 8; ++x) {
+            if (image.pixelColor(x, y) != first) {
+                return std::nullopt;
             }
         }
     }
-    QSet<int> levels;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > 2000) {
-            levels.insert(it.key());
-        }
-    }
-    return levels;
+    return first.red();
 }
 
 // The person the room lists with a published screen; its track, or nothing.
@@ -1228,23 +1226,42 @@ TEST_F(Journey, TheRunCommandsProgramFromALinkToAScreenShare)
         },
         std::chrono::seconds(90)))
         << "the room did not open: " << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("room"));
-    // The panelist's test pattern in a tile: a large flat grey whose level moves from one look to the next.
-    // The window's own flat greys (its bars, buttons and backdrops) are those it shows in every look; a grey that
-    // comes and goes is a picture. Three new ones, each in a look of its own, are a moving picture.
-    const QSet<int> before = flatGreys(grabWindow(inRoom));
-    QSet<int> levels;
+    // The panelist's test pattern in a tile: at some point of the stage, a flat grey whose level moves from one look
+    // to the next, through three levels none of the window's own greys has (its darkest backdrops are below 40, and
+    // it has no flat grey block brighter but white). The first look where a point of the stage shows a flat grey it
+    // did not show in the room's first look is when the picture came, for the record.
+    std::vector<QPoint> points;
+    const QRect stage = QRect(QPoint(0, 0), windowGeometry(inRoom).size()).adjusted(0, 50, 0, -100);
+    for (int y = stage.top() + 10; y < stage.bottom(); y += 20) {
+        for (int x = stage.left() + 10; x < stage.right(); x += 20) {
+            points.emplace_back(x, y);
+        }
+    }
+    std::vector<std::optional<int>> atFirst;
+    std::vector<QSet<int>> levels(points.size());
     qint64 firstPicture = -1;
     const bool moving = spinUntil(
         [&] {
-            const QSet<int> now = flatGreys(grabWindow(inRoom)) - before;
-            const QSet<int> fresh = now - levels;
-            if (!fresh.isEmpty()) {
-                if (firstPicture < 0) {
-                    firstPicture = sinceJoin.elapsed();
+            const QImage shown = grabWindow(inRoom);
+            bool picture = false;
+            for (size_t i = 0; i < points.size(); ++i) {
+                const std::optional<int> grey = flatGreyAt(shown, points[i]);
+                if (atFirst.size() < points.size()) {
+                    atFirst.push_back(grey);
+                    continue;
                 }
-                levels.insert(*fresh.cbegin());
+                picture = picture || (grey && grey != atFirst[i] && *grey != 0 && *grey != 28);
+                if (grey && *grey >= 40 && *grey < 250) {
+                    levels[i].insert(*grey);
+                    if (levels[i].size() >= 3) {
+                        return true;
+                    }
+                }
             }
-            return levels.size() >= 3;
+            if (picture && firstPicture < 0) {
+                firstPicture = sinceJoin.elapsed();
+            }
+            return false;
         },
         std::chrono::seconds(60));
     // For the record, not a limit: a busy machine takes longer.
@@ -1253,8 +1270,8 @@ TEST_F(Journey, TheRunCommandsProgramFromALinkToAScreenShare)
         std::fflush(stdout);
     }
     // Not fatal: the share below is its own part of the journey.
-    EXPECT_TRUE(moving) << "no moving test pattern on the stage (levels seen: " << levels.size()
-                        << "): " << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("stage")) << "\n"
+    EXPECT_TRUE(moving) << "no moving test pattern on the stage: "
+                        << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("stage")) << "\n"
                         << run.said().toStdString();
 
     // The room as an attendee sees it (the room server's own account of what is published), then a screen share:
