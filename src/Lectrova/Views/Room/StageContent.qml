@@ -15,7 +15,7 @@ Item {
     required property RoomViewModel view
     required property StageModel rules
 
-    Text {
+    PlainLabel {
         anchors.centerIn: parent
         visible: content.rules.arrangement === "empty"
         text: "Waiting for the host's video…"
@@ -87,7 +87,7 @@ Item {
         radius: height / 2
         color: Qt.rgba(0, 0, 0, 0.72)
 
-        Text {
+        PlainLabel {
             id: moreText
             anchors.centerIn: parent
             text: content.rules.more
@@ -118,7 +118,7 @@ Item {
                 size: 11
                 color: "white"
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: content.rules.sharingText
                 font.pixelSize: 12
@@ -152,7 +152,7 @@ Item {
         radius: height / 2
         color: Qt.rgba(0, 0, 0, 0.72)
 
-        Text {
+        PlainLabel {
             id: noticeText
             anchors.centerIn: parent
             text: content.rules.notice
