@@ -202,7 +202,7 @@ TEST_F(RemoteText, EveryViewShowsHostileStringsAsTypedAndFetchesNothing)
         { "the people pane", QStringLiteral("Panes/PeoplePane.qml"), QSize(320, 640), withRoomAndView,
             { QStringLiteral("felix"), QStringLiteral("sofia"), QStringLiteral("guest"), QStringLiteral("cohost") } },
         { "the chat pane", QStringLiteral("Panes/ChatPane.qml"), QSize(320, 640), withRoomAndView,
-            { QStringLiteral("felix"), QStringLiteral("sofia") } },
+            { QStringLiteral("felix"), QStringLiteral("sofia"), QStringLiteral("draft") } },
         { "the questions pane", QStringLiteral("Panes/QnaPane.qml"), QSize(320, 640), withRoomAndView,
             { QStringLiteral("felix"), QStringLiteral("question") } },
         { "the polls pane", QStringLiteral("Polls/PollPane.qml"), QSize(320, 640), withRoom,
@@ -301,6 +301,25 @@ TEST_F(RemoteText, EveryViewShowsHostileStringsAsTypedAndFetchesNothing)
                 QDir(pictures).filePath(QString::fromLatin1(v.name).replace(QLatin1Char(' '), QLatin1Char('-'))
                     + QStringLiteral(".png")));
         }
+    }
+
+    // The lines that mix styles (poll sets' questions and typed answers) escape every piece from outside.
+    {
+        QQmlComponent markup(&engine);
+        markup.setData("import Lectrova.Controls\nMarkupLabel {\n    property string name\n"
+                       "    text: \"<b>\" + Markup.escaped(name) + \"</b>: \" + Markup.escaped(name)\n}\n",
+            QUrl(QStringLiteral("qrc:/remote-text/Markup.qml")));
+        QQuickWindow window;
+        window.resize(600, 100);
+        std::unique_ptr<QObject> made(markup.createWithInitialProperties(
+            { { QStringLiteral("name"), h.of(QStringLiteral("set")) + QStringLiteral("\nline two") } }));
+        ASSERT_NE(made, nullptr) << markup.errorString().toStdString();
+        qobject_cast<QQuickItem*>(made.get())->setParentItem(window.contentItem());
+        window.show();
+        EXPECT_FALSE(window.grabWindow().isNull());
+        const QString name = h.of(QStringLiteral("set"));
+        EXPECT_EQ(shownText(made.get()),
+            name + QStringLiteral("\nline two: ") + name + QStringLiteral("\nline two"));
     }
 
     // A text in Qt's guessing format does fetch such a picture: once its request arrives, any fetch the views had
