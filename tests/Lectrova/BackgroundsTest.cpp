@@ -420,21 +420,34 @@ TEST_F(BackgroundsTest, PicturesBeyondThePixelBudgetAreRefusedBeforeDecoding)
     ASSERT_EQ(id, QStringLiteral("file:Small grid.jpg"));
     EXPECT_EQ(Backgrounds::image(*id).size(), QSize(128, 128));
 
+    // 8192 x 8192: the boxes give the size, beyond the budget, so nothing is decoded.
+    const QByteArray big = heicGrid(scratch, 512, 16, 16);
+    EXPECT_LT(big.size(), 16 * 1024) << "a few kilobytes";
+    const QString bigPath = sources.filePath(QStringLiteral("8192.heic"));
+    writeFile(bigPath, big);
+    EXPECT_EQ(Backgrounds::pictureSize(bigPath), QSize(8192, 8192));
+    EXPECT_GT(qint64(8192) * 8192, Backgrounds::maxPixels);
+    EXPECT_EQ(Backgrounds::add(bigPath), std::nullopt);
+
+    // 16384 x 16384, once as it is and once with the grid's own size box saying 512 x 512: libheif's limit on a
+    // side refuses the first as it reads the boxes, and the second as the decoder lays out the grid, before it
+    // makes a single tile.
+    const QByteArray hugeGrid = heicGrid(scratch, 1024, 16, 16);
+    QByteArray lying = hugeGrid;
+    const qsizetype declared = lying.indexOf(be32(16384) + be32(16384));
+    ASSERT_GT(declared, 0);
+    lying.replace(declared, 8, be32(512) + be32(512));
     struct Case {
         const char* name;
-        int tile;
-        int side;
+        QByteArray data;
+        std::optional<QSize> declares;
     };
-    for (const Case& bomb : { Case { "8192.heic", 512, 16 }, Case { "16384.heic", 1024, 16 } }) {
-        SCOPED_TRACE(bomb.name);
-        const QByteArray data = heicGrid(scratch, bomb.tile, bomb.side, bomb.side);
-        EXPECT_LT(data.size(), 16 * 1024) << "a few kilobytes";
-        const QString path = sources.filePath(QString::fromLatin1(bomb.name));
-        writeFile(path, data);
-        // Its size comes from the boxes alone, and it is beyond the budget, so nothing is decoded.
-        const int side = bomb.tile * bomb.side;
-        EXPECT_EQ(Backgrounds::pictureSize(path), QSize(side, side));
-        EXPECT_GT(qint64(side) * side, Backgrounds::maxPixels);
+    for (const Case& c : { Case { "16384.heic", hugeGrid, std::nullopt }, Case { "lying.heic", lying, QSize(512, 512) } }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.data.size(), 16 * 1024) << "a few kilobytes";
+        const QString path = sources.filePath(QString::fromLatin1(c.name));
+        writeFile(path, c.data);
+        EXPECT_EQ(Backgrounds::pictureSize(path), c.declares);
         EXPECT_EQ(Backgrounds::add(path), std::nullopt);
     }
 

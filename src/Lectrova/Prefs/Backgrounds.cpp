@@ -28,6 +28,7 @@ constexpr int presetHeight = 720;
 constexpr int thumbnailWidth = 320;
 constexpr int importWidth = 1920;
 constexpr int baseNameLength = 40;
+constexpr int maxHeifSide = 8192;
 
 bool accepted(const QString& fileName)
 {
@@ -92,9 +93,9 @@ HeifHandle primaryHeifImage(const QString& path, HeifContext& context)
     if (!context) {
         return none;
     }
-    // libheif's own limit on a side (it checks the sizes the file declares, grids included), as a second line
-    // behind the pixel budget.
-    heif_context_set_maximum_image_size_limit(context.get(), 32768);
+    // libheif's own limit on a side, which it checks against a grid's layout too: the size box the budget reads
+    // can disagree with the layout the decoder follows, and this keeps such a file to 8192 x 8192 at most.
+    heif_context_set_maximum_image_size_limit(context.get(), maxHeifSide + 1);
     if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
         != heif_error_Ok) {
         return none;

@@ -37,7 +37,9 @@ inline constexpr std::array<Preset, 4> presets { {
 } };
 
 // The most pixels a picture may have to be decoded, whatever its format: a 50-megapixel photo passes; a file of a
-// few kilobytes that says it is 16384 x 16384 (a HEIC grid repeating one tile) is refused before decoding.
+// few kilobytes that says it is 16384 x 16384 (a HEIC grid repeating one tile) is refused before decoding. A HEIC
+// picture is also at most 8192 pixels on a side (libheif's own check, which also holds where a grid's layout and
+// its declared size disagree).
 inline constexpr qint64 maxPixels = 50'000'000;
 
 // A picture file's size as its header gives it, without decoding the pixels; nothing when the header gives none.
