@@ -22,7 +22,7 @@ std::unique_ptr<RowListModel<StageTileRow>> makeTiles()
             { "shown", [](const Row& r) { return r.shown; } },
             { "compact", [](const Row& r) { return r.compact; } },
             // The strip lies over the main tile, whatever the order of the presenters.
-            { "layer", [](const Row& r) { return r.compact ? 1 : 0; } },
+            { "tileLayer", [](const Row& r) { return r.compact ? 1 : 0; } },
             { "pinned", [](const Row& r) { return r.pinned; } },
             { "me", [](const Row& r) { return r.me; } },
             { "muted", [](const Row& r) { return r.muted; } },
