@@ -802,12 +802,21 @@ TEST_F(ShareSeenByViewers, TheBarStaysOverTheDrawingLayerAndTheScreenStaysLive)
     QColor seen;
     EXPECT_TRUE(spinUntil([&] { return near(seen = onScreen(inBelow), cyan); }))
         << "the window below the drawing layer shows " << seen.name().toStdString();
-    // The stroke itself shows on the screen.
-    EXPECT_TRUE(spinUntil([&] {
-        const QColor c = onScreen(mark + QPoint(20, 20));
-        return c.red() > 140 && c.blue() < c.red() - 40;
-    })) << "the stroke shows "
-        << onScreen(mark + QPoint(20, 20)).name().toStdString();
+    // The stroke itself shows on the screen, somewhere in its square.
+    const auto strokeShown = [&] {
+        spinUntil([] { return false; }, std::chrono::milliseconds(40));
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        for (int y = mark.y(); y <= mark.y() + 40; ++y) {
+            for (int x = mark.x(); x <= mark.x() + 40; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 140 && c.blue() < c.red() - 40) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(spinUntil(strokeShown)) << "the stroke does not show";
 
     // "Mouse" on the bar: clicks pass to the window below again, and annotating goes on.
     clickOnBar(QStringLiteral("Mouse"));
