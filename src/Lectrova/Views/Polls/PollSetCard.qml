@@ -136,13 +136,13 @@ Column {
                             background: Item { }
                             text: block.q.answer
                             onTextChanged: {
-                                if (text !== block.q.answer) {
-                                    const kept = answers.editText(block.index, text)
-                                    if (kept !== text) {
-                                        text = kept
-                                        cursorPosition = kept.length
-                                    }
-                                }
+                                // Text past the limit is cut off in place before it is kept, so the caret stays
+                                // where the user types; the cut comes back here with the text that fits.
+                                const kept = answers.fitText(block.index, text)
+                                if (kept !== text)
+                                    remove(kept.length, length)
+                                else if (text !== block.q.answer)
+                                    answers.editText(block.index, text)
                             }
                         }
                     }

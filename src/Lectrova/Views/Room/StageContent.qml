@@ -66,6 +66,7 @@ Item {
             required property real tileY
             required property real tileWidth
             required property real tileHeight
+            required property int tileLayer
             room: content.room
             view: content.view
             names: content.rules.names
@@ -74,6 +75,7 @@ Item {
             y: tileY
             width: tileWidth
             height: tileHeight
+            z: tileLayer
         }
     }
 
