@@ -1700,4 +1700,8 @@ TEST_F(Journey, TheRunCommandsProgramFromALinkToAScreenShare)
         ASSERT_FALSE(windowsNamed(QStringLiteral("Sharing")).isEmpty())
             << "the sharing bar went after " << up.elapsed() << " ms";
     }
+    // A QML TypeError or ReferenceError is a broken control somewhere, whatever the journey checked.
+    const QString said = run.said();
+    EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("\\b(TypeError|ReferenceError)\\b"))))
+        << said.toStdString();
 }
