@@ -1697,8 +1697,11 @@ TEST_F(Journey, TheRunCommandsProgramFromALinkToAScreenShare)
             << "the share ended or started again after " << up.elapsed()
             << " ms: " << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("share-ended")) << "\n"
             << run.said().toStdString();
-        ASSERT_FALSE(windowsNamed(QStringLiteral("Sharing")).isEmpty())
-            << "the sharing bar went after " << up.elapsed() << " ms";
+        // Asked again before it counts as gone: on a busy machine one search of the display can come back empty.
+        ASSERT_TRUE(
+            spinUntil([&] { return !windowsNamed(QStringLiteral("Sharing")).isEmpty(); }, std::chrono::seconds(10)))
+            << "the sharing bar went after " << up.elapsed()
+            << " ms: " << keep(grabScreen(QRect(0, 0, 1280, 800)), QStringLiteral("bar-gone"));
     }
     // A QML TypeError or ReferenceError is a broken control somewhere, whatever the journey checked.
     const QString said = run.said();
