@@ -405,6 +405,23 @@ TEST_F(SharePublishing, QuickStartsAndStopsLeaveNothingBehind)
     EXPECT_FALSE(a->localScreen());
 }
 
+// A camera's pictures wait in its source before the track is wired into the connection, and a connection that has
+// just opened may still be finishing its own start: a share published at once must not have its source set running
+// before it is linked (which ended the whole connection). Fresh engines, each sharing the moment it is connected.
+TEST_F(SharePublishing, ASecondCameraSharedTheMomentTheConnectionOpens)
+{
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        a = engine(hostToken);
+        test::await(a->connect());
+        const PublishedTrack track = test::await(a->publishSecondCamera(QStringLiteral("flat")));
+        EXPECT_TRUE(openTracks().contains(track.trackName));
+        test::await(a->stopScreen());
+        a->shutdown();
+        ASSERT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
 class VideoFileSharing : public SharePublishing {
 protected:
     // A red film with a 1 kHz tone, long enough to be playing still when B listens.
