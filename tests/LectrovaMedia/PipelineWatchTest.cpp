@@ -36,26 +36,40 @@ TEST(PipelineWatch, TheFirstErrorEndsThePipelineOnceAndIsKept)
 TEST(PipelineWatch, AWatchedPipelineThatRanIsLetGoWithItsLastReference)
 {
     gst::ensureInitialised();
-    GstElement* raw = gst_parse_launch("audiotestsrc num-buffers=5 ! fakesink", nullptr);
+    // The level meter posts element messages, which the watch hands on before it drops them.
+    GstElement* raw
+        = gst_parse_launch("audiotestsrc num-buffers=5 ! level name=meter interval=1000000 ! fakesink", nullptr);
     ASSERT_TRUE(raw);
     gst_object_ref_sink(raw);
-    static std::atomic<bool> finalized;
-    finalized = false;
-    g_object_weak_ref(
-        G_OBJECT(raw), [](gpointer, GObject*) { finalized = true; }, nullptr);
+    // A message holds its sender: the pipeline for state changes and the end, the meter for its readings.
+    static std::atomic<int> finalized;
+    finalized = 0;
+    const auto count = [](gpointer, GObject*) { ++finalized; };
+    g_object_weak_ref(G_OBJECT(raw), count, nullptr);
+    {
+        const gst::GstRef<GstElement> meter
+            = gst::GstRef<GstElement>::adopt(gst_bin_get_by_name(GST_BIN(raw), "meter"));
+        ASSERT_TRUE(meter);
+        g_object_weak_ref(G_OBJECT(meter.get()), count, nullptr);
+    }
     {
         std::atomic<int> ends = 0;
-        PipelineWatch watch(raw, [&ends](const QString& error) {
-            EXPECT_TRUE(error.isEmpty()); // a plain end of stream
-            ++ends;
-        });
-        // Running posts many messages (state changes, stream status, the end): none may keep the pipeline.
+        std::atomic<int> readings = 0;
+        PipelineWatch watch(
+            raw,
+            [&ends](const QString& error) {
+                EXPECT_TRUE(error.isEmpty()); // a plain end of stream
+                ++ends;
+            },
+            [&readings](const GstStructure&) { ++readings; });
+        // Running posts many messages (state changes, stream status, readings, the end): none may keep a sender.
         gst_element_set_state(raw, GST_STATE_PLAYING);
         ASSERT_TRUE(test::spinUntil([&] { return ends == 1; }));
+        EXPECT_GT(readings, 0);
         gst_element_set_state(raw, GST_STATE_NULL);
     }
     gst_object_unref(raw);
-    EXPECT_TRUE(finalized) << "a message the watch took still holds the pipeline";
+    EXPECT_EQ(finalized, 2) << "a message the watch took still holds the pipeline or the meter";
 }
 
 } // namespace

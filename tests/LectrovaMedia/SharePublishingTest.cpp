@@ -371,6 +371,57 @@ TEST_F(SharePublishing, StopScreenEndsASecondCameraAndKeepsSoundOnlySharing)
     EXPECT_FALSE(a->soundShared());
 }
 
+// Shares started and stopped in quick succession, with the presenter composed in and the computer's sound mixed,
+// some stopped before their first picture went out, one ended with its engine while it was still starting: every
+// start and stop hands pipelines, threads and callbacks over while the previous ones are still winding down.
+TEST_F(SharePublishing, QuickStartsAndStopsLeaveNothingBehind)
+{
+    test::await(a->publishCamera(QStringLiteral("flat"), false));
+    for (int cycle = 0; cycle < 6; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ShareOptions options = still(cycle % 2 == 0);
+        options.framesPerSecond = 30;
+        options.layout = cycle % 3 == 0 ? PresenterLayout::contentOnly : PresenterLayout::shoulder;
+        const PublishedTrack track
+            = test::await(a->publishScreen(std::make_shared<ScreenCapture>(CaptureFilter::ofScreen(), options)));
+        if (cycle % 2 == 1) {
+            // B receives this one; the others stop before anyone looks.
+            auto probe = watch(track);
+            EXPECT_TRUE(test::spinUntil([&] { return probe->last().has_value(); }, std::chrono::seconds(20)))
+                << "B saw no picture";
+        }
+        test::await(a->stopScreen());
+        expectSlotEmpty();
+        EXPECT_FALSE(openTracks().contains(track.trackName));
+        test::await(b->drop({ MediaEngine::key(track) }));
+    }
+    test::await(a->stopCamera());
+    EXPECT_TRUE(openTracks().isEmpty()) << openTracks().join(QLatin1Char(' ')).toStdString();
+
+    // The engine ends while the share is still starting: the share stops with it and fails.
+    auto starting = a->publishScreen(std::make_shared<ScreenCapture>(CaptureFilter::ofScreen(), still(true)));
+    a->shutdown();
+    EXPECT_THROW(test::await(std::move(starting)), MediaError);
+    EXPECT_FALSE(a->localScreen());
+}
+
+// A camera's pictures wait in its source before the track is wired into the connection, and a connection that has
+// just opened may still be finishing its own start: a share published at once must not have its source set running
+// before it is linked (which ended the whole connection). Fresh engines, each sharing the moment it is connected.
+TEST_F(SharePublishing, ASecondCameraSharedTheMomentTheConnectionOpens)
+{
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        a = engine(hostToken);
+        test::await(a->connect());
+        const PublishedTrack track = test::await(a->publishSecondCamera(QStringLiteral("flat")));
+        EXPECT_TRUE(openTracks().contains(track.trackName));
+        test::await(a->stopScreen());
+        a->shutdown();
+        ASSERT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
 class VideoFileSharing : public SharePublishing {
 protected:
     // A red film with a 1 kHz tone, long enough to be playing still when B listens.

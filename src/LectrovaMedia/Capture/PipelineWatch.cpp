@@ -97,7 +97,7 @@ GstBusSyncReply PipelineWatch::onMessage(GstBus*, GstMessage* message, gpointer 
         if (report && structure) {
             report(*structure);
         }
-        return GST_BUS_DROP;
+        return release();
     }
     if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS) {
         return release();

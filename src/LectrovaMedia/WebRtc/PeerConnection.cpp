@@ -383,19 +383,28 @@ gst::GstRef<GstWebRTCRTPTransceiver> PeerConnection::addSendTransceiver(const st
     // VP8 or Opus only, sent only.
     g_object_set(transceiver.get(), "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences",
         caps.get(), nullptr);
+    // The running pipeline may set all its children to its own state at any moment (it finishes a state change
+    // of its own, just after the connection opened, say): the track's elements keep theirs until they are wired,
+    // or a source would push into a pad that is not linked yet, which ends the whole connection.
+    GstElement* const parts[] = { track->head(), track->bin() };
     GstBin* pipeline = GST_BIN(m_pipeline.get());
-    if (track->head()) {
-        gst_bin_add(pipeline, track->head());
+    for (GstElement* part : parts) {
+        if (part) {
+            gst_element_set_locked_state(part, TRUE);
+            gst_bin_add(pipeline, part);
+        }
     }
-    gst_bin_add(pipeline, track->bin());
     if (track->head()) {
         gst_element_link(track->head(), track->bin());
     }
     gst::GstRef<GstPad> source = gst::GstRef<GstPad>::adopt(gst_element_get_static_pad(track->bin(), "src"));
     gst_pad_link(source.get(), sink.get());
-    gst_element_sync_state_with_parent(track->bin());
-    if (track->head()) {
-        gst_element_sync_state_with_parent(track->head());
+    // Downstream first, so the source starts into a running chain.
+    for (GstElement* part : { track->bin(), track->head() }) {
+        if (part) {
+            gst_element_set_locked_state(part, FALSE);
+            gst_element_sync_state_with_parent(part);
+        }
     }
     return transceiver;
 }
