@@ -805,8 +805,8 @@ TEST_F(ShareSeenByViewers, TheBarStaysOverTheDrawingLayerAndTheScreenStaysLive)
     ASSERT_TRUE(spinUntil([&] { return sharer->annotating() && drawing->takesPointer(); }))
         << "annotating: the pen takes the pointer";
     const QPoint mark(800, 480);
-    xdo(scribble(mark, 40));
-    ASSERT_TRUE(spinUntil([&] { return drawing->layer()->model().strokes().size() == 1; })) << "the pen draws";
+    ASSERT_TRUE(scribble(*drawing->layer(), mark, 40)) << "the pen draws";
+    ASSERT_EQ(drawing->layer()->model().strokes().size(), 1);
     EXPECT_EQ(counter.presses, 0) << "the stroke went to the window below";
 
     // Beside the stroke the screen is the screen as it is now, not a picture of it from before.
