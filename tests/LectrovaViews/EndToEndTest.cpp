@@ -604,6 +604,17 @@ QList<QJsonObject> framesFrom(DevServer& server, const QString& participantId, c
     return found;
 }
 
+// The live webinar's room window, found by its title and brought to the front, for a program that does not say when
+// its windows are drawn (the one the run command starts); empty when it did not appear.
+QString roomWindowInFront()
+{
+    const QString room = windowNamed(liveTitle);
+    if (!room.isEmpty()) {
+        xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
+    }
+    return room;
+}
+
 // "Join Webinar", the widest action-blue block of the pre-join screen in the room window, clicked with the pointer
 // once it is enabled, and clicked again while the click shows no effect (the button neither busy nor gone, no room
 // entered). False when it never showed or never took a click.
