@@ -4,17 +4,15 @@
 #include "devserver/RestSupport.h"
 #include "devserver/ServiceState.h"
 
-#include <QCoreApplication>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QUrlQuery>
 
 namespace devserver {
 
-RestApi::RestApi(ServiceState& state)
+RestApi::RestApi(ServiceState& state, const QString& filmFolder)
     : m_state(state)
-    // Kept beside the server's program, so every later run in the same build reuses the segments made.
-    , m_film(std::make_unique<ReplayFilm>(QCoreApplication::applicationDirPath() + QStringLiteral("/replay-film")))
+    , m_film(std::make_unique<ReplayFilm>(filmFolder))
 {
 }
 

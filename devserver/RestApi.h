@@ -26,7 +26,8 @@ struct Webinar;
 // own source file (RestAuth, RestWebinars, RestJoins, RestUploads, RestTestControl).
 class RestApi {
 public:
-    explicit RestApi(ServiceState& state);
+    // `filmFolder` keeps the replay film's segments once made (see ReplayFilm).
+    RestApi(ServiceState& state, const QString& filmFolder);
     ~RestApi();
     RestApi(const RestApi&) = delete;
     RestApi& operator=(const RestApi&) = delete;

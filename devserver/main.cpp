@@ -1,9 +1,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTcpServer>
 
 #include "devserver/MediaServer.h"
@@ -30,13 +32,22 @@ int main(int argc, char** argv)
         QStringLiteral("file") });
     parser.addOption(
         { QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."), QStringLiteral("file") });
+    parser.addOption({ QStringLiteral("cache-dir"),
+        QStringLiteral("Folder that keeps the replay film once made (default: the user's cache folder)."),
+        QStringLiteral("folder") });
     parser.process(app);
 
     const bool testControl = parser.isSet(QStringLiteral("test-control"));
     QHttpServer server;
     server.route(QStringLiteral("/health"), [] { return QJsonObject{{QStringLiteral("ok"), true}}; });
     devserver::ServiceState state;
-    devserver::RestApi rest(state);
+    // The user's cache folder by default ($XDG_CACHE_HOME/lectrova-devserver), so later runs reuse the segments
+    // made; tests give every run a cache folder of its own.
+    QString cache = parser.value(QStringLiteral("cache-dir"));
+    if (cache.isEmpty()) {
+        cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    }
+    devserver::RestApi rest(state, QDir(cache).filePath(QStringLiteral("replay-film")));
     devserver::RoomServer rooms(state);
     devserver::MediaServer media(state);
     rest.install(server, testControl);

@@ -280,7 +280,12 @@ TEST_F(RoomModelRecordingTest, LeavingFinishesTheFileAndUploadsItWhenAsked)
         startRecording(room, cloud);
         room.model->leave();
         ASSERT_TRUE(test::spinUntil([&] { return !room.model->recorder()->recording(); }));
-        test::spinUntil([] { return false; }, 30ms);
+        // The upload is asked for once the file is finished; a kept file is not uploaded however long one waits.
+        if (cloud) {
+            test::spinUntil([&] { return !uploads.isEmpty(); });
+        } else {
+            test::spinUntil([] { return false; }, 30ms);
+        }
         EXPECT_EQ(uploads, cloud ? QStringList { room.writer->file } : QStringList {});
         EXPECT_EQ(room.model->recorder()->lastFile(), room.writer->file);
     }

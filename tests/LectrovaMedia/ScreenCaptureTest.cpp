@@ -175,7 +175,7 @@ TEST_F(ScreenCaptureTest, FeedsAVideoSourceAndHonoursPause)
     capture.setPaused(true);
     EXPECT_TRUE(capture.paused());
     // Pictures already queued may still arrive; after that only the once-a-second repeat would.
-    test::spinUntil([] { return false; }, std::chrono::milliseconds(150));
+    test::spinUntilSteady([&] { return source->framesDelivered(); }, std::chrono::milliseconds(150));
     const qint64 atPause = source->framesDelivered();
     test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
     EXPECT_LE(source->framesDelivered(), atPause + 1);

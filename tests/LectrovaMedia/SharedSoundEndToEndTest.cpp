@@ -113,15 +113,27 @@ TEST_F(SharedSoundEndToEnd, ComputersSoundTravelsInTheMicrophoneTrackUntilTheSha
         EXPECT_EQ(a->soundShared(), phase.shared);
         for (SoundQueue* queue : { incoming.get(), recorder->outgoing().get() }) {
             SCOPED_TRACE(queue == incoming.get() ? "heard by B" : "recorded by A");
-            const std::vector<float> heard = listen(*queue, std::chrono::milliseconds(600), 24000);
-            ASSERT_GE(heard.size(), 24000U) << "no sound";
-            const double shared = test::toneShare(heard, sharedTone);
-            const double own = test::toneShare(heard, microphoneTone);
-            SCOPED_TRACE(
-                ::testing::Message() << "share of the shared tone " << shared << ", of the microphone's " << own);
             // With both tones in the track each holds about half of the energy; on a loaded machine the shared
             // sound has gaps, so the thresholds leave room.
             const double present = phase.shared && phase.voice ? 0.08 : 0.2;
+            // The change takes a while to come through (longer on a busy machine, where the sound also has gaps):
+            // the newest half second of sound is listened to until it is what the phase sends, or the time runs out.
+            std::vector<float> heard;
+            double shared = 0;
+            double own = 0;
+            test::spinUntil(
+                [&] {
+                    heard = listen(*queue, std::chrono::milliseconds(0), 24000);
+                    shared = test::toneShare(heard, sharedTone);
+                    own = test::toneShare(heard, microphoneTone);
+                    return heard.size() >= 24000U && (phase.shared ? shared > present : shared < 0.02)
+                        && (phase.voice ? own > present : own < 0.02)
+                        && (phase.shared || phase.voice || test::rms(heard) < 0.01);
+                },
+                std::chrono::seconds(20));
+            ASSERT_GE(heard.size(), 24000U) << "no sound";
+            SCOPED_TRACE(
+                ::testing::Message() << "share of the shared tone " << shared << ", of the microphone's " << own);
             if (phase.shared) {
                 EXPECT_GT(shared, present);
             } else {
@@ -184,7 +196,16 @@ TEST_F(SharedSoundEndToEnd, StoppingTheSoundOnlyShareKeepsAVideoFilesSoundOn)
     a->stopSoundOnly();
     EXPECT_TRUE(a->soundShared());
     EXPECT_TRUE(a->mixer()->isActive());
-    const std::vector<float> heard = listen(*incoming, std::chrono::milliseconds(600), 24000);
+    // The stop takes a while to come through: the newest half second is listened to until the computer's sound
+    // has gone from it, or the time runs out.
+    std::vector<float> heard;
+    test::spinUntil(
+        [&] {
+            heard = listen(*incoming, std::chrono::milliseconds(0), 24000);
+            return heard.size() >= 24000U && test::toneShare(heard, sharedTone) > 0.2
+                && test::toneShare(heard, microphoneTone) < 0.02;
+        },
+        std::chrono::seconds(20));
     ASSERT_GE(heard.size(), 24000U) << "B receives no sound";
     EXPECT_GT(test::toneShare(heard, sharedTone), 0.2) << "the film's sound stopped with the sound-only share";
     EXPECT_LT(test::toneShare(heard, microphoneTone), 0.02) << "the computer's sound is still shared";

@@ -99,6 +99,19 @@ struct Picture {
     }
 };
 
+// With LECTROVA_RECORDING_PICTURES naming a folder, the recording's first picture is kept there as `name`, to be
+// looked at; nothing is written otherwise (a test writes only into temporary folders).
+void keepFirstPicture(const QString& recording, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("LECTROVA_RECORDING_PICTURES");
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return;
+    }
+    test::runPipeline(QStringLiteral("filesrc location=\"%1\" ! decodebin ! videoconvert ! pngenc snapshot=true ! "
+                                     "filesink location=\"%2\"")
+                          .arg(recording, QDir(folder).filePath(name)));
+}
+
 Picture pictureAt(const QString& file, double seconds)
 {
     gst::ensureInitialised();
@@ -203,11 +216,7 @@ TEST(StageRecorder, ThreeSecondsOfStageAndSoundMakeAPlayableFile)
     EXPECT_NEAR(test::rms(middle), 16000.0 / 32768 / std::sqrt(2.0), 0.06);
     EXPECT_NEAR(test::zeroCrossings(middle) / (middle.size() / 48000.0), 880, 30);
 
-    // Kept for people to look at, beside the test binary.
-    QDir().mkpath(QStringLiteral("artefacts"));
-    test::runPipeline(QStringLiteral("filesrc location=%1 ! decodebin ! videoconvert ! pngenc snapshot=true ! "
-                                     "filesink location=artefacts/stage-recording-frame.png")
-                          .arg(path));
+    keepFirstPicture(path, QStringLiteral("stage-recording-frame.png"));
 }
 
 TEST(StageRecorder, StagePictureWithNamesIsWhatTheFileShows)
@@ -237,10 +246,7 @@ TEST(StageRecorder, StagePictureWithNamesIsWhatTheFileShows)
         }
     }
     EXPECT_GT(bright, 100) << "no name text in the middle of the stage";
-    QDir().mkpath(QStringLiteral("artefacts"));
-    test::runPipeline(QStringLiteral("filesrc location=%1 ! decodebin ! videoconvert ! pngenc snapshot=true ! "
-                                     "filesink location=artefacts/stage-recording-names.png")
-                          .arg(path));
+    keepFirstPicture(path, QStringLiteral("stage-recording-names.png"));
 }
 
 TEST(StageRecorder, StopWithoutStartGivesNothing)

@@ -6,6 +6,8 @@
 
 #include "common/TestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
@@ -66,11 +68,15 @@ TEST_F(StreamPlayerTest, PlaysPausesSeeksAndChangesSpeed)
     player->load(film());
     EXPECT_EQ(player->report().item, Item::loading);
     EXPECT_TRUE(std::isnan(position()));
+    QElapsedTimer sinceSeek;
+    sinceSeek.start();
     player->seek(10);
     player->play();
     ASSERT_TRUE(test::spinUntil([&] { return playingFrom(10); }, 30s)) << position();
-    // The seek landed where the video stood when it was asked for, moved on by the time it took.
-    EXPECT_LT(position(), 10 + 5);
+    // The seek landed where the video stood when it was asked for, moved on by the time it took (however long a
+    // busy machine took to load, seek and show the first picture), not further.
+    const double took = static_cast<double>(sinceSeek.elapsed()) / 1000.0;
+    EXPECT_LT(position(), 10 + took + 0.5) << "after " << took << " s";
     EXPECT_TRUE(test::spinUntil([&] { return frames >= 5; }, 10s)) << frames;
     EXPECT_FALSE(player->report().paused);
     // A seek to where it stands is not sent: the picture would only stop for it.

@@ -81,7 +81,8 @@ TEST_F(VideoFileShareTest, PicturesAndToneOfAnMp4ReachTrackViewAndMixer)
     EXPECT_NEAR(test::zeroCrossings(mixed), 20, 3);
 
     share.stop();
-    test::spinUntil([] { return false; }, std::chrono::milliseconds(100));
+    // Pictures posted before the stop may still arrive.
+    test::spinUntilSteady([&] { return track.count(); }, std::chrono::milliseconds(100));
     const int atStop = track.count();
     test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(track.count(), atStop);
@@ -173,7 +174,8 @@ TEST_F(VideoFileShareTest, APausedFilmStandsStillAndGoesOnWhenPlayedAgain)
 
     share.setPaused(true);
     EXPECT_TRUE(share.paused());
-    test::spinUntil([] { return false; }, std::chrono::milliseconds(150));
+    // Pictures already queued may still arrive.
+    test::spinUntilSteady([&] { return view.count(); }, std::chrono::milliseconds(150));
     const int atPause = view.count();
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     // The film shows no new picture while paused; the track still gets its keep-alive repeats.

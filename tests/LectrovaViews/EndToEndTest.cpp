@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -105,9 +106,10 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+        while (true) {
+            readLines();
+            while (!m_unread.isEmpty()) {
+                const QString line = m_unread.takeFirst();
                 m_seen.append(line);
                 if (line.startsWith(prefix)) {
                     return line.mid(prefix.size());
@@ -123,12 +125,20 @@ public:
                 }
                 return std::nullopt;
             }
+            if (clock.elapsed() >= timeoutMs) {
+                return std::nullopt;
+            }
             m_process.waitForReadyRead(50);
             QCoreApplication::processEvents();
         }
-        return std::nullopt;
     }
-    [[nodiscard]] QString seen() const { return m_seen.join(QLatin1Char('\n')); }
+    // Whether the program has said the line `line` so far, read by next() or not; the lines next() reads stay.
+    [[nodiscard]] bool said(const QString& line)
+    {
+        readLines();
+        return m_seen.contains(line) || m_unread.contains(line);
+    }
+    [[nodiscard]] QString seen() const { return (m_seen + m_unread).join(QLatin1Char('\n')); }
     QProcess& process() { return m_process; }
 
 private:
@@ -140,9 +150,16 @@ private:
             m_errors += QString::fromUtf8(said);
         }
     }
+    void readLines()
+    {
+        while (m_process.canReadLine()) {
+            m_unread.append(QString::fromUtf8(m_process.readLine()).trimmed());
+        }
+    }
 
     QProcess m_process;
-    QStringList m_seen;
+    QStringList m_seen; // read by next()
+    QStringList m_unread;
     QString m_errors;
     bool m_ended = false;
 };
@@ -196,6 +213,36 @@ QRect windowGeometry(const QString& window)
         return {};
     }
     return { place->dst_x, place->dst_y, size->width, size->height };
+}
+
+// Whether `window` is the window manager's topmost window, so that no other window lies over any part of it.
+bool onTop(const QString& window)
+{
+    const Connection connection = connectToDisplay();
+    bool isNumber = false;
+    const auto id = static_cast<xcb_window_t>(window.toULong(&isNumber));
+    if (!connection || !isNumber) {
+        return false;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+    static const char name[] = "_NET_CLIENT_LIST_STACKING";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection.get(), xcb_intern_atom(connection.get(), 1, sizeof(name) - 1, name), nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE) {
+        return false;
+    }
+    // Bottom first, top last.
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> stacking(
+        xcb_get_property_reply(connection.get(),
+            xcb_get_property(connection.get(), 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr),
+        &std::free);
+    if (!stacking || stacking->format != 32) {
+        return false;
+    }
+    const int count = xcb_get_property_value_length(stacking.get()) / 4;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(stacking.get()));
+    return count > 0 && windows[count - 1] == id;
 }
 
 // What the display shows in `area`, read back from the X server as the user would see it.
@@ -492,12 +539,30 @@ std::optional<QPoint> waitForBlock(
     return found;
 }
 
-// The live webinar's room window, found by its title and brought to the front; empty when it did not appear.
-QString roomWindowInFront()
+const QString liveTitle = QStringLiteral("Quarterly Product Update");
+
+// Brings `window`, titled `title`, to the front and waits until it is on top and the program has drawn it there.
+// Until then the screen shows in its place whatever lay there before (another window's blue button, say).
+bool shownOnTop(Program& app, const QString& window, const QString& title)
 {
-    const QString room = windowNamed(QStringLiteral("Quarterly Product Update"));
-    if (!room.isEmpty()) {
-        xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
+    return spinUntil(
+        [&] {
+            if (!onTop(window)) {
+                xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+                return false;
+            }
+            return app.said(QStringLiteral("drawn ") + title);
+        },
+        std::chrono::seconds(30));
+}
+
+// The live webinar's room window, found by its title, brought to the front and drawn there; empty when it did not
+// appear.
+QString roomWindowInFront(Program& app)
+{
+    const QString room = windowNamed(liveTitle);
+    if (!room.isEmpty() && !shownOnTop(app, room, liveTitle)) {
+        return {};
     }
     return room;
 }
@@ -539,15 +604,40 @@ QList<QJsonObject> framesFrom(DevServer& server, const QString& participantId, c
     return found;
 }
 
-// "Join Webinar", the widest action-blue block of the pre-join screen in the room window, clicked with the pointer
-// once it is enabled. False when it never showed.
-bool clickJoinWebinar(const QString& room)
+// The live webinar's room window, found by its title and brought to the front, for a program that does not say when
+// its windows are drawn (the one the run command starts); empty when it did not appear.
+QString roomWindowInFront()
 {
-    const std::optional<QPoint> joinAt = waitForBlock(room, QColor(73, 101, 229), 3000);
-    if (joinAt) {
-        clickAt(windowGeometry(room).topLeft() + *joinAt);
+    const QString room = windowNamed(liveTitle);
+    if (!room.isEmpty()) {
+        xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), room });
     }
-    return joinAt.has_value();
+    return room;
+}
+
+// "Join Webinar", the widest action-blue block of the pre-join screen in the room window, clicked with the pointer
+// once it is enabled, and clicked again while the click shows no effect (the button neither busy nor gone, no room
+// entered). False when it never showed or never took a click.
+bool clickJoinWebinar(Program& app, const QString& room)
+{
+    const QColor action(73, 101, 229);
+    const int least = 3000;
+    if (!shownOnTop(app, room, liveTitle)) {
+        return false;
+    }
+    const auto entered = [&] { return app.said(QStringLiteral("room ") + liveTitle); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::optional<QPoint> joinAt = waitForBlock(room, action, least);
+        if (!joinAt) {
+            return entered();
+        }
+        clickAt(windowGeometry(room).topLeft() + *joinAt);
+        if (spinUntil([&] { return entered() || colourArea(grabWindow(room), action).first <= least; },
+                std::chrono::seconds(10))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A second participant of the room on the test's side: the room link and the room state the program keeps, over the
@@ -712,7 +802,7 @@ TEST_F(EndToEnd, APanelistSeesTheCameraAndJoins)
     ASSERT_TRUE(cameraShown) << "the preview shows no camera picture";
 
     // "Join Webinar" enters the room.
-    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(clickJoinWebinar(app, room)) << "no enabled Join Webinar button";
     EXPECT_EQ(app.next(QStringLiteral("room ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
     EXPECT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
@@ -747,11 +837,11 @@ TEST_F(EndToEnd, APanelistsLivePictureShowsInATile)
     Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-attendee-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
-    const QString room = roomWindowInFront();
+    const QString room = roomWindowInFront(app);
     ASSERT_FALSE(room.isEmpty());
     const QRect area = windowGeometry(room);
     ASSERT_FALSE(area.isEmpty());
-    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(clickJoinWebinar(app, room)) << "no enabled Join Webinar button";
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
     // The broadcast goes on, as a host's click would put it.
     server.control(QStringLiteral("rooms/send"),
@@ -836,9 +926,9 @@ TEST_F(EndToEnd, APanelistsAltAMutesAndUnmutesForTheRoom)
     Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-panelist-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
-    const QString room = roomWindowInFront();
+    const QString room = roomWindowInFront(app);
     ASSERT_FALSE(room.isEmpty());
-    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(clickJoinWebinar(app, room)) << "no enabled Join Webinar button";
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
 
     // Once the microphone is published the program announces its media, with the state it joined with.
@@ -900,21 +990,25 @@ TEST_F(EndToEnd, AHostsLayoutAndEndReachTheRoom)
     xdo({ QStringLiteral("key"), QStringLiteral("Return") });
     ASSERT_TRUE(app.next(QStringLiteral("phase 2"))) << app.seen().toStdString();
     ASSERT_TRUE(app.next(QStringLiteral("webinars "))) << app.seen().toStdString();
-    // "Rejoin", the live card's button and the widest block of the live red.
-    const std::optional<QPoint> rejoinAt = waitForBlock(main, QColor(229, 72, 77), 1500);
-    ASSERT_TRUE(rejoinAt) << "no Rejoin button on the live webinar's card";
-    clickAt(windowGeometry(main).topLeft() + *rejoinAt);
+    // "Rejoin", the live card's button and the widest block of the live red, clicked until the join is pending.
+    bool rejoined = false;
+    for (int attempt = 0; attempt < 3 && !rejoined; ++attempt) {
+        const std::optional<QPoint> rejoinAt = waitForBlock(main, QColor(229, 72, 77), 1500);
+        ASSERT_TRUE(rejoinAt) << "no Rejoin button on the live webinar's card";
+        clickAt(windowGeometry(main).topLeft() + *rejoinAt);
+        rejoined = spinUntil([&] { return app.said(QStringLiteral("ticket ") + liveTitle); }, std::chrono::seconds(10));
+    }
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
 
-    const QString room = roomWindowInFront();
+    const QString room = roomWindowInFront(app);
     ASSERT_FALSE(room.isEmpty());
-    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(clickJoinWebinar(app, room)) << "no enabled Join Webinar button";
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
 
-    const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
+    const QString inRoom = windowNamed(liveTitle);
     ASSERT_FALSE(inRoom.isEmpty());
-    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), inRoom });
+    ASSERT_TRUE(shownOnTop(app, inRoom, liveTitle)) << "the room window is not in front";
     const auto at = [&](const QPoint& inWindow) { return windowGeometry(inRoom).topLeft() + inWindow; };
 
     // Speaker view: the panelist sits in the strip (at most 160 points wide) over the corner of the host's large
@@ -952,24 +1046,48 @@ TEST_F(EndToEnd, AHostsLayoutAndEndReachTheRoom)
     // The menu's entries, 28 points each below 6 of padding: speaker, gallery, spotlight, then forcing.
     const auto entry
         = [](const QRect& menu, int index) { return QPoint(menu.left() + 40, menu.top() + 20 + 28 * index); };
-    const auto openLayoutMenu = [&]() -> std::optional<QRect> {
-        const std::optional<QPoint> menuAt = layoutMenuAt(grabWindow(inRoom));
-        if (!menuAt) {
-            return std::nullopt;
-        }
-        clickAt(at(*menuAt));
+    // The control `control` finds (in window coordinates) clicked until a menu shows: a click the window was not
+    // ready for is made again.
+    const auto clickForMenu = [&](const std::function<std::optional<QPoint>()>& control) -> std::optional<QRect> {
         std::optional<QRect> menu;
-        spinUntil([&] { return (menu = openMenu(grabWindow(inRoom))).has_value(); }, std::chrono::seconds(5));
+        for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+            std::optional<QPoint> place;
+            if (!spinUntil([&] { return (place = control()).has_value(); }, std::chrono::seconds(10))) {
+                return std::nullopt;
+            }
+            clickAt(at(*place));
+            spinUntil([&] { return (menu = openMenu(grabWindow(inRoom))).has_value(); }, std::chrono::seconds(10));
+        }
         return menu;
     };
+    const auto openLayoutMenu = [&] { return clickForMenu([&] { return layoutMenuAt(grabWindow(inRoom)); }); };
+    // The entry `entryOf` places in the open menu (opened with `open` when none is) chosen until `done` holds.
+    const auto choose
+        = [&](const std::function<std::optional<QRect>()>& open, const std::function<QPoint(const QRect&)>& entryOf,
+              const std::function<bool()>& done, std::chrono::seconds each) {
+              for (int attempt = 0; attempt < 3; ++attempt) {
+                  std::optional<QRect> menu = openMenu(grabWindow(inRoom));
+                  if (!menu) {
+                      menu = open();
+                  }
+                  if (!menu) {
+                      return false;
+                  }
+                  chooseAt(at(entryOf(*menu)));
+                  if (spinUntil(done, each)) {
+                      return true;
+                  }
+              }
+              return false;
+          };
     std::optional<QRect> menu = openLayoutMenu();
     if (!menu) {
         grabWindow(inRoom).save(QDir::temp().filePath(QStringLiteral("lectrova-room-menu.png")));
     }
     ASSERT_TRUE(menu) << "the layout menu did not open";
-    chooseAt(at(entry(*menu, 1)));
     QList<QRect> galleryTiles;
-    const bool gallery = spinUntil(
+    const bool gallery = choose(
+        openLayoutMenu, [&](const QRect& open) { return entry(open, 1); },
         [&] {
             const QImage shown = grabWindow(inRoom);
             galleryTiles = tileEdges(shown);
@@ -985,43 +1103,44 @@ TEST_F(EndToEnd, AHostsLayoutAndEndReachTheRoom)
     RoomViewState panelistView;
     ASSERT_EQ(panelistView.layout, QStringLiteral("speaker"));
     EXPECT_EQ(StageLayout::of(panelist.facts(), panelistView).arrangement, StageLayout::Arrangement::mainTile);
-    menu = openLayoutMenu();
-    ASSERT_TRUE(menu) << "the layout menu did not open again";
-    chooseAt(at(QPoint(menu->left() + 40, menu->bottom() - 20)));
-    EXPECT_TRUE(spinUntil(
+    // Forcing is a switch: chosen again only when a choice has shown no effect for long.
+    EXPECT_TRUE(choose(
+        openLayoutMenu, [](const QRect& open) { return QPoint(open.left() + 40, open.bottom() - 20); },
         [&] {
             const RoomFacts facts = panelist.facts();
             return facts.state.snapshot && facts.state.snapshot->forcedLayout == QStringLiteral("gallery")
                 && StageLayout::of(facts, panelistView).arrangement == StageLayout::Arrangement::gallery;
         },
-        std::chrono::seconds(10)))
+        std::chrono::seconds(20)))
         << "the forced layout did not reach the panelist";
 
     // The leave control, the rightmost danger-red block of the bar, opens the host's menu; its first entry asks to
     // end the webinar for everyone.
     const QColor danger(217, 45, 32);
-    const std::optional<QRect> leave = lastRunInRow(grabWindow(inRoom), 12, danger);
-    ASSERT_TRUE(leave) << "no leave control";
-    clickAt(at(QPoint(leave->center().x(), 24)));
-    ASSERT_TRUE(spinUntil([&] { return (menu = openMenu(grabWindow(inRoom))).has_value(); }, std::chrono::seconds(5)))
-        << "the leave menu did not open";
-    chooseAt(at(entry(*menu, 0)));
+    const auto openLeaveMenu = [&] {
+        return clickForMenu([&]() -> std::optional<QPoint> {
+            const std::optional<QRect> leave = lastRunInRow(grabWindow(inRoom), 12, danger);
+            return leave ? std::optional<QPoint>(QPoint(leave->center().x(), 24)) : std::nullopt;
+        });
+    };
+    ASSERT_TRUE(openLeaveMenu()) << "the leave menu did not open";
     // "End for everyone", the confirmation's danger-red button below the dimmed bar.
     std::optional<QPoint> confirmAt;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            const QImage shown = grabWindow(inRoom);
-            const QImage below = shown.copy(0, 60, shown.width(), shown.height() - 60);
-            confirmAt = colourArea(below, danger).first > 1500 ? widestBlock(below, danger) : std::nullopt;
-            return confirmAt.has_value();
-        },
-        std::chrono::seconds(10)))
+    const auto confirmation = [&] {
+        const QImage shown = grabWindow(inRoom);
+        const QImage below = shown.copy(0, 60, shown.width(), shown.height() - 60);
+        confirmAt = colourArea(below, danger).first > 1500 ? widestBlock(below, danger) : std::nullopt;
+        return confirmAt.has_value();
+    };
+    ASSERT_TRUE(choose(
+        openLeaveMenu, [&](const QRect& open) { return entry(open, 0); }, confirmation, std::chrono::seconds(10)))
         << "no End for everyone confirmation";
-    clickAt(at(*confirmAt + QPoint(0, 60)));
-
-    EXPECT_TRUE(spinUntil(
-        [&] { return Stage::content(panelist.facts()).main == Stage::Main::ended; }, std::chrono::seconds(15)))
-        << "the panelist's room did not end";
+    const auto ended = [&] { return Stage::content(panelist.facts()).main == Stage::Main::ended; };
+    for (int attempt = 0; attempt < 3 && !ended() && confirmation(); ++attempt) {
+        clickAt(at(*confirmAt + QPoint(0, 60)));
+        spinUntil(ended, std::chrono::seconds(15));
+    }
+    EXPECT_TRUE(ended()) << "the panelist's room did not end";
     const Stage::Content shown = Stage::content(panelist.facts());
     EXPECT_EQ(shown.title, QStringLiteral("This webinar has ended"));
     EXPECT_EQ(panelist.facts().closure, RoomClosure(RoomClosure::ended));
@@ -1141,9 +1260,9 @@ TEST_F(EndToEnd, AReactionIsSentAndClosesThePicker)
     Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-attendee-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
-    const QString room = roomWindowInFront();
+    const QString room = roomWindowInFront(app);
     ASSERT_FALSE(room.isEmpty());
-    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(clickJoinWebinar(app, room)) << "no enabled Join Webinar button";
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
     const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
     ASSERT_FALSE(inRoom.isEmpty());
@@ -1223,9 +1342,9 @@ TEST_F(EndToEnd, APinnedTileLeavesTheStripOverIt)
     clickAt(windowGeometry(main).topLeft() + *rejoinAt);
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
-    const QString room = roomWindowInFront();
+    const QString room = roomWindowInFront(app);
     ASSERT_FALSE(room.isEmpty());
-    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(clickJoinWebinar(app, room)) << "no enabled Join Webinar button";
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
     const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
     ASSERT_FALSE(inRoom.isEmpty());
@@ -1292,9 +1411,9 @@ TEST_F(EndToEnd, APollSetAnswerStopsAtItsLimit)
     Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-attendee-live") });
     ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
         << app.seen().toStdString();
-    const QString room = roomWindowInFront();
+    const QString room = roomWindowInFront(app);
     ASSERT_FALSE(room.isEmpty());
-    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(clickJoinWebinar(app, room)) << "no enabled Join Webinar button";
     ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
     const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
     ASSERT_FALSE(inRoom.isEmpty());

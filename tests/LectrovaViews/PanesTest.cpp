@@ -426,14 +426,16 @@ TEST_F(PanesOnServer, EveryPaneLoadsForTheHostAndForAnAttendee)
     }
     ASSERT_TRUE(manage);
     QMetaObject::invokeMethod(manage, "clicked");
-    settle(100ms);
     QObject* menu = nullptr;
-    for (QObject* child : objectsUnder(people.get())) {
-        if (child->inherits("QQuickMenu") && child->property("visible").toBool()) {
-            menu = child;
+    const bool opened = spinUntil([&] {
+        for (QObject* child : objectsUnder(people.get())) {
+            if (child->inherits("QQuickMenu") && child->property("visible").toBool()) {
+                menu = child;
+            }
         }
-    }
-    ASSERT_TRUE(menu) << "the manage menu is open";
+        return menu != nullptr;
+    });
+    ASSERT_TRUE(opened) << "the manage menu is open";
     EXPECT_EQ(menu->property("count").toInt(), peopleModel->menu(u"a"_qs).size() + 1);
     if (const QString folder = qEnvironmentVariable("LECTROVA_PANE_PICTURES"); !folder.isEmpty()) {
         chat->setVisible(false);

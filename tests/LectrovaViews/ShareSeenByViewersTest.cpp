@@ -172,15 +172,29 @@ QStringList at(QPoint point, quint64 window = 0)
     return out << QString::number(point.x()) << QString::number(point.y());
 }
 
-// A press, a zigzag over a square of `side` points from `corner` (lines close enough to fill it) and a release.
-QStringList scribble(QPoint corner, int side, quint64 window = 0)
+// A press, a zigzag over a square of `side` points from `corner` (lines close enough to fill it) and a release, drawn
+// on `layer` with the real pointer. Each step goes out once the layer has taken the one before: moves sent faster
+// than a busy program reads them are merged into one, and the zigzag's lines would leave gaps. False, with the
+// button let go, when the layer did not take a step in time.
+bool scribble(const AnnotationLayer& layer, QPoint corner, int side, quint64 window = 0)
 {
-    QStringList out = at(corner, window) + QStringList { QStringLiteral("mousedown"), QStringLiteral("1") };
-    for (int x = 0; x <= side; x += 2) {
-        out += at(corner + QPoint(x, (x / 2) % 2 == 0 ? side : 0), window)
-            + QStringList { QStringLiteral("sleep"), QStringLiteral("0.02") };
+    const auto drawing = [&] { return layer.model().current(); };
+    // Where the stroke's last point lies from its first, which is where the press was.
+    const auto reached = [&](QPoint offset) {
+        const auto& stroke = drawing();
+        return stroke && !stroke->points.isEmpty()
+            && (stroke->points.last() - stroke->points.first() - QPointF(offset)).manhattanLength() < 1;
+    };
+    const qsizetype strokesBefore = layer.model().strokes().size();
+    xdo(at(corner, window) + QStringList { QStringLiteral("mousedown"), QStringLiteral("1") });
+    bool taken = spinUntil([&] { return drawing().has_value(); }, std::chrono::seconds(20));
+    for (int x = 0; taken && x <= side; x += 2) {
+        const QPoint offset(x, (x / 2) % 2 == 0 ? side : 0);
+        xdo(at(corner + offset, window));
+        taken = spinUntil([&] { return reached(offset); }, std::chrono::seconds(20));
     }
-    return out + QStringList { QStringLiteral("mouseup"), QStringLiteral("1") };
+    xdo({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    return taken && spinUntil([&] { return layer.model().strokes().size() == strokesBefore + 1; });
 }
 
 QStringList click(QPoint point)
@@ -634,8 +648,8 @@ TEST_F(ShareSeenByViewers, TheScreenShowsItsBorderAndItsDrawingLayerTakesThePoin
     EXPECT_TRUE(spinUntil([&] { return drawing->layer()->model().strokes().size() == 1; })) << "a click is a dot";
     EXPECT_EQ(counter.presses, 1) << "the pen keeps the click from the window below";
     const QPoint mark(800, 480);
-    xdo(scribble(mark, 40));
-    ASSERT_TRUE(spinUntil([&] { return drawing->layer()->model().strokes().size() == 2; }));
+    ASSERT_TRUE(scribble(*drawing->layer(), mark, 40)) << "the pen draws every step of the stroke";
+    ASSERT_EQ(drawing->layer()->model().strokes().size(), 2);
 
     bool passed = false;
     double red = 0;
@@ -711,10 +725,10 @@ TEST_F(ShareSeenByViewers, TheWhiteboardGoesOutFromItsOwnScene)
     ASSERT_TRUE(spinUntil([&] { return cover.isExposed(); }));
 
     const QPoint mark(200, 200);
-    xdo(scribble(mark, 40, board->winId()));
     auto* drawn = board->property("drawing").value<AnnotationLayer*>();
     ASSERT_NE(drawn, nullptr);
-    EXPECT_TRUE(spinUntil([&] { return drawn->model().strokes().size() == 1; })) << "the pen draws on the board";
+    EXPECT_TRUE(scribble(*drawn, mark, 40, board->winId())) << "the pen draws on the board";
+    EXPECT_EQ(drawn->model().strokes().size(), 1);
     passed = false;
     double dark = 0;
     QPoint underCover;
@@ -791,8 +805,8 @@ TEST_F(ShareSeenByViewers, TheBarStaysOverTheDrawingLayerAndTheScreenStaysLive)
     ASSERT_TRUE(spinUntil([&] { return sharer->annotating() && drawing->takesPointer(); }))
         << "annotating: the pen takes the pointer";
     const QPoint mark(800, 480);
-    xdo(scribble(mark, 40));
-    ASSERT_TRUE(spinUntil([&] { return drawing->layer()->model().strokes().size() == 1; })) << "the pen draws";
+    ASSERT_TRUE(scribble(*drawing->layer(), mark, 40)) << "the pen draws";
+    ASSERT_EQ(drawing->layer()->model().strokes().size(), 1);
     EXPECT_EQ(counter.presses, 0) << "the stroke went to the window below";
 
     // Beside the stroke the screen is the screen as it is now, not a picture of it from before.

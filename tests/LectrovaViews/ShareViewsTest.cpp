@@ -401,9 +401,9 @@ TEST(ShareOnTheDisplay, TheSharingBarIsCoveredInTheSharedPicture)
     QSignalSpy drawn(qobject_cast<QQuickWindow*>(bar), &QQuickWindow::frameSwapped);
     ASSERT_TRUE(
         test::spinUntil([&] { return bar->isExposed() && bar->position() != QPoint(0, 0) && drawn.size() > 0; }));
-    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
     // The status strip (30 high) runs along the bar's foot, 6 above its edge: green on screen just above its text.
-    const QPoint strip(bar->x() + bar->width() / 2 - 60, bar->y() + bar->height() - 6 - 30 + 2);
+    // Taken where the bar is at each look: the window manager may still move it into place.
+    const auto strip = [&] { return QPoint(bar->x() + bar->width() / 2 - 60, bar->y() + bar->height() - 6 - 30 + 2); };
 
     const auto sample = [&](bool covered) {
         ShareOptions options;
@@ -427,10 +427,10 @@ TEST(ShareOnTheDisplay, TheSharingBarIsCoveredInTheSharedPicture)
                     return false;
                 }
                 const MappedFrame mapped(*last);
-                seen = mapped.image().pixelColor(strip);
+                seen = mapped.image().pixelColor(strip());
                 return covered ? seen == QColor(0x20, 0x21, 0x24) : seen.green() > seen.red() + 60;
             },
-            std::chrono::seconds(5));
+            std::chrono::seconds(20));
         capture.stop();
         return seen;
     };

@@ -3,6 +3,9 @@
 #include "Lectrova/AppModel/AppTimings.h"
 #include "Lectrova/Snapshots/ScriptedDevices.h"
 
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -20,6 +23,37 @@ void say(const QString& line)
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
+
+// Tells "drawn <title>" once a window of the program has put a picture on the screen after being shown or uncovered:
+// until then the screen shows in its place whatever lay there before (no background is painted for it), and a test
+// that read it would find another window's pixels.
+class DrawnWindows : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QQuickWindow*>(watched);
+        if (event->type() == QEvent::Expose && window && !m_waiting.contains(window)) {
+            m_waiting.insert(window);
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, this,
+                [this, window] {
+                    m_waiting.remove(window);
+                    say(QStringLiteral("drawn ") + window->title());
+                },
+                Qt::SingleShotConnection);
+            QObject::connect(
+                window, &QObject::destroyed, this, [this, window] { m_waiting.remove(window); },
+                Qt::SingleShotConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSet<QQuickWindow*> m_waiting;
+};
 
 // Tells on standard output what the end-to-end test cannot see on the screen: the sign-in phase, the listed
 // webinars, the pending join, the sheets, the room and whether it has joined.
@@ -51,6 +85,7 @@ void watch(AppModel& model)
             });
         }
     });
+    QGuiApplication::instance()->installEventFilter(new DrawnWindows(&model));
     QObject::connect(&model, &AppModel::showJoinChanged, &model,
         [&model] { say(QStringLiteral("join sheet %1").arg(model.showJoin() ? 1 : 0)); });
     QObject::connect(&model, &AppModel::showScheduleChanged, &model,
@@ -65,9 +100,9 @@ void watch(AppModel& model)
 
 // The program as the end-to-end test runs it: pointed at the local stand-in service with "--service <origin>",
 // keeping its session in the keyring item "--keyring-service <name>" (both taken out of the arguments before the
-// program sees them), with a short splash, telling its model's state on
-// standard output, and with the scripted camera and microphone in place of the machine's on the pre-join screen.
-// Everything else is the program itself.
+// program sees them), with a short splash, telling its model's state and its windows' drawing on standard output,
+// and with the scripted camera and microphone in place of the machine's on the pre-join screen. Everything else is
+// the program itself.
 int main(int argc, char** argv)
 {
     TestHooks hooks;

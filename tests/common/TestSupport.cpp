@@ -28,6 +28,28 @@ bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+bool spinUntilSteady(
+    const std::function<qint64()>& count, std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QElapsedTimer still;
+    still.start();
+    qint64 last = count();
+    while (timer.elapsed() <= limit.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+        const qint64 now = count();
+        if (now != last) {
+            last = now;
+            still.restart();
+        } else if (still.elapsed() >= quiet.count()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 QStringList capturedLines;

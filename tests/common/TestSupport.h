@@ -60,6 +60,12 @@ inline void await(QCoro::Task<void>&& task)
 // Spins the event loop until the predicate holds or the time runs out; returns the predicate's last value.
 bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// Spins the event loop until `count` has stood still for `quiet`, so that what was already on its way (queued
+// pictures, posted calls) has arrived, however long a busy machine took to deliver it. False when it never stood
+// still before the limit.
+bool spinUntilSteady(const std::function<qint64()>& count, std::chrono::milliseconds quiet,
+    std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 QJsonObject parseObject(const QByteArray& json);
 
 // Keeps every line written to the log (qWarning and the like) while it lives, instead of printing it.
