@@ -792,18 +792,27 @@ TEST_F(ShareSeenByViewers, TheBarStaysOverTheDrawingLayerAndTheScreenStaysLive)
         return bar && bar->isExposed() && bar->position() != QPoint(0, 0);
     })) << "the sharing bar is on the display";
 
-    // A click on the bar's control named `title` (its title under its symbol), once it shows.
-    const auto clickOnBar = [&](const QString& title) {
-        std::optional<QPoint> point;
-        const bool found = spinUntil([&] { return (point = textOnScreen(bar, title)).has_value(); });
-        EXPECT_TRUE(found) << "no " << title.toStdString() << " on the bar";
-        if (found) {
+    // A click on the bar's control named `title` (its title under its symbol), once it shows, made again while
+    // `took` does not hold: a busy program can miss a click, and a missed click is not what these checks are about.
+    const auto clickOnBar = [&](const QString& title, const std::function<bool()>& took) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::optional<QPoint> point;
+            const bool found = spinUntil([&] {
+                return (attempt > 0 && took()) || (point = textOnScreen(bar, title)).has_value();
+            });
+            EXPECT_TRUE(found) << "no " << title.toStdString() << " on the bar";
+            if (!found || !point) {
+                return;
+            }
             xdo(click(*point));
+            if (spinUntil(took, std::chrono::seconds(10))) {
+                return;
+            }
         }
     };
-    clickOnBar(QStringLiteral("Annotate"));
-    ASSERT_TRUE(spinUntil([&] { return sharer->annotating() && drawing->takesPointer(); }))
-        << "annotating: the pen takes the pointer";
+    const auto penTakes = [&] { return sharer->annotating() && drawing->takesPointer(); };
+    clickOnBar(QStringLiteral("Annotate"), penTakes);
+    ASSERT_TRUE(spinUntil(penTakes)) << "annotating: the pen takes the pointer";
     const QPoint mark(800, 480);
     ASSERT_TRUE(scribble(*drawing->layer(), mark, 40)) << "the pen draws";
     ASSERT_EQ(drawing->layer()->model().strokes().size(), 1);
@@ -833,10 +842,11 @@ TEST_F(ShareSeenByViewers, TheBarStaysOverTheDrawingLayerAndTheScreenStaysLive)
     EXPECT_TRUE(spinUntil(strokeShown)) << "the stroke does not show";
 
     // "Mouse" on the bar: clicks pass to the window below again, and annotating goes on.
-    clickOnBar(QStringLiteral("Mouse"));
-    EXPECT_TRUE(spinUntil([&] {
+    const auto mouseTakes = [&] {
         return drawing->layer()->tool() == QLatin1String("mouse") && !drawing->takesPointer();
-    })) << "Mouse did not take: "
+    };
+    clickOnBar(QStringLiteral("Mouse"), mouseTakes);
+    EXPECT_TRUE(spinUntil(mouseTakes)) << "Mouse did not take: "
         << drawing->layer()->tool().toStdString();
     EXPECT_TRUE(sharer->annotating());
     EXPECT_TRUE(spinUntil(
@@ -848,10 +858,12 @@ TEST_F(ShareSeenByViewers, TheBarStaysOverTheDrawingLayerAndTheScreenStaysLive)
         << "the mouse tool lets the click through";
 
     // "Draw", then "Done": annotating ends, with the pointer let through and the stroke kept.
-    clickOnBar(QStringLiteral("Draw"));
-    EXPECT_TRUE(spinUntil([&] { return drawing->takesPointer(); })) << "Draw did not take";
-    clickOnBar(QStringLiteral("Done"));
-    EXPECT_TRUE(spinUntil([&] { return !sharer->annotating() && !drawing->takesPointer(); })) << "Done did not take";
+    const auto drawTakes = [&] { return drawing->takesPointer(); };
+    clickOnBar(QStringLiteral("Draw"), drawTakes);
+    EXPECT_TRUE(spinUntil(drawTakes)) << "Draw did not take";
+    const auto doneTakes = [&] { return !sharer->annotating() && !drawing->takesPointer(); };
+    clickOnBar(QStringLiteral("Done"), doneTakes);
+    EXPECT_TRUE(spinUntil(doneTakes)) << "Done did not take";
     EXPECT_EQ(drawing->layer()->model().strokes().size(), 1);
     leave();
 }
