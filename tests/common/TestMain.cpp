@@ -44,5 +44,12 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("LectrovaTests"));
     QCoreApplication::setApplicationName(QStringLiteral("LectrovaTests"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // A run that skipped a case must not read as a pass: 77 is ctest's SKIP_RETURN_CODE for every test program, so
+    // the run shows as skipped, and scripts/test fails on a skip that tests/README.md does not list. A failure
+    // still wins.
+    if (failed == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0) {
+        return 77;
+    }
+    return failed;
 }
