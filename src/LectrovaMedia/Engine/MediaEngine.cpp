@@ -1,5 +1,6 @@
 #include "LectrovaMedia/Engine/MediaEngine.h"
 
+#include "LectrovaCore/Logging.h"
 #include "LectrovaMedia/Capture/SoundCapture.h"
 #include "LectrovaMedia/Engine/IceServer.h"
 #include "LectrovaMedia/Gst/GstSetup.h"
@@ -18,8 +19,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QUuid>
-
-#include <cstdio>
 
 namespace lectrova {
 
@@ -108,8 +107,8 @@ MediaEngine::MediaEngine(
     gst::ensureInitialised();
     const QStringList missing = gst::missingElements();
     if (!missing.isEmpty()) {
-        std::fprintf(stderr, "Lectrova: media is unavailable, GStreamer elements missing: %s\n",
-            missing.join(QStringLiteral(", ")).toUtf8().constData());
+        qCWarning(lcMedia, "Lectrova: media is unavailable, GStreamer elements missing: %s",
+            qUtf8Printable(missing.join(QStringLiteral(", "))));
     }
 }
 
