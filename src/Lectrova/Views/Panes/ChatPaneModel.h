@@ -25,7 +25,7 @@ struct ChatLine {
 // The chat pane: the messages (kept row by row under their ids, so a new message adds one row and the reader's
 // place stays), the pin, the composer's draft, the moderators' header, options and AI draft cards. While the pane is
 // shown it keeps the room's count of seen messages up to date and asks the list to follow each new message.
-class ChatPaneModel : public PaneBound {
+class ChatPaneModel : public lectrova::PaneBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool moderator READ moderator NOTIFY changed)

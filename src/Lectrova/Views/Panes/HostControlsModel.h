@@ -7,7 +7,7 @@ namespace lectrova {
 
 // The host controls pane: its sections as the room state has them. It keeps nothing; every control sends one
 // command and shows the room's value, and the end button asks the room view to confirm.
-class HostControlsModel : public PaneBound {
+class HostControlsModel : public lectrova::PaneBound {
     Q_OBJECT
     QML_ELEMENT
     // The sections above the chat ("replay", "broadcast", "recording", "waiting" as they apply):

@@ -26,7 +26,7 @@ struct PersonRow {
 
 // The people pane: its search, its three lists (kept row by row under participant ids, so a change in the roster
 // moves only the rows it touched), the moderators' room settings, the manage menu and the rename prompt.
-class PeoplePaneModel : public PaneBound {
+class PeoplePaneModel : public lectrova::PaneBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)

@@ -22,7 +22,7 @@ struct QuestionCard {
 
 // The questions-and-answers pane: the chosen tab's cards (kept row by row under question ids, so an upvote moves
 // one card), the ask box's draft and the moderators' answer row.
-class QnaPaneModel : public PaneBound {
+class QnaPaneModel : public lectrova::PaneBound {
     Q_OBJECT
     QML_ELEMENT
     // "Q&A is turned off.": the pane shows nothing else.

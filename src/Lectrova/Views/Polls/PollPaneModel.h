@@ -8,7 +8,7 @@ namespace lectrova {
 
 // Which side of the polls the viewer gets, what the attendee side lists, and whether (and how high) the poll card
 // floats over the stage while the room view shows `panel` ("people", "chat", "qna", "polls", "controls" or "").
-class PollPaneModel : public RoomBound {
+class PollPaneModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     // Hosts and co-hosts run the polls; everybody else answers them.

@@ -12,7 +12,7 @@ namespace lectrova {
 // The side column of the room window for the open pane: its title with the live count, the close button's tooltip,
 // and where the pane's view is found (the panes are separate modules, loaded by address: a pane that is not built
 // shows nothing).
-class SidePanelModel : public RoomViewBound {
+class SidePanelModel : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY changed)

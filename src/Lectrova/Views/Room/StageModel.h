@@ -33,7 +33,7 @@ struct StageTileRow {
 // live stage), its banners, and on the live stage every presenter's tile with its place in the space the view
 // reports. Each presenter keeps one row, and so one tile and one picture, for as long as they present; a change of
 // layout or roster moves and hides tiles rather than making new ones.
-class StageModel : public RoomViewBound {
+class StageModel : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
     // The space of the live stage (inside its padding), as the view lays it out.

@@ -13,7 +13,7 @@ namespace lectrova {
 // The top bar of the room window as drawn at the last change of the room or tick of the room view's clock: the
 // title and its popover, the status pills, the role badge and the moderators' buttons, whose commands are the ones
 // judged when the bar was drawn.
-class TopBarModel : public RoomViewBound {
+class TopBarModel : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY changed)
