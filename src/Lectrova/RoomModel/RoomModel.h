@@ -384,6 +384,13 @@ private:
     // The messages counted as seen, by id: a deletion and a new message while the chat is closed still leave one
     // unread.
     QSet<QString> m_chatSeenIds;
+    // The chat those ids were taken from, and how many of its first messages they are.
+    RecordList<RoomChatMessage> m_chatSeenFrom;
+    qsizetype m_chatSeenMarked = 0;
+    // The unread count without the spare, as last counted over m_unreadOf; kept up to date by the chat's changes
+    // alone, so a room of thousands of messages counts only the messages an event changed.
+    mutable std::optional<qsizetype> m_unseen;
+    mutable RecordList<RoomChatMessage> m_unreadOf;
     bool m_busy = false;
     std::optional<QString> m_mediaNotice;
     std::shared_ptr<VideoTrack> m_localCamera;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Lectrova/Views/Polls/PollFormModel.h"
 #include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Polls/PollFormModel.h"
 
 #include <QHash>
 #include <QJsonObject>

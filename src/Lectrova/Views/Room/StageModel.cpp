@@ -107,7 +107,7 @@ void StageModel::refresh()
         rows.append(std::move(row));
     }
     m_tiles->setRows(std::move(rows));
-    Q_EMIT changed();
+    m_watch.refresh();
 }
 
 QString StageModel::main() const
