@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -163,15 +164,27 @@ public:
         state.apply(m_frames.at(m_next), m_clock);
         m_room.setState(std::move(state));
         QCoreApplication::sendPostedEvents();
+        const double spent = threadMicros() - start;
+        m_byType[typeOf(m_frames.at(m_next))].append(spent);
         m_next = (m_next + 1) % m_frames.size();
-        return threadMicros() - start;
+        return spent;
     }
+
+    // The times so far by the events' type.
+    [[nodiscard]] const QMap<QString, QList<double>>& byType() const { return m_byType; }
+    void forgetTimes() { m_byType.clear(); }
 
 private:
     RoomModel& m_room;
     QList<QByteArray> m_frames;
     FixedClock m_clock;
     qsizetype m_next = 0;
+    QMap<QString, QList<double>> m_byType;
+
+    static QString typeOf(const QByteArray& frame)
+    {
+        return QJsonDocument::fromJson(frame).object().value(QStringLiteral("type")).toString();
+    }
 };
 
 void waitForFrame(TimedApplication& app, QQuickWindow& window)
@@ -208,8 +221,8 @@ int main(int argc, char** argv)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     component.setData(viewsSource, QUrl(QStringLiteral("qrc:/bench/RoomViews.qml")));
-    std::unique_ptr<QObject> made(component.createWithInitialProperties(
-        { { QStringLiteral("app"), QVariant::fromValue(&appModel) },
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&appModel) },
             { QStringLiteral("room"), QVariant::fromValue(room.get()) } }));
     auto* views = qobject_cast<QQuickItem*>(made.get());
     if (!views) {
@@ -233,6 +246,7 @@ int main(int argc, char** argv)
     }
 
     // Events back to back, a frame drawn after every tenth; the frames are not counted in the events' times.
+    feeder.forgetTimes();
     QList<double> eventMicros;
     for (int i = 0; i < eventCount; ++i) {
         eventMicros.append(feeder.feedOne());
@@ -241,6 +255,7 @@ int main(int argc, char** argv)
         }
     }
     const Figures each = figuresOf(eventMicros);
+    const QMap<QString, QList<double>> byType = feeder.byType();
 
     // 50 events a second for `seconds`, the window drawing as it would on screen.
     app.frameMillis.clear();
@@ -261,8 +276,8 @@ int main(int argc, char** argv)
     pace.stop();
     const Figures paced = figuresOf(pacedMicros);
     const Figures frames = figuresOf(app.frameMillis);
-    const auto over = std::count_if(
-        app.frameMillis.cbegin(), app.frameMillis.cend(), [](double millis) { return millis > 16.0; });
+    const auto over
+        = std::count_if(app.frameMillis.cbegin(), app.frameMillis.cend(), [](double millis) { return millis > 16.0; });
 
     std::printf("room: %d participants, %d messages, %d questions, %d polls; views: room view, people, chat, "
                 "questions, polls\n",
@@ -270,6 +285,11 @@ int main(int argc, char** argv)
     std::printf("events back to back (%d): main-thread CPU per event median %.1f µs, 99th percentile %.1f µs, "
                 "worst %.1f µs\n",
         eventCount, each.median, each.p99, each.worst);
+    for (auto it = byType.cbegin(); it != byType.cend(); ++it) {
+        const Figures f = figuresOf(it.value());
+        std::printf("  %-22s %4lld events: median %9.1f µs, worst %9.1f µs\n", qPrintable(it.key()),
+            static_cast<long long>(it.value().size()), f.median, f.worst);
+    }
     std::printf("50 events/s for %d s (%lld events): per event median %.1f µs, worst %.1f µs\n", seconds,
         static_cast<long long>(pacedMicros.size()), paced.median, paced.worst);
     std::printf("frames: %lld, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms, over 16 ms: %lld\n",
