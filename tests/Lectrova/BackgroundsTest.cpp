@@ -313,3 +313,150 @@ TEST_F(BackgroundsTest, HeicPhotoIsImportedAsJpeg)
     writeFile(fake, "not a picture");
     EXPECT_FALSE(Backgrounds::add(fake).has_value());
 }
+
+namespace {
+
+QByteArray be16(quint32 value)
+{
+    const char bytes[] { char(value >> 8), char(value) };
+    return QByteArray(bytes, 2);
+}
+
+QByteArray be32(quint32 value)
+{
+    const char bytes[] { char(value >> 24), char(value >> 16), char(value >> 8), char(value) };
+    return QByteArray(bytes, 4);
+}
+
+QByteArray box(const char* type, const QByteArray& payload)
+{
+    return be32(quint32(8 + payload.size())) + QByteArray(type, 4) + payload;
+}
+
+QByteArray fullBox(const char* type, quint8 version, quint32 flags, const QByteArray& payload)
+{
+    return box(type, QByteArray(1, char(version)) + be32(flags).mid(1) + payload);
+}
+
+// The payload of the first box of a type inside `data` (found by its name: enough for libheif's simple files).
+QByteArray boxNamed(const QByteArray& data, const char* type, bool withHeader = false)
+{
+    const qsizetype at = data.indexOf(QByteArray(type, 4));
+    if (at < 4) {
+        return {};
+    }
+    const auto* size = reinterpret_cast<const uchar*>(data.constData() + at - 4);
+    const quint32 length = quint32(size[0]) << 24 | quint32(size[1]) << 16 | quint32(size[2]) << 8 | size[3];
+    return withHeader ? data.mid(at - 4, length) : data.mid(at + 4, length - 8);
+}
+
+// A HEIC grid picture as a few kilobytes can declare it: `columns` x `rows` tiles of `tile` pixels square, every
+// tile the same coded picture stored once. libheif decodes it to the whole grid's size. Empty when this libheif
+// cannot encode the tile.
+QByteArray heicGrid(const QString& scratch, int tile, int columns, int rows)
+{
+    if (!writeHeic(scratch, { tile, tile })) {
+        return {};
+    }
+    QFile single(scratch);
+    if (!single.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray file = single.readAll();
+    const QByteArray hvcC = boxNamed(file, "hvcC", true);
+    const QByteArray coded = boxNamed(file, "mdat");
+    const int tiles = columns * rows;
+    const quint32 gridId = 1;
+
+    QByteArray infos = be16(quint32(1 + tiles));
+    infos += fullBox("infe", 2, 0, be16(gridId) + be16(0) + QByteArray("grid") + QByteArray(1, '\0'));
+    QByteArray references = be16(gridId) + be16(quint32(tiles));
+    QByteArray associations = be32(quint32(1 + tiles)) + be16(gridId) + QByteArray(1, 1) + QByteArray(1, char(3));
+    for (int i = 0; i < tiles; ++i) {
+        const quint32 id = quint32(2 + i);
+        infos += fullBox("infe", 2, 1 /* hidden */, be16(id) + be16(0) + QByteArray("hvc1") + QByteArray(1, '\0'));
+        references += be16(id);
+        associations += be16(id) + QByteArray(1, 2) + QByteArray(1, char(0x81)) + QByteArray(1, char(2));
+    }
+    const QByteArray properties = box("ipco",
+        hvcC + fullBox("ispe", 0, 0, be32(quint32(tile)) + be32(quint32(tile)))
+            + fullBox("ispe", 0, 0, be32(quint32(tile * columns)) + be32(quint32(tile * rows))));
+    const QByteArray grid = QByteArray(2, '\0') + QByteArray(1, char(rows - 1)) + QByteArray(1, char(columns - 1))
+        + be16(quint32(tile * columns)) + be16(quint32(tile * rows));
+
+    // The item locations point into the media data that follows the meta box; its size does not depend on them.
+    const auto meta = [&](quint32 mediaStart) {
+        QByteArray locations = QByteArray("\x44\x00", 2) + be16(quint32(1 + tiles));
+        locations += be16(gridId) + be16(0) + be16(1) + be32(mediaStart) + be32(quint32(grid.size()));
+        for (int i = 0; i < tiles; ++i) {
+            locations += be16(quint32(2 + i)) + be16(0) + be16(1) + be32(mediaStart + quint32(grid.size()))
+                + be32(quint32(coded.size()));
+        }
+        return fullBox("meta", 0, 0,
+            fullBox("hdlr", 0, 0, be32(0) + QByteArray("pict") + QByteArray(12, '\0') + QByteArray(1, '\0'))
+                + fullBox("pitm", 0, 0, be16(gridId)) + fullBox("iloc", 0, 0, locations)
+                + fullBox("iinf", 0, 0, infos) + fullBox("iref", 0, 0, box("dimg", references))
+                + box("iprp", properties + fullBox("ipma", 0, 0, associations)));
+    };
+    const QByteArray type = box("ftyp", QByteArray("heic") + be32(0) + QByteArray("mif1heic"));
+    const quint32 mediaStart = quint32(type.size() + meta(0).size() + 8);
+    return type + meta(mediaStart) + box("mdat", grid + coded);
+}
+
+} // namespace
+
+TEST_F(BackgroundsTest, PicturesBeyondThePixelBudgetAreRefusedBeforeDecoding)
+{
+    const QString scratch = sources.filePath(QStringLiteral("tile.heic"));
+    // A small grid decodes and imports like any HEIC photo: the grids below are real pictures.
+    const QByteArray small = heicGrid(scratch, 64, 2, 2);
+    if (small.isEmpty()) {
+        GTEST_SKIP() << "this libheif cannot encode HEVC";
+    }
+    const QString smallPath = sources.filePath(QStringLiteral("Small grid.heic"));
+    writeFile(smallPath, small);
+    EXPECT_EQ(Backgrounds::pictureSize(smallPath), QSize(128, 128));
+    const std::optional<QString> id = Backgrounds::add(smallPath);
+    ASSERT_EQ(id, QStringLiteral("file:Small grid.jpg"));
+    EXPECT_EQ(Backgrounds::image(*id).size(), QSize(128, 128));
+
+    // 8192 x 8192: the boxes give the size, beyond the budget, so nothing is decoded.
+    const QByteArray big = heicGrid(scratch, 512, 16, 16);
+    EXPECT_LT(big.size(), 16 * 1024) << "a few kilobytes";
+    const QString bigPath = sources.filePath(QStringLiteral("8192.heic"));
+    writeFile(bigPath, big);
+    EXPECT_EQ(Backgrounds::pictureSize(bigPath), QSize(8192, 8192));
+    EXPECT_GT(qint64(8192) * 8192, Backgrounds::maxPixels);
+    EXPECT_EQ(Backgrounds::add(bigPath), std::nullopt);
+
+    // 16384 x 16384, once as it is and once with the grid's own size box saying 512 x 512: libheif's limit on a
+    // side refuses the first as it reads the boxes, and the second as the decoder lays out the grid, before it
+    // makes a single tile.
+    const QByteArray hugeGrid = heicGrid(scratch, 1024, 16, 16);
+    QByteArray lying = hugeGrid;
+    const qsizetype declared = lying.indexOf(be32(16384) + be32(16384));
+    ASSERT_GT(declared, 0);
+    lying.replace(declared, 8, be32(512) + be32(512));
+    struct Case {
+        const char* name;
+        QByteArray data;
+        std::optional<QSize> declares;
+    };
+    for (const Case& c : { Case { "16384.heic", hugeGrid, std::nullopt }, Case { "lying.heic", lying, QSize(512, 512) } }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.data.size(), 16 * 1024) << "a few kilobytes";
+        const QString path = sources.filePath(QString::fromLatin1(c.name));
+        writeFile(path, c.data);
+        EXPECT_EQ(Backgrounds::pictureSize(path), c.declares);
+        EXPECT_EQ(Backgrounds::add(path), std::nullopt);
+    }
+
+    // The same budget for every format: a PNG that declares 10000 x 10000 (an all-black picture compresses to
+    // next to nothing, and Qt's own allocation limit would let it through) is refused as well.
+    QImage huge(10000, 10000, QImage::Format_Mono);
+    huge.fill(0);
+    const QString hugePath = sources.filePath(QStringLiteral("huge.png"));
+    ASSERT_TRUE(huge.save(hugePath, "png"));
+    EXPECT_EQ(Backgrounds::pictureSize(hugePath), QSize(10000, 10000));
+    EXPECT_EQ(Backgrounds::add(hugePath), std::nullopt);
+}

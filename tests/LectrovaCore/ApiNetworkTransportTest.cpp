@@ -78,3 +78,29 @@ TEST(NetworkTransport, ErrorStatusesAreAnswersAndOnlyNoStatusIsOffline)
         EXPECT_EQ(error, APIError::offline());
     }
 }
+
+TEST(NetworkTransport, ARefusedCertificateIsOfflineToTheUserAndLoggedWithItsReason)
+{
+    test::DevServer server(test::DevServer::Scheme::https); // its authority is in no trust store
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    NetworkTransport transport;
+    test::LogCapture log;
+    TransportRequest request;
+    request.method = "GET";
+    request.url = server.baseUrl().toString() + QStringLiteral("/v1/me?access_token=query-secret");
+    request.headers.emplace_back("Authorization", "Bearer header-secret");
+    try {
+        (void)test::await(transport.send(request));
+        ADD_FAILURE() << "an untrusted certificate gives no answer";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error, APIError::offline());
+        EXPECT_EQ(error.message(), QStringLiteral("Could not reach Lectrova. Check your internet connection."));
+    }
+    const auto line = log.lineStartingWith(QStringLiteral("Lectrova: could not reach"));
+    ASSERT_TRUE(line) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(line->contains(server.baseUrl().toString())) << line->toStdString();
+    EXPECT_TRUE(line->contains(QStringLiteral("TLS:"))) << line->toStdString();
+    const QString all = log.lines().join(QLatin1Char('\n'));
+    EXPECT_FALSE(all.contains(QStringLiteral("secret"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("/v1/me"))) << all.toStdString();
+}

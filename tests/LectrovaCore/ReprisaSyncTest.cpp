@@ -134,6 +134,11 @@ TEST(ReprisaSync, AnswersMoveThePhase)
             { load(absolute), seek(30), rate(1.0), playAction } },
         { "an address that does not parse and nothing loaded fails", running(30, QStringLiteral("http://[::1")),
             ReprisaPhase::failed(ReprisaSync::unplayableText()), {} },
+        // The player opens http and https only: another scheme the service names is no address to play.
+        { "an address of another scheme fails", running(30, QStringLiteral("httpfile:///etc/passwd")),
+            ReprisaPhase::failed(ReprisaSync::unplayableText()), {} },
+        { "an http address without a host fails", running(30, QStringLiteral("http:/etc/passwd")),
+            ReprisaPhase::failed(ReprisaSync::unplayableText()), {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

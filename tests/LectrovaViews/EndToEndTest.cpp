@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -71,7 +72,8 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         environment.insert(QStringLiteral("LECTROVA_REPORT_FIRST_FRAME"), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // What the program writes on its standard error is passed on as it comes, and read for script errors.
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { takeErrors(); });
         m_process.start(QStringLiteral(LECTROVA_TEST_PROGRAM),
             QStringList { QStringLiteral("--service"), service.toString(QUrl::RemoveUserInfo),
                 QStringLiteral("--keyring-service"), keyring }
@@ -84,6 +86,17 @@ public:
             m_process.kill();
             m_process.waitForFinished();
         }
+        takeErrors();
+        // A QML TypeError or ReferenceError is a broken control somewhere, whatever the run checked.
+        static const QRegularExpression scriptError(QStringLiteral("\\b(TypeError|ReferenceError)\\b"));
+        QStringList found;
+        for (const QString& line : m_errors.split(QLatin1Char('\n'))) {
+            if (scriptError.match(line).hasMatch()) {
+                found.append(line);
+            }
+        }
+        EXPECT_TRUE(found.isEmpty()) << "script errors on the program's standard error:\n"
+                                     << found.join(QLatin1Char('\n')).toStdString();
     }
 
     // Waits for the next line that starts with `prefix`; what follows it, or nothing in time.
@@ -118,8 +131,18 @@ public:
     QProcess& process() { return m_process; }
 
 private:
+    void takeErrors()
+    {
+        const QByteArray said = m_process.readAllStandardError();
+        if (!said.isEmpty()) {
+            std::cerr << said.constData() << std::flush;
+            m_errors += QString::fromUtf8(said);
+        }
+    }
+
     QProcess m_process;
     QStringList m_seen;
+    QString m_errors;
     bool m_ended = false;
 };
 
@@ -478,6 +501,43 @@ QString roomWindowInFront()
     return room;
 }
 
+// Signs in as the seeded host at the main window's sign-in page (its e-mail field has the focus).
+void signInAsHost(const QString& main)
+{
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), main });
+    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
+        QStringLiteral("host@lectrova.test") });
+    xdo({ QStringLiteral("key"), QStringLiteral("Tab") });
+    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("host-password") });
+    xdo({ QStringLiteral("key"), QStringLiteral("Return") });
+}
+
+// Keys typed at the display once the window is the active one.
+void pressIn(const QString& window, const QString& keys)
+{
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+    xdo({ QStringLiteral("key"), keys });
+}
+
+// The frames of the given type that the room server had from the participant, oldest first.
+QList<QJsonObject> framesFrom(DevServer& server, const QString& participantId, const QString& type)
+{
+    QList<QJsonObject> found;
+    const QJsonArray frames
+        = server.control(QStringLiteral("rooms/frames"), { { QStringLiteral("webinarId"), QStringLiteral("w-live") } })
+              .value(QStringLiteral("frames"))
+              .toArray();
+    for (const QJsonValue& entry : frames) {
+        const QJsonObject seen = entry.toObject();
+        const QJsonObject frame = seen.value(QStringLiteral("frame")).toObject();
+        if (seen.value(QStringLiteral("participantId")).toString() == participantId
+            && frame.value(QStringLiteral("type")).toString() == type) {
+            found.append(frame);
+        }
+    }
+    return found;
+}
+
 // "Join Webinar", the widest action-blue block of the pre-join screen in the room window, clicked with the pointer
 // once it is enabled. False when it never showed.
 bool clickJoinWebinar(const QString& room)
@@ -518,6 +578,7 @@ public:
         return facts;
     }
     [[nodiscard]] bool joined() const { return m_state.snapshot.has_value(); }
+    void send(const QJsonObject& command) { m_socket.send(command); }
 
 private:
     JoinInfo m_info;
@@ -964,4 +1025,328 @@ TEST_F(EndToEnd, AHostsLayoutAndEndReachTheRoom)
     EXPECT_EQ(shown.title, QStringLiteral("This webinar has ended"));
     EXPECT_EQ(panelist.facts().closure, RoomClosure(RoomClosure::ended));
     EXPECT_EQ(app.next(QStringLiteral("room ")), QStringLiteral("none")) << app.seen().toStdString();
+}
+
+// Each sheet of the main window closed with Escape opens again, by its shortcut and by its tile on the home page,
+// and the join sheet's complaint from the service goes with it. Whether a sheet shows is read off the screen: the
+// window's corner is the page's own colour, or that colour dimmed under an open sheet.
+TEST_F(EndToEnd, SheetsClosedWithEscapeOpenAgain)
+{
+    Program app(server.baseUrl(), runtime.path(), keyring);
+    ASSERT_TRUE(app.next(QStringLiteral("phase 1"))) << app.seen().toStdString();
+    const QString main = windowNamed(QStringLiteral("Lectrova"));
+    ASSERT_FALSE(main.isEmpty());
+    signInAsHost(main);
+    ASSERT_TRUE(app.next(QStringLiteral("phase 2"))) << app.seen().toStdString();
+    ASSERT_TRUE(app.next(QStringLiteral("webinars "))) << app.seen().toStdString();
+
+    const QColor page(241, 243, 249);
+    const auto corner = [&] {
+        const QImage shown = grabWindow(main);
+        // Left of the page's scroll bar.
+        return shown.isNull() ? QColor() : shown.pixelColor(shown.width() - 40, shown.height() - 10);
+    };
+    const auto sheetShown = [&](bool shown) {
+        return spinUntil(
+            [&] {
+                const QColor seen = corner();
+                return seen.isValid() && near(seen, page, 6) != shown;
+            },
+            std::chrono::seconds(15));
+    };
+    if (!sheetShown(false)) {
+        grabWindow(main).save(QDir::temp().filePath(QStringLiteral("lectrova-home-sheets.png")));
+        FAIL() << "the home page's corner shows " << corner().name().toStdString();
+    }
+
+    struct Sheet {
+        QString name;
+        QString shortcut;
+        QColor tile; // the icon square of its tile on the home page
+    };
+    const QList<Sheet> sheets { { QStringLiteral("join"), QStringLiteral("ctrl+j"), QColor(73, 101, 229) },
+        { QStringLiteral("schedule"), QStringLiteral("ctrl+n"), QColor(255, 145, 77) } };
+    for (const Sheet& sheet : sheets) {
+        // Twice by the shortcut, then by the tile.
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(sheet.name.toStdString() + " sheet, opening " + std::to_string(round + 1));
+            if (round < 2) {
+                pressIn(main, sheet.shortcut);
+            } else {
+                // The tiles stand in a row at the top of the home page, above the webinars' cards.
+                std::optional<QPoint> tileAt;
+                ASSERT_TRUE(spinUntil(
+                    [&] {
+                        const QImage shown = grabWindow(main);
+                        const QImage top = shown.copy(0, 0, shown.width(), shown.height() / 2);
+                        tileAt = colourArea(top, sheet.tile).first > 1500 ? widestBlock(top, sheet.tile) : std::nullopt;
+                        return tileAt.has_value();
+                    },
+                    std::chrono::seconds(15)))
+                    << "no tile";
+                clickAt(windowGeometry(main).topLeft() + *tileAt);
+            }
+            ASSERT_TRUE(app.next(sheet.name + QStringLiteral(" sheet 1"), 15000)) << app.seen().toStdString();
+            EXPECT_TRUE(sheetShown(true)) << "the sheet does not show";
+            if (sheet.name == QLatin1String("join") && round == 0) {
+                // A link the service does not know: its complaint shows, and Escape takes it away.
+                spinUntil([] { return false; }, std::chrono::milliseconds(300));
+                xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
+                    QStringLiteral("lectrova:join/jt-nobody-has-this") });
+                xdo({ QStringLiteral("key"), QStringLiteral("Return") });
+                // (The resolution clears the earlier complaint as it starts.)
+                std::optional<QString> complaint;
+                do {
+                    complaint = app.next(QStringLiteral("join error"), 15000);
+                } while (complaint && complaint->trimmed().isEmpty());
+                ASSERT_TRUE(complaint) << app.seen().toStdString();
+            }
+            pressIn(main, QStringLiteral("Escape"));
+            ASSERT_TRUE(app.next(sheet.name + QStringLiteral(" sheet 0"), 15000)) << app.seen().toStdString();
+            EXPECT_TRUE(sheetShown(false)) << "the sheet still shows";
+            if (sheet.name == QLatin1String("join") && round == 0) {
+                const auto cleared = app.next(QStringLiteral("join error"), 15000);
+                ASSERT_TRUE(cleared) << app.seen().toStdString();
+                EXPECT_TRUE(cleared->trimmed().isEmpty()) << cleared->toStdString();
+            }
+        }
+    }
+}
+
+namespace {
+
+// The room window's control bar: a row of round controls, 44 points wide, each in a slot of 62 with 6 between the
+// slots, centred on black along the window's foot; the last three are Reactions, Settings and More. The middle of
+// a round control, in window coordinates, by its place from the right end of the row (More is 0).
+std::optional<QPoint> barControlFromRight(const QImage& window, int fromRight)
+{
+    const int y = window.height() - 91 + 9 + 22;
+    for (int x = window.width() - 1; x >= 0; --x) {
+        if (near(window.pixelColor(x, y), QColor(26, 26, 26), 6)
+            || near(window.pixelColor(x, y), QColor(73, 101, 229), 12)) {
+            // The circle's right edge: its middle lies 22 to the left.
+            return QPoint(x - 21 - fromRight * (62 + 6), y);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// In the room, a reaction chosen from the Reactions popover is sent once and closes the popover; the button opens
+// it again.
+TEST_F(EndToEnd, AReactionIsSentAndClosesThePicker)
+{
+    Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-attendee-live") });
+    ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
+        << app.seen().toStdString();
+    const QString room = roomWindowInFront();
+    ASSERT_FALSE(room.isEmpty());
+    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
+    const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
+    ASSERT_FALSE(inRoom.isEmpty());
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), inRoom });
+    const auto at = [&](const QPoint& inWindow) { return windowGeometry(inRoom).topLeft() + inWindow; };
+
+    std::optional<QPoint> reactions;
+    ASSERT_TRUE(spinUntil(
+        [&] { return (reactions = barControlFromRight(grabWindow(inRoom), 2)).has_value(); }, std::chrono::seconds(15)))
+        << "no control bar";
+    // Open: the button is filled with the action blue (below its symbol), and the white popover stands above it
+    // with the five emoji in a row through its middle.
+    const QColor action(73, 101, 229);
+    const auto open = [&] {
+        const QImage shown = grabWindow(inRoom);
+        return !shown.isNull() && near(shown.pixelColor(*reactions + QPoint(0, 15)), action, 12);
+    };
+    // The popover's card: its foot is the first white above the button in the first emoji's column, its top the
+    // last white above that in the card's left padding; the emoji run through its middle.
+    const auto popoverRow = [&]() -> std::optional<int> {
+        const QImage shown = grabWindow(inRoom);
+        const auto white = [&](int x, int y) { return near(shown.pixelColor(x, y), Qt::white, 8); };
+        int foot = reactions->y() - 30;
+        while (foot > 0 && !white(reactions->x() - 92, foot)) {
+            --foot;
+        }
+        int top = foot;
+        while (top > 0 && white(reactions->x() - 116, top - 1)) {
+            --top;
+        }
+        return foot > 0 && foot - top > 40 ? std::optional<int>((top + foot) / 2) : std::nullopt;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("reaction " + std::to_string(round + 1));
+        clickAt(at(*reactions));
+        ASSERT_TRUE(spinUntil(open, std::chrono::seconds(10))) << "the popover did not open";
+        std::optional<int> row;
+        ASSERT_TRUE(spinUntil([&] { return (row = popoverRow()).has_value(); }, std::chrono::seconds(10)));
+        // The first emoji: clap.
+        chooseAt(at(QPoint(reactions->x() - 92, *row)));
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                return framesFrom(server, QStringLiteral("p-attendee-1"), QStringLiteral("reaction:send")).size()
+                    == static_cast<qsizetype>(round + 1);
+            },
+            std::chrono::seconds(10)))
+            << "the reaction was not sent once";
+        EXPECT_TRUE(spinUntil([&] { return !open(); }, std::chrono::seconds(10))) << "the popover stays open";
+    }
+    const auto sent = framesFrom(server, QStringLiteral("p-attendee-1"), QStringLiteral("reaction:send"));
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first().value(QStringLiteral("reaction")).toString(), QStringLiteral("clap"));
+}
+
+// The host pins the panelist's strip tile: the panelist becomes the large tile and the host's own tile moves to the
+// strip, where it shows over the large tile (every tile's frame is probed on the screen).
+TEST_F(EndToEnd, APinnedTileLeavesTheStripOverIt)
+{
+    JoinInfo panelistJoin;
+    panelistJoin.webinar.id = QStringLiteral("w-live");
+    panelistJoin.webinar.type = QStringLiteral("live");
+    panelistJoin.webinar.title = QStringLiteral("Quarterly Product Update");
+    panelistJoin.participant
+        = { QStringLiteral("p-panelist-1"), QStringLiteral("Neha Singh"), ParticipantRole::panelist };
+    RoomPeer panelist(server.baseUrl(), QStringLiteral("rt-panelist-live"), panelistJoin);
+    ASSERT_TRUE(spinUntil([&] { return panelist.joined(); }, std::chrono::seconds(10)));
+
+    Program app(server.baseUrl(), runtime.path(), keyring);
+    ASSERT_TRUE(app.next(QStringLiteral("phase 1"))) << app.seen().toStdString();
+    const QString main = windowNamed(QStringLiteral("Lectrova"));
+    ASSERT_FALSE(main.isEmpty());
+    signInAsHost(main);
+    ASSERT_TRUE(app.next(QStringLiteral("phase 2"))) << app.seen().toStdString();
+    ASSERT_TRUE(app.next(QStringLiteral("webinars "))) << app.seen().toStdString();
+    const std::optional<QPoint> rejoinAt = waitForBlock(main, QColor(229, 72, 77), 1500);
+    ASSERT_TRUE(rejoinAt) << "no Rejoin button on the live webinar's card";
+    clickAt(windowGeometry(main).topLeft() + *rejoinAt);
+    ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
+        << app.seen().toStdString();
+    const QString room = roomWindowInFront();
+    ASSERT_FALSE(room.isEmpty());
+    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
+    const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
+    ASSERT_FALSE(inRoom.isEmpty());
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), inRoom });
+    const auto at = [&](const QPoint& inWindow) { return windowGeometry(inRoom).topLeft() + inWindow; };
+
+    // One large tile and one strip tile (at most 160 wide, at the stage's right), each by its frame.
+    const auto stripAndMain = [](const QList<QRect>& edges) -> std::optional<QRect> {
+        std::optional<QRect> strip;
+        bool large = false;
+        for (const QRect& e : edges) {
+            // The strip tile's top edge (the first of its two).
+            if (e.width() <= 160 && !strip) {
+                strip = e;
+            } else if (e.width() > 400) {
+                large = true;
+            }
+        }
+        return large ? strip : std::nullopt;
+    };
+    QList<QRect> tiles;
+    std::optional<QRect> strip;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            tiles = tileEdges(grabWindow(inRoom));
+            return (strip = stripAndMain(tiles)).has_value();
+        },
+        std::chrono::seconds(20)))
+        << "speaker view: " << describe(tiles);
+
+    // The panelist's strip tile, pinned with a click in its middle (below its top edge).
+    clickAt(at(QPoint(strip->center().x(), strip->y() + 40)));
+    // The pinned large tile is framed in blue instead; the strip tile at the right shows its frame over it.
+    QList<QRect> pinned;
+    const auto stripOnly = [&](const QList<QRect>& edges) {
+        return std::any_of(edges.cbegin(), edges.cend(), [&](const QRect& e) {
+            return e.width() <= 160 && std::abs(e.x() - strip->x()) <= 4 && std::abs(e.y() - strip->y()) <= 4;
+        });
+    };
+    const bool shown = spinUntil(
+        [&] {
+            pinned = tileEdges(grabWindow(inRoom));
+            return pinned != tiles && stripOnly(pinned);
+        },
+        std::chrono::seconds(15));
+    if (!shown) {
+        grabWindow(inRoom).save(QDir::temp().filePath(QStringLiteral("lectrova-room-pinned.png")));
+    }
+    EXPECT_TRUE(shown) << "before: " << describe(tiles) << "; pinned: " << describe(pinned);
+}
+
+// An attendee types into a poll set's short answer past its limit of 20 characters: the field keeps the first 20 and
+// the caret stays at its end, so a Backspace and another character change the last one; what is sent is that text.
+TEST_F(EndToEnd, APollSetAnswerStopsAtItsLimit)
+{
+    JoinInfo hostJoin;
+    hostJoin.webinar.id = QStringLiteral("w-live");
+    hostJoin.webinar.type = QStringLiteral("live");
+    hostJoin.webinar.title = QStringLiteral("Quarterly Product Update");
+    hostJoin.participant = { QStringLiteral("u-host"), QStringLiteral("Host"), ParticipantRole::host };
+    RoomPeer host(server.baseUrl(), QStringLiteral("rt-host-live"), hostJoin);
+    ASSERT_TRUE(spinUntil([&] { return host.joined(); }, std::chrono::seconds(10)));
+
+    Program app(server.baseUrl(), runtime.path(), keyring, { QStringLiteral("lectrova:join/jt-attendee-live") });
+    ASSERT_EQ(app.next(QStringLiteral("ticket ")), QStringLiteral("Quarterly Product Update"))
+        << app.seen().toStdString();
+    const QString room = roomWindowInFront();
+    ASSERT_FALSE(room.isEmpty());
+    ASSERT_TRUE(clickJoinWebinar(room)) << "no enabled Join Webinar button";
+    ASSERT_TRUE(app.next(QStringLiteral("joined "))) << app.seen().toStdString();
+    const QString inRoom = windowNamed(QStringLiteral("Quarterly Product Update"));
+    ASSERT_FALSE(inRoom.isEmpty());
+    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), inRoom });
+    const auto at = [&](const QPoint& inWindow) { return windowGeometry(inRoom).topLeft() + inWindow; };
+
+    const QJsonObject question { { QStringLiteral("id"), QStringLiteral("q1") },
+        { QStringLiteral("type"), QStringLiteral("short") }, { QStringLiteral("text"), QStringLiteral("Your code") },
+        { QStringLiteral("required"), true }, { QStringLiteral("options"), QJsonArray {} },
+        { QStringLiteral("correct"), QJsonArray {} }, { QStringLiteral("minChars"), 0 },
+        { QStringLiteral("maxChars"), 20 }, { QStringLiteral("scale"), 0 } };
+    host.send({ { QStringLiteral("type"), QStringLiteral("host:pollset:launch") },
+        { QStringLiteral("set"),
+            QJsonObject { { QStringLiteral("id"), QStringLiteral("s1") },
+                { QStringLiteral("name"), QStringLiteral("Codes") }, { QStringLiteral("quiz"), false },
+                { QStringLiteral("questions"), QJsonArray { question } } } } });
+
+    // The floating poll card lies in the stage's lower left corner: its answer field is the widest block of the
+    // page colour there, its Submit button the widest of the action blue.
+    const auto inCard = [&](const QColor& colour) -> std::optional<QPoint> {
+        const QImage shown = grabWindow(inRoom);
+        if (shown.isNull()) {
+            return std::nullopt;
+        }
+        const QImage card = shown.copy(0, 0, 420, shown.height());
+        return colourArea(card, colour).first > 1500 ? widestBlock(card, colour) : std::nullopt;
+    };
+    std::optional<QPoint> field;
+    ASSERT_TRUE(
+        spinUntil([&] { return (field = inCard(QColor(241, 243, 249))).has_value(); }, std::chrono::seconds(20)))
+        << "no answer field";
+    clickAt(at(*field));
+    spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+        QStringLiteral("12345678901234567890AB") });
+    xdo({ QStringLiteral("key"), QStringLiteral("BackSpace") });
+    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Z") });
+
+    std::optional<QPoint> submit;
+    ASSERT_TRUE(
+        spinUntil([&] { return (submit = inCard(QColor(73, 101, 229))).has_value(); }, std::chrono::seconds(10)))
+        << "no Submit button";
+    clickAt(at(*submit));
+    QList<QJsonObject> sent;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return !(sent = framesFrom(server, QStringLiteral("p-attendee-1"), QStringLiteral("pollset:submit")))
+                        .isEmpty();
+        },
+        std::chrono::seconds(15)))
+        << "nothing was submitted";
+    const QJsonArray answers = sent.first().value(QStringLiteral("answers")).toArray();
+    ASSERT_EQ(answers.size(), 1) << QJsonDocument(sent.first()).toJson().toStdString();
+    EXPECT_EQ(
+        answers.first().toObject().value(QStringLiteral("text")).toString(), QStringLiteral("1234567890123456789Z"));
 }

@@ -291,14 +291,15 @@ TEST(SettingsPageTest, AddAndRemovePictures)
     const int before = int(fixture.page.backgrounds().size());
     QSignalSpy listed(&fixture.page, &SettingsPage::backgroundsChanged);
     fixture.page.addPictures({ forest, beach, brokenUrl });
-    EXPECT_EQ(listed.count(), 1);
+    EXPECT_EQ(listed.count(), 0) << "the pictures are decoded away from the windows' thread";
+    ASSERT_TRUE(spinUntil([&] { return listed.count() == 1; }));
     EXPECT_EQ(fixture.page.backgrounds().size(), before + 2);
     EXPECT_EQ(fixture.page.background(), QStringLiteral("file:beach.jpg")) << "the last that imported";
     EXPECT_EQ(fixture.app.prefs->videoBackground(), QStringLiteral("file:beach.jpg"));
 
     // Every file fails: the list is read again and the choice stays.
     fixture.page.addPictures({ brokenUrl });
-    EXPECT_EQ(listed.count(), 2);
+    ASSERT_TRUE(spinUntil([&] { return listed.count() == 2; }));
     EXPECT_EQ(fixture.page.background(), QStringLiteral("file:beach.jpg"));
 
     fixture.page.removePicture(QStringLiteral("file:forest.jpg"));

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
@@ -221,6 +222,37 @@ int shownWindowsTitled(const QString& title)
         count += window->title() == title && window->isVisible() ? 1 : 0;
     }
     return count;
+}
+
+// Where the visible item of the window that shows `text` is on the screen: the middle of a control of the bar.
+std::optional<QPoint> textOnScreen(QQuickWindow* window, const QString& text)
+{
+    if (!window) {
+        return std::nullopt;
+    }
+    QList<QQuickItem*> left { window->contentItem() };
+    while (!left.isEmpty()) {
+        QQuickItem* item = left.takeFirst();
+        if (!item->isVisible()) {
+            continue;
+        }
+        if (item->property("text").toString() == text && item->width() > 0) {
+            return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        }
+        left += item->childItems();
+    }
+    return std::nullopt;
+}
+
+// What the display shows at one point, as the user sees it. Read from a picture of the whole screen: a small piece
+// of it over a window of another depth (the bar's, with its alpha) reads wrong.
+QColor onScreen(QPoint point)
+{
+    // A moment without requests first: the X server paints windows with an alpha channel when it has nothing
+    // else to do, so a test that asks without a pause could keep it from ever showing them.
+    spinUntil([] { return false; }, std::chrono::milliseconds(40));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    return screen.valid(point) ? screen.pixelColor(point) : QColor();
 }
 
 class ShareSeenByViewers : public RoomModelTest {
@@ -597,11 +629,7 @@ TEST_F(ShareSeenByViewers, TheScreenShowsItsBorderAndItsDrawingLayerTakesThePoin
 
     sharer->toggleAnnotate();
     ASSERT_TRUE(sharer->annotating());
-    QQuickWindow* layer = drawing->window();
-    ASSERT_TRUE(spinUntil([&] {
-        const QVariant frame = layer->property("inputThroughFrame");
-        return layer->isExposed() && frame.isValid() && !frame.toBool();
-    })) << "the pen takes the pointer, frame and all";
+    ASSERT_TRUE(spinUntil([&] { return drawing->takesPointer(); })) << "the pen takes the pointer";
     xdo(click(target));
     EXPECT_TRUE(spinUntil([&] { return drawing->layer()->model().strokes().size() == 1; })) << "a click is a dot";
     EXPECT_EQ(counter.presses, 1) << "the pen keeps the click from the window below";
@@ -661,6 +689,11 @@ TEST_F(ShareSeenByViewers, TheWhiteboardGoesOutFromItsOwnScene)
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(spinUntil([&] { return board->isExposed(); }));
     const QSize boardSize = board->size();
+    // It opens in the middle of the screen.
+    const QPoint middle = board->screen()->availableGeometry().center();
+    EXPECT_TRUE(spinUntil([&] { return (board->frameGeometry().center() - middle).manhattanLength() <= 40; }))
+        << "the board's middle is at " << board->frameGeometry().center().x() << ","
+        << board->frameGeometry().center().y();
 
     bool passed = false;
     QImage picture = seen(
@@ -698,6 +731,156 @@ TEST_F(ShareSeenByViewers, TheWhiteboardGoesOutFromItsOwnScene)
     EXPECT_TRUE(passed) << "the stroke: " << dark
                         << " of its square dark; under the other window: " << describe(picture, underCover);
     leave();
+}
+
+// The presenter draws over the shared screen with the sharing bar shown. The drawing layer stays below the bar: after
+// a stroke, the bar's "Mouse" and "Done" still take real clicks and do what they say, and the screen around the
+// strokes stays live (a window below that changes shows its change while the pen is on). With and without a
+// compositing manager.
+TEST_F(ShareSeenByViewers, TheBarStaysOverTheDrawingLayerAndTheScreenStaysLive)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "needs xdotool";
+    }
+    RootPaint paint(desktop);
+    prefs->setValue(QStringLiteral("share.floatingBar"), true);
+    prefs->setValue(QStringLiteral("share.videoPanel"), false);
+    prefs->setValue(QStringLiteral("share.border"), true);
+    prefs->setValue(QStringLiteral("share.showOwnWindows"), false);
+    ASSERT_NO_FATAL_FAILURE(join());
+
+    const QColor yellow(0xff, 0xff, 0x00);
+    const QColor cyan(0x00, 0xff, 0xff);
+    QQuickWindow below;
+    below.setTitle(QStringLiteral("Below the drawing layer"));
+    below.setColor(yellow);
+    below.setGeometry(120, 420, 300, 200);
+    PressCounter counter;
+    below.installEventFilter(&counter);
+    below.show();
+    ASSERT_TRUE(spinUntil([&] { return below.isExposed(); }));
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ShareChoice choice;
+    choice.kind = ShareChoice::Kind::screen;
+    choice.label = QStringLiteral("Screen 1");
+    choice.filter = CaptureFilter::ofScreen(0);
+    choice.display = 0;
+    choice.frame = screen;
+    choice.options.framesPerSecond = 10;
+    choice.options.showCursor = false;
+    ASSERT_TRUE(share(choice));
+    auto* drawing = dynamic_cast<QmlAnnotationOverlay*>(sharer->annotation());
+    ASSERT_NE(drawing, nullptr);
+    QQuickWindow* bar = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        bar = qobject_cast<QQuickWindow*>(shownWindowTitled(QStringLiteral("Sharing")));
+        return bar && bar->isExposed() && bar->position() != QPoint(0, 0);
+    })) << "the sharing bar is on the display";
+
+    // A click on the bar's control named `title` (its title under its symbol), once it shows.
+    const auto clickOnBar = [&](const QString& title) {
+        std::optional<QPoint> point;
+        const bool found = spinUntil([&] { return (point = textOnScreen(bar, title)).has_value(); });
+        EXPECT_TRUE(found) << "no " << title.toStdString() << " on the bar";
+        if (found) {
+            xdo(click(*point));
+        }
+    };
+    clickOnBar(QStringLiteral("Annotate"));
+    ASSERT_TRUE(spinUntil([&] { return sharer->annotating() && drawing->takesPointer(); }))
+        << "annotating: the pen takes the pointer";
+    const QPoint mark(800, 480);
+    xdo(scribble(mark, 40));
+    ASSERT_TRUE(spinUntil([&] { return drawing->layer()->model().strokes().size() == 1; })) << "the pen draws";
+    EXPECT_EQ(counter.presses, 0) << "the stroke went to the window below";
+
+    // Beside the stroke the screen is the screen as it is now, not a picture of it from before.
+    below.setColor(cyan);
+    below.update();
+    const QPoint inBelow = below.geometry().center();
+    QColor seen;
+    EXPECT_TRUE(spinUntil([&] { return near(seen = onScreen(inBelow), cyan); }))
+        << "the window below the drawing layer shows " << seen.name().toStdString();
+    // The stroke itself shows on the screen, somewhere in its square.
+    const auto strokeShown = [&] {
+        spinUntil([] { return false; }, std::chrono::milliseconds(40));
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        for (int y = mark.y(); y <= mark.y() + 40; ++y) {
+            for (int x = mark.x(); x <= mark.x() + 40; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 140 && c.blue() < c.red() - 40) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(spinUntil(strokeShown)) << "the stroke does not show";
+
+    // "Mouse" on the bar: clicks pass to the window below again, and annotating goes on.
+    clickOnBar(QStringLiteral("Mouse"));
+    EXPECT_TRUE(spinUntil([&] {
+        return drawing->layer()->tool() == QLatin1String("mouse") && !drawing->takesPointer();
+    })) << "Mouse did not take: "
+        << drawing->layer()->tool().toStdString();
+    EXPECT_TRUE(sharer->annotating());
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            xdo(click(inBelow));
+            return spinUntil([&] { return counter.presses >= 1; }, std::chrono::milliseconds(150));
+        },
+        std::chrono::seconds(8)))
+        << "the mouse tool lets the click through";
+
+    // "Draw", then "Done": annotating ends, with the pointer let through and the stroke kept.
+    clickOnBar(QStringLiteral("Draw"));
+    EXPECT_TRUE(spinUntil([&] { return drawing->takesPointer(); })) << "Draw did not take";
+    clickOnBar(QStringLiteral("Done"));
+    EXPECT_TRUE(spinUntil([&] { return !sharer->annotating() && !drawing->takesPointer(); })) << "Done did not take";
+    EXPECT_EQ(drawing->layer()->model().strokes().size(), 1);
+    leave();
+}
+
+// The sharing bar and the video panel are transparent around their rounded shapes: on a desktop without a
+// compositing manager too, the desktop shows there (just outside the rounded corner of each), not a black box.
+TEST_F(ShareSeenByViewers, TheBarAndTheVideoPanelShowTheDesktopAroundThem)
+{
+    RootPaint paint(desktop);
+    prefs->setValue(QStringLiteral("share.floatingBar"), true);
+    prefs->setValue(QStringLiteral("share.videoPanel"), true);
+    prefs->setValue(QStringLiteral("share.border"), false);
+    auto room = makeRoom(ParticipantRole::host);
+    ShareOverlayWindows overlay(std::make_shared<QQmlEngine*>(&qmlEngine));
+    ShareChoice choice;
+    choice.frame = QGuiApplication::primaryScreen()->geometry();
+    choice.label = QStringLiteral("Screen 1");
+    overlay.begin(*room, choice);
+    for (QWindow* window : { overlay.barWindow(), overlay.videosWindow() }) {
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->title().toStdString());
+        ASSERT_TRUE(spinUntil([&] { return window->isExposed() && window->position() != QPoint(0, 0); }));
+        // The bar's controls start 6 in from its window's edges, the panel's body 4; both round their corners by 12.
+        // Read where the window is now: it is placed a moment after it shows.
+        const QPoint inset = window == overlay.barWindow() ? QPoint(6, 6) : QPoint(4, 4);
+        QColor out;
+        QColor in;
+        QColor edge;
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                const QPoint corner = window->position() + inset;
+                out = onScreen(corner + QPoint(1, 1));
+                // Inside, across from it: the top of the shape, above its controls.
+                in = onScreen(QPoint(window->x() + window->width() / 2, corner.y() + 3));
+                edge = onScreen(window->position() + QPoint(1, 1));
+                return near(out, desktop) && near(in, QColor(26, 26, 26)) && near(edge, desktop);
+            },
+            std::chrono::seconds(20)))
+            << "at " << window->x() << "," << window->y() << " " << window->width() << "x" << window->height()
+            << ": just outside the corner " << out.name().toStdString() << ", inside " << in.name().toStdString()
+            << ", the window's own corner " << edge.name().toStdString();
+    }
+    overlay.end(false);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ void say(const QString& line)
 }
 
 // Tells on standard output what the end-to-end test cannot see on the screen: the sign-in phase, the listed
-// webinars, the pending join, the room and whether it has joined.
+// webinars, the pending join, the sheets, the room and whether it has joined.
 void watch(AppModel& model)
 {
     QObject::connect(
@@ -54,6 +54,10 @@ void watch(AppModel& model)
     });
     QObject::connect(&model, &AppModel::showJoinChanged, &model,
         [&model] { say(QStringLiteral("join sheet %1").arg(model.showJoin() ? 1 : 0)); });
+    QObject::connect(&model, &AppModel::showScheduleChanged, &model,
+        [&model] { say(QStringLiteral("schedule sheet %1").arg(model.showSchedule() ? 1 : 0)); });
+    QObject::connect(&model, &AppModel::joinErrorChanged, &model,
+        [&model] { say(QStringLiteral("join error ") + model.joinError().value_or(QString())); });
     QObject::connect(&model, &AppModel::noticeChanged, &model,
         [&model] { say(QStringLiteral("notice ") + model.notice().value_or(QString())); });
 }

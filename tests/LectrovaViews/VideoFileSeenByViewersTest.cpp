@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -97,6 +98,11 @@ TEST_F(VideoFileSeenByViewers, TheFilmsWindowPausesAndMovesWhatTheViewerGets)
     auto* player = qobject_cast<VideoFilePlayer*>(window->property("player").value<QObject*>());
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(window->size(), QSize(860, 500));
+    // It opens in the middle of the screen.
+    const QPoint middle = window->screen()->availableGeometry().center();
+    EXPECT_TRUE(spinUntil([&] { return (window->frameGeometry().center() - middle).manhattanLength() <= 40; }))
+        << "the window's middle is at " << window->frameGeometry().center().x() << ","
+        << window->frameGeometry().center().y();
     ASSERT_TRUE(spinUntil([&] { return player->duration() > 0; }));
     EXPECT_NEAR(player->duration(), 3000, 50);
     EXPECT_EQ(player->durationText(), QStringLiteral("00:03"));

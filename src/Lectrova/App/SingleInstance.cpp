@@ -1,9 +1,13 @@
 #include "Lectrova/App/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lectrova {
@@ -38,14 +42,54 @@ QString SingleInstance::socketName()
     if (!runtime.isEmpty() && QDir(runtime).exists()) {
         return QDir(runtime).filePath(QStringLiteral("lectrova.sock"));
     }
-    return QStringLiteral("lectrova-%1").arg(getuid());
+    // The shared temporary folder is open to every user: a fixed name there could be bound by anyone first.
+    if (const auto folder = privateFolder(QDir::tempPath())) {
+        return QDir(*folder).filePath(QStringLiteral("lectrova.sock"));
+    }
+    return {};
+}
+
+std::optional<QString> SingleInstance::privateFolder(const QString& base)
+{
+    const uid_t me = geteuid();
+    const QString path = QDir(base).filePath(QStringLiteral("lectrova-%1").arg(me));
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != me) {
+        return std::nullopt;
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+bool SingleInstance::peerIsSameUser(qintptr socketDescriptor)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof(peer)) {
+        return false;
+    }
+    return peer.uid == geteuid();
 }
 
 bool SingleInstance::handOff(const QStringList& links)
 {
+    if (m_name.isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(waitMs)) {
+        return false;
+    }
+    // Whoever listens there must be this user's own program before it hears any link.
+    if (!peerIsSameUser(socket.socketDescriptor())) {
+        socket.abort();
         return false;
     }
     socket.write(message(links));
@@ -63,6 +107,9 @@ bool SingleInstance::handOff(const QStringList& links)
 
 bool SingleInstance::listen()
 {
+    if (m_name.isEmpty()) {
+        return false;
+    }
     // The server takes the name over whatever holds it (it renames its socket into place), so first make sure
     // that no running program answers there: what is left is the leftover of one that crashed.
     QLocalSocket probe;
@@ -78,6 +125,10 @@ void SingleInstance::accept()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsSameUser(socket->socketDescriptor())) {
+            socket->abort();
+            continue;
+        }
         // A start sends its whole message at once; a connection that lingers without one is dropped.
         QTimer::singleShot(waitMs, socket, &QLocalSocket::abort);
         auto buffer = std::make_shared<QByteArray>();

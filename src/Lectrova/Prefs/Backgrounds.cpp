@@ -28,6 +28,7 @@ constexpr int presetHeight = 720;
 constexpr int thumbnailWidth = 320;
 constexpr int importWidth = 1920;
 constexpr int baseNameLength = 40;
+constexpr int maxHeifSide = 8192;
 
 bool accepted(const QString& fileName)
 {
@@ -71,21 +72,51 @@ QImage presetPicture(const Preset& preset)
     return picture;
 }
 
-// A HEIC picture's primary image, turned and mirrored as the file says; null when it cannot be decoded.
-QImage readHeic(const QString& path)
+bool isHeif(const QString& path)
 {
-    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
-    if (!context
-        || heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
-            != heif_error_Ok) {
-        return {};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("heic") || suffix == QLatin1String("heif");
+}
+
+bool withinBudget(QSize size)
+{
+    return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= maxPixels;
+}
+
+using HeifContext = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
+using HeifHandle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
+
+// A HEIF file's primary image, its boxes read but nothing decoded; null when the file does not read.
+HeifHandle primaryHeifImage(const QString& path, HeifContext& context)
+{
+    HeifHandle none(nullptr, heif_image_handle_release);
+    if (!context) {
+        return none;
+    }
+    // libheif's own limit on a side, which it checks against a grid's layout too: the size box the budget reads
+    // can disagree with the layout the decoder follows, and this keeps such a file to 8192 x 8192 at most.
+    heif_context_set_maximum_image_size_limit(context.get(), maxHeifSide + 1);
+    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
+        != heif_error_Ok) {
+        return none;
     }
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) {
+        return none;
+    }
+    return HeifHandle(rawHandle, heif_image_handle_release);
+}
+
+// A HEIC picture's primary image, turned and mirrored as the file says; null when it cannot be decoded or is
+// larger than the budget.
+QImage readHeic(const QString& path)
+{
+    HeifContext context(heif_context_alloc(), heif_context_free);
+    const HeifHandle handle = primaryHeifImage(path, context);
+    if (!handle
+        || !withinBudget(QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())))) {
         return {};
     }
-    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
-        rawHandle, heif_image_handle_release);
     heif_image* rawImage = nullptr;
     // The default decoding options apply the file's rotation and mirroring.
     if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
@@ -104,19 +135,41 @@ QImage readHeic(const QString& path)
     return QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
 }
 
-// Reads a picture upright, as the orientation recorded in the file says.
+// Reads a picture upright, as the orientation recorded in the file says; null when its header gives no size or
+// a size beyond the budget, before any pixel is decoded.
 QImage readUpright(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("heic") || suffix == QLatin1String("heif")) {
+    if (isHeif(path)) {
         return readHeic(path);
     }
     QImageReader reader(path);
+    if (!withinBudget(reader.size())) {
+        return {};
+    }
+    // The budget holds for what the decoder allocates too, should a file's header not tell the truth.
+    reader.setAllocationLimit(int(maxPixels * 4 / (1024 * 1024)) + 1);
     reader.setAutoTransform(true);
     return reader.read();
 }
 
 } // namespace
+
+std::optional<QSize> pictureSize(const QString& path)
+{
+    QSize size;
+    if (isHeif(path)) {
+        HeifContext context(heif_context_alloc(), heif_context_free);
+        if (const HeifHandle handle = primaryHeifImage(path, context)) {
+            size = QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+        }
+    } else {
+        size = QImageReader(path).size();
+    }
+    if (!size.isValid() || size.isEmpty()) {
+        return std::nullopt;
+    }
+    return size;
+}
 
 QString folder()
 {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -35,6 +36,15 @@ inline constexpr std::array<Preset, 4> presets { {
     { "Night", 0xFF050A30, 0xFF2A2F5A },
 } };
 
+// The most pixels a picture may have to be decoded, whatever its format: a 50-megapixel photo passes; a file of a
+// few kilobytes that says it is 16384 x 16384 (a HEIC grid repeating one tile) is refused before decoding. A HEIC
+// picture is also at most 8192 pixels on a side (libheif's own check, which also holds where a grid's layout and
+// its declared size disagree).
+inline constexpr qint64 maxPixels = 50'000'000;
+
+// A picture file's size as its header gives it, without decoding the pixels; nothing when the header gives none.
+[[nodiscard]] std::optional<QSize> pictureSize(const QString& path);
+
 // "Lectrova/Backgrounds" in the user's data folder, created (with its parents) on every call when missing.
 [[nodiscard]] QString folder();
 
@@ -46,7 +56,8 @@ inline constexpr std::array<Preset, 4> presets { {
 // The picture scaled down to at most 320 wide (never enlarged); null when there is no picture.
 [[nodiscard]] QImage thumbnail(const QString& id);
 // Imports a copy of a picture file as JPEG (at most 1920 wide, upright) under a name not yet taken; the new
-// identifier, or nothing when the file could not be read or written.
+// identifier, or nothing when the file could not be read or written or has more than `maxPixels`. Blocks while
+// the picture decodes: call it away from the windows' thread.
 [[nodiscard]] std::optional<QString> add(const QString& path);
 // Deletes the imported picture a "file:" identifier names; anything else is left alone.
 void remove(const QString& id);

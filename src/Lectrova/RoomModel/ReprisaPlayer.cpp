@@ -29,7 +29,7 @@ ReprisaPlayer::~ReprisaPlayer() = default;
 ReprisaPlayerModel::Factory ReprisaPlayer::factory()
 {
     return [](APIClient& client, const JoinInfo& info) -> std::shared_ptr<ReprisaPlayerModel> {
-        return std::make_shared<ReprisaPlayer>(client, info, StreamPlayer::create());
+        return std::make_shared<ReprisaPlayer>(client, info, StreamPlayer::create(AppTimings::current().replayStall));
     };
 }
 

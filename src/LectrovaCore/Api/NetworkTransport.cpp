@@ -7,11 +7,38 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslError>
 #include <QUrl>
 
 #include <qcoro/qcoronetworkreply.h>
 
 namespace lectrova {
+
+namespace {
+
+// Why a request got no answer, for the log: the visible text says only "could not reach", which cannot tell a
+// refused certificate from being offline. Only the address's origin is named: paths and queries can carry keys.
+QString failureReason(const QNetworkReply& reply, const QList<QSslError>& tlsErrors)
+{
+    const QUrl url = reply.url();
+    const QString origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                        | QUrl::RemoveUserInfo)
+                               .toString();
+    QString reason = reply.errorString();
+    for (const QString& whole : { url.toString(), QString::fromUtf8(url.toEncoded()) }) {
+        reason.replace(whole, origin);
+    }
+    QStringList tls;
+    for (const QSslError& error : tlsErrors) {
+        tls.append(error.errorString());
+    }
+    if (!tls.isEmpty()) {
+        reason += QStringLiteral(" (TLS: ") + tls.join(QStringLiteral("; ")) + QLatin1Char(')');
+    }
+    return origin + QStringLiteral(": ") + reason;
+}
+
+} // namespace
 
 NetworkTransport::NetworkTransport()
     : m_manager(std::make_unique<QNetworkAccessManager>())
@@ -36,6 +63,9 @@ QCoro::Task<TransportResponse> NetworkTransport::send(TransportRequest request)
     QNetworkReply* reply = request.body ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
                                         : m_manager->sendCustomRequest(networkRequest, request.method);
     const QPointer<QNetworkReply> guard(reply);
+    auto tlsErrors = std::make_shared<QList<QSslError>>();
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+        [tlsErrors](const QList<QSslError>& errors) { *tlsErrors += errors; });
     co_await qCoro(reply).waitForFinished();
     if (!guard) {
         throw APIError::offline();
@@ -45,6 +75,7 @@ QCoro::Task<TransportResponse> NetworkTransport::send(TransportRequest request)
     // Qt reports 4xx and 5xx as errors too; only a reply without any status means the service was not reached.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
+        qWarning("Lectrova: could not reach %s", qPrintable(failureReason(*reply, *tlsErrors)));
         throw APIError::offline();
     }
     TransportResponse response;

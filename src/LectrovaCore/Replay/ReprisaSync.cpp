@@ -9,10 +9,14 @@ namespace lectrova {
 
 namespace {
 
+// An address the player may open: one that parses, over http or https. The service's answer must not point the
+// player at a local file or another scheme.
 bool parses(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && !url.scheme().isEmpty();
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QWebSocket>
 
 namespace lectrova {
@@ -89,6 +90,16 @@ void RoomSocket::connect()
     });
     QObject::connect(task, &QWebSocket::disconnected, this, [this, task] {
         finished(task, m_closeFrameSeen ? RoomClosure::fromCode(task->closeCode()) : RoomClosure(RoomClosure::lost));
+    });
+    QObject::connect(task, &QWebSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+        QStringList reasons;
+        for (const QSslError& error : errors) {
+            reasons.append(error.errorString());
+        }
+        // The origin only: the room's address is no secret, but what follows the host need not be logged.
+        qWarning("Lectrova: the room server's certificate was refused (%s): %s",
+            qPrintable(m_url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString()),
+            qPrintable(reasons.join(QStringLiteral("; "))));
     });
     QObject::connect(task, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, task] {
         // After a close frame the disconnect carries the code; an error without one is a lost link.

@@ -10,6 +10,7 @@
 #include <gst/app/gstappsink.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -21,11 +22,19 @@ struct GstStreamPlayer::Link {
     QPointer<GstStreamPlayer> owner;
     quint64 item = 0;
     std::shared_ptr<FrameSource::Feed> feed;
+    std::atomic<bool> pictured { false }; // a picture of this item was decoded
 };
 
-std::unique_ptr<StreamPlayer> StreamPlayer::create()
+std::unique_ptr<StreamPlayer> StreamPlayer::create(std::chrono::milliseconds loadLimit)
 {
-    return std::make_unique<GstStreamPlayer>();
+    return std::make_unique<GstStreamPlayer>(loadLimit);
+}
+
+bool StreamPlayer::opens(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 namespace {
@@ -42,6 +51,7 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer data)
     gst::GstRef<GstSample> sample = gst::GstRef<GstSample>::adopt(gst_app_sink_pull_sample(sink));
     const LinkPtr& link = *static_cast<LinkPtr*>(data);
     if (std::optional<VideoFrame> frame = frameOfSample(sample.get())) {
+        link->pictured = true;
         frame->timestampNs = static_cast<qint64>(g_get_monotonic_time()) * 1000;
         link->feed->present(*frame);
     }
@@ -117,8 +127,24 @@ GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer data)
         GError* raw = nullptr;
         gst_message_parse_error(message, &raw, nullptr);
         gst::ErrorPtr error(raw);
+        // GStreamer's own words name source files and lines: they go to the log, and the viewer gets the
+        // replay's own failure text.
         const QString text = error ? QString::fromUtf8(error->message) : QString();
-        toMain(link, [item, text](GstStreamPlayer& p) { p.onFailed(item, text); });
+        const QString source = GST_MESSAGE_SRC(message) ? QString::fromUtf8(GST_OBJECT_NAME(GST_MESSAGE_SRC(message)))
+                                                        : QString();
+        toMain(link, [item, text, source](GstStreamPlayer& p) {
+            p.onFailed(item, QString(), source + QStringLiteral(": ") + text);
+        });
+        break;
+    }
+    case GST_MESSAGE_EOS: {
+        // The end of a stream that never showed a picture is a stream that could not be read (the playlist named
+        // parts the player refuses to fetch); the end of a played one is the service's to announce.
+        if (!link->pictured) {
+            toMain(link, [item](GstStreamPlayer& p) {
+                p.onFailed(item, QString(), QStringLiteral("it ended before its first picture"));
+            });
+        }
         break;
     }
     case GST_MESSAGE_BUFFERING: {
@@ -134,9 +160,17 @@ GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer data)
 
 } // namespace
 
-GstStreamPlayer::GstStreamPlayer()
+GstStreamPlayer::GstStreamPlayer(std::chrono::milliseconds loadLimit)
     : m_frames(FrameSource::create())
 {
+    m_loadWatch.setSingleShot(true);
+    m_loadWatch.setTimerType(Qt::PreciseTimer);
+    m_loadWatch.setInterval(loadLimit);
+    QObject::connect(&m_loadWatch, &QTimer::timeout, this, [this] {
+        if (m_status == ReprisaMedia::Item::loading) {
+            onFailed(m_item, QString(), QStringLiteral("it was not ready to play within the load limit"));
+        }
+    });
     gst::ensureInitialised();
     m_clock.start();
     m_hold.setSingleShot(true);
@@ -169,13 +203,21 @@ void GstStreamPlayer::load(const QUrl& url)
     link->owner = this;
     link->item = m_item;
     link->feed = m_frames->replace();
-    gst::GstRef<GstElement> pipeline = gst::makeElement("playbin", "replay");
+    // playbin3 fetches HLS with the streams-aware demuxer, which downloads playlists, keys and parts over http and
+    // https only: the playlist is the service's, and may not make the player open local files (playbin's older
+    // demuxer opened any address it named, file:// included).
+    gst::GstRef<GstElement> pipeline = gst::makeElement("playbin3", "replay");
     gst::GstRef<GstElement> pictures = pictureSink(link);
     gst::GstRef<GstElement> sound = soundSink();
     gst::GstRef<GstElement> tempo = gst::makeElement("scaletempo");
     if (!pipeline || !pictures || !sound) {
         m_status = ReprisaMedia::Item::failed;
         m_error = QStringLiteral("Replayed video cannot be played on this system.");
+        return;
+    }
+    if (!opens(url)) {
+        qWarning("Lectrova: the replayed video failed: its address is not an http or https address");
+        m_status = ReprisaMedia::Item::failed;
         return;
     }
     g_object_set(pipeline.get(), "uri", url.toString(QUrl::FullyEncoded).toUtf8().constData(), "video-sink",
@@ -188,8 +230,9 @@ void GstStreamPlayer::load(const QUrl& url)
     gst_bus_set_sync_handler(bus.get(), &onMessage, new LinkPtr(link), &deleteLink);
     m_link = std::move(link);
     m_pipeline = std::move(pipeline);
+    m_loadWatch.start();
     if (gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        onFailed(m_item, QString());
+        onFailed(m_item, QString(), QStringLiteral("the pipeline did not start"));
     }
 }
 
@@ -277,6 +320,7 @@ void GstStreamPlayer::onReady(quint64 item)
         return;
     }
     if (m_status == ReprisaMedia::Item::loading) {
+        m_loadWatch.stop();
         m_status = ReprisaMedia::Item::ready;
         if (std::exchange(m_seekPending, false)) {
             seekNow();
@@ -302,10 +346,13 @@ void GstStreamPlayer::onReady(quint64 item)
     }
 }
 
-void GstStreamPlayer::onFailed(quint64 item, const QString& text)
+void GstStreamPlayer::onFailed(quint64 item, const QString& text, const QString& reason)
 {
     if (item != m_item || m_status == ReprisaMedia::Item::failed) {
         return;
+    }
+    if (!reason.isEmpty()) {
+        qWarning("Lectrova: the replayed video failed: %s", qPrintable(reason));
     }
     // The failed item counts until the next load; its pipeline stops now so nothing plays on.
     teardown();
@@ -424,6 +471,7 @@ void GstStreamPlayer::forgetSeek()
 
 void GstStreamPlayer::teardown()
 {
+    m_loadWatch.stop();
     forgetSeek();
     if (m_link && m_link->feed) {
         m_link->feed->end();

@@ -15,7 +15,7 @@ namespace lectrova {
 
 class FrameSource;
 
-// The stream player over one playbin per item: pictures through an application sink into the frame source, sound
+// The stream player over one playbin3 per item: pictures through an application sink into the frame source, sound
 // through scaletempo to the sound server (or nowhere, with the same clock, when there is none). The pipeline's bus
 // is read on the posting thread and what matters is posted to the main thread, tagged with the item it belongs to,
 // so a message of an item already replaced is dropped.
@@ -28,7 +28,7 @@ class GstStreamPlayer final : public QObject, public StreamPlayer {
     Q_OBJECT
 
 public:
-    GstStreamPlayer();
+    explicit GstStreamPlayer(std::chrono::milliseconds loadLimit = std::chrono::seconds(10));
     ~GstStreamPlayer() override;
 
     void load(const QUrl& url) override;
@@ -44,7 +44,8 @@ public:
 
     // What the bus reported about item number `item`, on the main thread; reports of a replaced item are dropped.
     void onReady(quint64 item);
-    void onFailed(quint64 item, const QString& text);
+    // `text` is what the viewer reads (empty: the replay's own failure text); `reason` goes to the log.
+    void onFailed(quint64 item, const QString& text, const QString& reason = {});
     void onBuffering(quint64 item, int percent);
 
     // A seek closer than this to where the player stands is not sent: a flushing seek fetches the part again and
@@ -91,6 +92,9 @@ private:
     double m_lead = 0.5; // seconds to aim ahead of a playing video
     bool m_holding = false; // landed ahead: the picture waits for the shared position
     QTimer m_hold;
+    // An item not ready to play within the load limit fails: a server that trickles the video would keep the
+    // viewer on a spinner for ever.
+    QTimer m_loadWatch;
 
     // The stall watch: the last position seen and when it last moved while the player was told to play.
     mutable double m_lastSeen = 0;

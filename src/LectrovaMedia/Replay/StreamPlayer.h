@@ -4,19 +4,22 @@
 
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 namespace lectrova {
 
 class FrameSource;
 
-// The one media player of a replayed webinar: plays an HTTP Live Streaming address (or any address the platform
-// reads), its pictures into a frame source and its sound to the speaker. Speed changes keep the pitch. Main thread.
+// The one media player of a replayed webinar: plays an HTTP Live Streaming address over http or https, its
+// pictures into a frame source and its sound to the speaker. Speed changes keep the pitch. Main thread.
 class StreamPlayer {
 public:
     virtual ~StreamPlayer() = default;
 
-    // Replaces the current item with one for `url`; it starts loading at once and plays once told to.
+    // Replaces the current item with one for `url`; it starts loading at once and plays once told to. An address
+    // of any other scheme than http or https fails the item at once, as does an item that is not ready to play
+    // within the load limit (a server that trickles the video).
     virtual void load(const QUrl& url) = 0;
     // Lets the current item go; the player shows nothing.
     virtual void unload() = 0;
@@ -32,8 +35,13 @@ public:
     // Where the pictures go; the same source for the player's whole life.
     [[nodiscard]] virtual std::shared_ptr<FrameSource> frames() const = 0;
 
-    // A player over GStreamer.
-    [[nodiscard]] static std::unique_ptr<StreamPlayer> create();
+    // A player over GStreamer whose items fail when they are not ready within `loadLimit`.
+    [[nodiscard]] static std::unique_ptr<StreamPlayer> create(
+        std::chrono::milliseconds loadLimit = std::chrono::seconds(10));
+
+    // Whether the player may open an address: http and https only. A playlist names its parts and keys itself,
+    // and must not lead the player to local files or other schemes.
+    [[nodiscard]] static bool opens(const QUrl& url);
 };
 
 } // namespace lectrova

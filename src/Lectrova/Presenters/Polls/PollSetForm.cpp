@@ -139,10 +139,15 @@ void PollSetForm::tapOption(const PollSetQuestion& question, qint64 position)
 
 void PollSetForm::editText(const PollSetQuestion& question, const QString& text)
 {
-    const qint64 most = std::min<qint64>(effective(question).maxChars, std::numeric_limits<int>::max());
     PollSetAnswer a = entry(question);
-    a.text = firstCharacters(text, static_cast<int>(most));
+    a.text = fitted(question, text);
     m_draft.insert(question.id, a);
+}
+
+QString PollSetForm::fitted(const PollSetQuestion& question, const QString& text)
+{
+    const qint64 most = std::min<qint64>(effective(question).maxChars, std::numeric_limits<int>::max());
+    return firstCharacters(text, static_cast<int>(most));
 }
 
 void PollSetForm::rate(const PollSetQuestion& question, qint64 value)

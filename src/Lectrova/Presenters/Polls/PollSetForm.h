@@ -52,6 +52,8 @@ public:
     void tapOption(const PollSetQuestion& question, qint64 position);
     // The text is cut to the question's maximum at once.
     void editText(const PollSetQuestion& question, const QString& text);
+    // What an edit keeps of the text: its first characters, up to the question's maximum.
+    [[nodiscard]] static QString fitted(const PollSetQuestion& question, const QString& text);
     // A rating cannot be cleared; a value outside the scale is ignored.
     void rate(const PollSetQuestion& question, qint64 value);
 

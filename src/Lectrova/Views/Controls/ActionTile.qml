@@ -58,7 +58,7 @@ AbstractButton {
             width: parent.width - x
             spacing: 3
 
-            Text {
+            PlainLabel {
                 width: parent.width
                 text: tile.title
                 font.pixelSize: 15
@@ -66,7 +66,7 @@ AbstractButton {
                 color: Brand.navy
                 wrapMode: Text.Wrap
             }
-            Text {
+            PlainLabel {
                 width: parent.width
                 text: tile.hint
                 font.pixelSize: 13

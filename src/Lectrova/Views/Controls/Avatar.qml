@@ -16,7 +16,7 @@ Rectangle {
     radius: size / 2
     color: Brand.faded(tint, 0.18)
 
-    Text {
+    PlainLabel {
         anchors.centerIn: parent
         text: Avatars.initials(avatar.name)
         font.pixelSize: 0.38 * avatar.size

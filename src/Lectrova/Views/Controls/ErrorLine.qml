@@ -19,7 +19,7 @@ Item {
         size: 13
         color: Brand.danger
     }
-    Text {
+    PlainLabel {
         id: label
         x: 19
         width: Math.max(0, line.width - 19)

@@ -13,9 +13,11 @@ Button {
 
     padding: 4
     hoverEnabled: true
-    ToolTip.visible: tip !== "" && hovered
-    ToolTip.text: tip
-    ToolTip.delay: 600
+    PlainToolTip {
+        visible: tip !== "" && hovered
+        delay: 600
+        text: tip
+    }
 
     contentItem: Symbol {
         name: control.symbol

@@ -12,7 +12,7 @@ Button {
     font.pixelSize: 13
     hoverEnabled: true
 
-    contentItem: Text {
+    contentItem: PlainLabel {
         text: control.text
         font.pixelSize: control.font.pixelSize
         font.weight: control.font.weight

@@ -13,7 +13,7 @@ Rectangle {
     radius: height / 2
     color: bg
 
-    Text {
+    PlainLabel {
         id: label
         x: 7
         y: 2.5

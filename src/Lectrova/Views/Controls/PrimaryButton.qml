@@ -40,7 +40,7 @@ Button {
                 size: control.font.pixelSize
                 color: label.color
             }
-            Text {
+            PlainLabel {
                 id: label
                 text: control.text
                 font: control.font

@@ -14,7 +14,7 @@ Button {
     font.pixelSize: 14
     font.weight: Font.Medium
 
-    contentItem: Text {
+    contentItem: PlainLabel {
         text: control.text
         font: control.font
         color: Brand.navy

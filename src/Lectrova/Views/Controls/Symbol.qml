@@ -2,7 +2,7 @@ import QtQuick
 import Lectrova.Style
 
 // One symbol by name, from the icon font: `Symbol { name: "house.fill"; size: 17 }`.
-Text {
+PlainLabel {
     property string name
     property real size: 14
 

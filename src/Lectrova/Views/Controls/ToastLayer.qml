@@ -62,7 +62,7 @@ Item {
                 size: 15
                 color: notice.shownSuccess ? Brand.success : Brand.orange
             }
-            Text {
+            PlainLabel {
                 width: Math.min(implicitWidth, 420)
                 text: notice.shownText
                 font.pixelSize: 13

@@ -39,7 +39,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             color: "white"
         }
-        Text {
+        PlainLabel {
             text: chip.status
             font.pixelSize: 13
             font.weight: Font.Medium

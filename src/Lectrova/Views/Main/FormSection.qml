@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Lectrova.Style
+import Lectrova.Controls
 
 // One section of a form: a small semibold label over its fields.
 ColumnLayout {
@@ -9,7 +10,7 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 6
 
-    Text {
+    PlainLabel {
         text: parent.label
         font.pixelSize: 13
         font.weight: Font.DemiBold

@@ -33,13 +33,13 @@ GradientPanel {
             spacing: 5
             Layout.alignment: Qt.AlignVCenter
 
-            Text {
+            PlainLabel {
                 text: header.home.headerTitle
                 font.pixelSize: 24
                 font.bold: true
                 color: "white"
             }
-            Text {
+            PlainLabel {
                 text: header.home.summary
                 font.pixelSize: 14
                 color: Qt.rgba(1, 1, 1, 0.82)
@@ -51,9 +51,11 @@ GradientPanel {
                 implicitWidth: chipRow.implicitWidth + 20
                 implicitHeight: 26
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: "Copy your personal webinar ID"
-                ToolTip.delay: 600
+                PlainToolTip {
+                    visible: chip.hovered
+                    delay: 600
+                    text: "Copy your personal webinar ID"
+                }
                 onClicked: header.home.copyPersonalId()
 
                 background: Rectangle {
@@ -65,13 +67,13 @@ GradientPanel {
                         id: chipRow
                         anchors.centerIn: parent
                         spacing: 6
-                        Text {
+                        PlainLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Personal webinar ID"
                             font.pixelSize: 12
                             color: Qt.rgba(1, 1, 1, 0.7)
                         }
-                        Text {
+                        PlainLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             text: header.home.personalId
                             font.pixelSize: 12
@@ -93,14 +95,14 @@ GradientPanel {
             spacing: 2
             Layout.alignment: Qt.AlignVCenter
 
-            Text {
+            PlainLabel {
                 Layout.alignment: Qt.AlignRight
                 text: header.home.clock
                 font.pixelSize: 30
                 font.weight: Font.DemiBold
                 color: "white"
             }
-            Text {
+            PlainLabel {
                 Layout.alignment: Qt.AlignRight
                 text: header.home.dateLine
                 font.pixelSize: 13

@@ -75,7 +75,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 8
 
-                    Text {
+                    PlainLabel {
                         text: "Upcoming webinars"
                         font.pixelSize: 17
                         font.weight: Font.DemiBold
@@ -111,14 +111,14 @@ Item {
                             size: 30
                             color: Brand.faded(Brand.secondary, 0.6)
                         }
-                        Text {
+                        PlainLabel {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: "No upcoming webinars"
                             font.pixelSize: 14
                             font.weight: Font.Medium
                             color: Brand.navy
                         }
-                        Text {
+                        PlainLabel {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: "Webinars you schedule appear here, ready to start."
                             font.pixelSize: 13
@@ -154,7 +154,7 @@ Item {
         closePolicy: Popup.CloseOnEscape
         onClosed: presenter.closeQuestion()
 
-        contentItem: Text {
+        contentItem: PlainLabel {
             text: presenter.endOtherMessage
             wrapMode: Text.Wrap
             font.pixelSize: 13

@@ -25,7 +25,7 @@ Rectangle {
             radius: 4
             color: Brand.success
         }
-        Text {
+        PlainLabel {
             Layout.fillWidth: true
             text: banner.shell.banner
             font.pixelSize: 13

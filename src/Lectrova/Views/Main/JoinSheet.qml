@@ -29,13 +29,13 @@ Item {
         width: sheet.width - 48
         spacing: 14
 
-        Text {
+        PlainLabel {
             text: "Join a webinar"
             font.pixelSize: 18
             font.weight: Font.DemiBold
             color: Brand.navy
         }
-        Text {
+        PlainLabel {
             Layout.fillWidth: true
             text: "Paste the link from your email, or type the 10-digit webinar ID."
             font.pixelSize: 13

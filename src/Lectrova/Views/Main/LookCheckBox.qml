@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 
 // An on-off choice drawn as a checkbox, in the form's text style.
 CheckBox {
@@ -19,7 +20,7 @@ CheckBox {
         color: box.checked ? Brand.action : "white"
         border.color: box.checked ? Brand.action : Brand.faded(Brand.secondary, 0.5)
 
-        Text {
+        PlainLabel {
             anchors.centerIn: parent
             visible: box.checked
             text: "\u2713"
@@ -28,7 +29,7 @@ CheckBox {
             color: "white"
         }
     }
-    contentItem: Text {
+    contentItem: PlainLabel {
         leftPadding: box.indicator.width + box.spacing
         text: box.text
         font: box.font

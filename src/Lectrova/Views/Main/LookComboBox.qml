@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 
 // A pop-up choice in the form's look.
 ComboBox {
@@ -14,7 +15,7 @@ ComboBox {
         color: combo.down ? Brand.pageBg : "white"
         border.color: Brand.border
     }
-    contentItem: Text {
+    contentItem: PlainLabel {
         leftPadding: 8
         text: combo.displayText
         font: combo.font

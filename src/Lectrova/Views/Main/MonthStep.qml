@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 
 // A small arrow button that moves a calendar by a month.
 Button {
@@ -10,7 +11,7 @@ Button {
     implicitHeight: 24
     padding: 0
 
-    contentItem: Text {
+    contentItem: PlainLabel {
         text: step.text
         font.pixelSize: 18
         color: Brand.navy

@@ -50,9 +50,11 @@ Rectangle {
         width: 34
         height: 34
         hoverEnabled: true
-        ToolTip.visible: hovered && !menu.visible
-        ToolTip.text: rail.shell.userEmail
-        ToolTip.delay: 600
+        PlainToolTip {
+            visible: account.hovered && !menu.visible
+            delay: 600
+            text: rail.shell.userEmail
+        }
         onClicked: menu.open()
 
         contentItem: Avatar {
@@ -66,9 +68,9 @@ Rectangle {
             x: account.width + 8
             y: account.height - height
 
-            MenuItem { text: rail.shell.userName; enabled: false }
-            MenuItem { text: rail.shell.userEmail; enabled: false }
-            MenuItem {
+            PlainMenuItem { text: rail.shell.userName; enabled: false }
+            PlainMenuItem { text: rail.shell.userEmail; enabled: false }
+            PlainMenuItem {
                 text: rail.shell.personalIdLine
                 enabled: false
                 visible: text !== ""
@@ -98,7 +100,7 @@ Rectangle {
                 size: 20
                 color: Brand.secondary
             }
-            Text {
+            PlainLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Sign in"
                 font.pixelSize: 10

@@ -30,7 +30,7 @@ AbstractButton {
                 size: 17
                 color: item.tint
             }
-            Text {
+            PlainLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: item.title
                 font.pixelSize: 11

@@ -27,7 +27,7 @@ Item {
         anchors.margins: 24
         spacing: 0
 
-        Text {
+        PlainLabel {
             Layout.bottomMargin: 14
             text: "Schedule a webinar"
             font.pixelSize: 18
@@ -128,7 +128,7 @@ Item {
                     }
                     RowLayout {
                         spacing: 10
-                        Text {
+                        PlainLabel {
                             text: "Passcode (optional)"
                             font.pixelSize: 13
                             color: Brand.navy
@@ -147,7 +147,7 @@ Item {
                     spacing: 8
                     RowLayout {
                         spacing: 10
-                        Text {
+                        PlainLabel {
                             text: "Chat"
                             font.pixelSize: 13
                             color: Brand.navy
@@ -180,7 +180,7 @@ Item {
                         onToggled: form.recording = checked
                     }
                 }
-                Text {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: "Co-hosts, panelists, the registration form and Webinar Reprisa are set on the web dashboard for now."
                     font.pixelSize: 12

@@ -21,7 +21,8 @@ Popup {
     closePolicy: Popup.CloseOnEscape
 
     onShownChanged: shown ? open() : close()
-    onClosed: if (shown) cancelled()
+    // Told while the content still exists (it goes with the popup's visibility), so its Cancel can run.
+    onAboutToHide: if (shown) cancelled()
     onOpened: if (loader.item && loader.item.focusField) loader.item.focusField()
 
     T.Overlay.modal: Rectangle { color: Qt.rgba(0.02, 0.04, 0.19, 0.28) }

@@ -59,7 +59,7 @@ Item {
                     Layout.preferredWidth: implicitHeight > 0 ? implicitWidth * 34 / implicitHeight : 150
                 }
                 Item { Layout.fillHeight: true }
-                Text {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: "Host and join webinars\nfrom your computer"
                     font.pixelSize: 26
@@ -76,7 +76,7 @@ Item {
                 Item { Layout.fillHeight: true }
                 Column {
                     spacing: 8
-                    Text {
+                    PlainLabel {
                         text: "Have a webinar link or ID?"
                         font.pixelSize: 13
                         color: Qt.rgba(1, 1, 1, 0.75)
@@ -101,7 +101,7 @@ Item {
                                     size: 14
                                     color: Brand.navy
                                 }
-                                Text {
+                                PlainLabel {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: "Join a webinar"
                                     font.pixelSize: 14
@@ -111,7 +111,7 @@ Item {
                             }
                         }
                     }
-                    Text {
+                    PlainLabel {
                         text: "No account needed to join."
                         font.pixelSize: 12
                         color: Qt.rgba(1, 1, 1, 0.6)
@@ -126,13 +126,13 @@ Item {
             width: 320
             spacing: 14
 
-            Text {
+            PlainLabel {
                 text: form.title
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
                 color: Brand.navy
             }
-            Text {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: form.subtitle
                 font.pixelSize: 13
@@ -161,7 +161,7 @@ Item {
                 onTextEdited: form.password = text
                 onAccepted: form.submit()
             }
-            Text {
+            PlainLabel {
                 Layout.fillWidth: true
                 visible: form.mode === SignInForm.CodeSent
                 text: form.codeSentText
@@ -196,7 +196,7 @@ Item {
                 font.pixelSize: 13
                 onClicked: form.switchMode()
             }
-            Text {
+            PlainLabel {
                 Layout.fillWidth: true
                 visible: form.testServerWarning !== ""
                 text: form.testServerWarning

@@ -111,7 +111,7 @@ Item {
                 height: 40
                 width: implicitHeight > 0 ? implicitWidth * height / implicitHeight : 180
             }
-            Text {
+            PlainLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Webinars, live and on time"
                 font.pixelSize: 14

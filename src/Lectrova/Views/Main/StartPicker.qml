@@ -25,7 +25,7 @@ RowLayout {
             color: dayButton.down ? Brand.pageBg : "white"
             border.color: Brand.border
         }
-        contentItem: Text {
+        contentItem: PlainLabel {
             leftPadding: 4
             text: picker.form.whenDateText
             font: dayButton.font
@@ -48,7 +48,7 @@ RowLayout {
                         text: "\u2039"
                         onClicked: grid.month === 0 ? (grid.month = 11, grid.year -= 1) : grid.month -= 1
                     }
-                    Text {
+                    PlainLabel {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: Qt.locale("en_IN").standaloneMonthName(grid.month) + " " + grid.year
@@ -74,7 +74,7 @@ RowLayout {
                     year: picker.form.whenYear
                     font.pixelSize: 12
 
-                    delegate: Text {
+                    delegate: PlainLabel {
                         required property int day
                         required property int month
                         required property int year
@@ -105,7 +105,7 @@ RowLayout {
         currentIndex: picker.form.whenHour
         onActivated: index => picker.form.setWhenHour(index)
     }
-    Text {
+    PlainLabel {
         text: ":"
         font.pixelSize: 13
         color: Brand.navy

@@ -49,7 +49,7 @@ Item {
                         font: titleText.font
                         text: card.title
                     }
-                    Text {
+                    PlainLabel {
                         id: titleText
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(Math.ceil(fullTitle.advanceWidth) + 1,
@@ -82,7 +82,7 @@ Item {
                     spacing: 10
                     Repeater {
                         model: [card.startText, card.durationText, card.registeredText, card.codeText]
-                        delegate: Text {
+                        delegate: PlainLabel {
                             required property string modelData
                             visible: modelData !== ""
                             text: modelData

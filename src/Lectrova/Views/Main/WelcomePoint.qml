@@ -24,7 +24,7 @@ Row {
             color: "white"
         }
     }
-    Text {
+    PlainLabel {
         anchors.verticalCenter: parent.verticalCenter
         text: point.text
         font.pixelSize: 14

@@ -23,7 +23,7 @@ Column {
     Row {
         spacing: 6
 
-        Text {
+        PlainLabel {
             id: sender
             anchors.verticalCenter: parent.verticalCenter
             text: message.senderName
@@ -40,18 +40,20 @@ Column {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: message.paneModel.messageSender(message.key)
             }
-            ToolTip.visible: senderArea.enabled && senderArea.containsMouse
-            ToolTip.text: message.senderTip
-            ToolTip.delay: 600
+            PlainToolTip {
+                visible: senderArea.enabled && senderArea.containsMouse
+                delay: 600
+                text: message.senderTip
+            }
         }
-        Text {
+        PlainLabel {
             visible: message.badge !== ""
             anchors.verticalCenter: parent.verticalCenter
             text: message.badge
             font.pixelSize: 11
             color: Brand.action
         }
-        Text {
+        PlainLabel {
             visible: message.privately !== ""
             anchors.verticalCenter: parent.verticalCenter
             text: message.privately

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Lectrova.Style
 import Lectrova.Panes
+import Lectrova.Controls
 
 // The moderators' chat options: who can chat, whom the own messages go to, the slow mode and the AI replies.
 ColumnLayout {
@@ -46,7 +47,7 @@ ColumnLayout {
             onChosen: index => options.paneModel.chooseOption(ChatPaneModel.AutoAudience, index)
         }
     }
-    Text {
+    PlainLabel {
         Layout.fillWidth: true
         text: options.view.note
         font.pixelSize: 11

@@ -42,7 +42,7 @@ Rectangle {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
 
-                Text {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: chat.status
                     font.pixelSize: 12
@@ -62,7 +62,7 @@ Rectangle {
                             size: 12
                             color: Brand.action
                         }
-                        Text {
+                        PlainLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Chat options"
                             font.pixelSize: 12
@@ -94,11 +94,10 @@ Rectangle {
                     size: 11
                     color: Brand.orange
                 }
-                Text {
+                PlainLabel {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     text: chat.pinnedText
-                    textFormat: Text.PlainText
                     font.pixelSize: 13
                     color: Brand.navy
                     wrapMode: Text.Wrap
@@ -135,7 +134,7 @@ Rectangle {
                 paneModel: chat
             }
 
-            Text {
+            PlainLabel {
                 visible: chat.empty !== ""
                 y: 24
                 width: list.width
@@ -152,7 +151,7 @@ Rectangle {
             color: Brand.border
         }
 
-        Text {
+        PlainLabel {
             visible: chat.chatOff !== ""
             Layout.fillWidth: true
             padding: 14
@@ -175,7 +174,7 @@ Rectangle {
             Layout.rightMargin: 12
             Layout.topMargin: 6
 
-            Text {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: chat.privateTarget
                 font.pixelSize: 12
@@ -200,7 +199,7 @@ Rectangle {
                 paneModel: chat
             }
         }
-        Text {
+        PlainLabel {
             visible: chat.error !== ""
             Layout.fillWidth: true
             leftPadding: 14

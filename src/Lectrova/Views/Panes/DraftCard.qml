@@ -24,7 +24,7 @@ Rectangle {
         width: card.width - 20
         spacing: 5
 
-        Text {
+        PlainLabel {
             Layout.fillWidth: true
             text: card.title
             font.pixelSize: 11
@@ -32,7 +32,7 @@ Rectangle {
             color: Brand.action
             elide: Text.ElideRight
         }
-        Text {
+        PlainLabel {
             Layout.fillWidth: true
             text: card.question
             font.pixelSize: 12
@@ -41,7 +41,7 @@ Rectangle {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Text {
+        PlainLabel {
             Layout.fillWidth: true
             text: card.reply
             font.pixelSize: 13

@@ -21,7 +21,7 @@ Rectangle {
         view: pane.view
     }
 
-    component SectionTitle: Text {
+    component SectionTitle: PlainLabel {
         font.pixelSize: 11
         font.weight: Font.DemiBold
         font.letterSpacing: 0.6
@@ -40,7 +40,7 @@ Rectangle {
         }
         Repeater {
             model: section.part.lines
-            delegate: Text {
+            delegate: PlainLabel {
                 required property string modelData
                 width: section.width
                 text: modelData
@@ -136,7 +136,7 @@ Rectangle {
                         id: toggle
                         required property var modelData
                         Layout.fillWidth: true
-                        Text {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: toggle.modelData.label
                             font.pixelSize: 13
@@ -172,7 +172,7 @@ Rectangle {
                 SectionTitle {
                     text: "LAYOUT"
                 }
-                Text {
+                PlainLabel {
                     text: controls.layout.title
                     font.pixelSize: 13
                     color: Brand.navy
@@ -194,7 +194,7 @@ Rectangle {
                                 size: 16
                                 color: controls.layout.selected === radio.index ? Brand.action : Brand.secondary
                             }
-                            Text {
+                            PlainLabel {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: radio.modelData
                                 font.pixelSize: 13

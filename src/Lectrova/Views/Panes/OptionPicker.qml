@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lectrova.Style
+import Lectrova.Controls
 
 // A pop-up picker bound to a value of the room: `picker` is {title, choices, selected}. It marks the room's value
 // (none when nothing matches) and reports a choice; the mark moves only when the room's value does.
@@ -14,7 +15,7 @@ RowLayout {
 
     spacing: 8
 
-    Text {
+    PlainLabel {
         text: option.picker.title
         font.pixelSize: option.pixelSize
         color: Brand.navy

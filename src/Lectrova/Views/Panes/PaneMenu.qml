@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 
 // A menu made afresh each time it opens, from entries [{item, text, destructive, dividerBefore}] as the panes'
 // models give them; choosing one reports its `item`.
@@ -31,7 +32,7 @@ Menu {
             property var entry
             text: entry.text
             font.pixelSize: 13
-            contentItem: Text {
+            contentItem: PlainLabel {
                 text: entryItem.text
                 font: entryItem.font
                 color: entryItem.entry.destructive ? Brand.danger : Brand.navy

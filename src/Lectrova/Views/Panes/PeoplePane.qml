@@ -56,7 +56,7 @@ Rectangle {
                     width: parent.width
                     spacing: 8
 
-                    Text {
+                    PlainLabel {
                         Layout.leftMargin: 16
                         Layout.topMargin: 12
                         text: people.waitingTitle
@@ -90,7 +90,7 @@ Rectangle {
                             name: waitingRow.name
                             size: 28
                         }
-                        Text {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: waitingRow.name
                             font.pixelSize: 13
@@ -135,7 +135,7 @@ Rectangle {
                     title: people.attendeesTitle
                     rows: people.attendees
                 }
-                Text {
+                PlainLabel {
                     visible: people.watching !== ""
                     width: parent.width
                     padding: 16

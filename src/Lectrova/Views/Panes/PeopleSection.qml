@@ -1,5 +1,6 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Controls
 
 // A titled group of participant rows; the title counts the whole list, whatever the search leaves.
 Column {
@@ -11,7 +12,7 @@ Column {
 
     spacing: 0
 
-    Text {
+    PlainLabel {
         leftPadding: 16
         rightPadding: 16
         topPadding: 12
@@ -20,7 +21,6 @@ Column {
         font.pixelSize: 12
         font.weight: Font.DemiBold
         color: Brand.secondary
-        textFormat: Text.PlainText
     }
     Repeater {
         model: section.rows

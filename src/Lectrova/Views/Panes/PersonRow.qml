@@ -38,7 +38,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 1
 
-            Text {
+            PlainLabel {
                 width: parent.width
                 text: row.name
                 font.pixelSize: 13
@@ -46,7 +46,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            PlainLabel {
                 visible: row.badge !== ""
                 text: row.badge
                 font.pixelSize: 11

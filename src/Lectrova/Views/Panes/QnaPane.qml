@@ -21,7 +21,7 @@ Rectangle {
         view: pane.view
     }
 
-    Text {
+    PlainLabel {
         visible: qna.off !== ""
         anchors.fill: parent
         horizontalAlignment: Text.AlignHCenter
@@ -62,7 +62,7 @@ Rectangle {
                         radius: 5
                         color: chosen ? "white" : "transparent"
                         border.color: chosen ? Brand.border : "transparent"
-                        Text {
+                        PlainLabel {
                             anchors.centerIn: parent
                             text: modelData
                             font.pixelSize: 12
@@ -100,7 +100,7 @@ Rectangle {
                     paneModel: qna
                 }
             }
-            Text {
+            PlainLabel {
                 visible: qna.empty !== ""
                 y: 32
                 width: parent.width

@@ -34,7 +34,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 6
 
-            Text {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: card.asker
                 font.pixelSize: 12
@@ -46,9 +46,11 @@ Rectangle {
                 id: upvote
                 padding: 2
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: "I want this answered too"
-                ToolTip.delay: 600
+                PlainToolTip {
+                    visible: upvote.hovered
+                    delay: 600
+                    text: "I want this answered too"
+                }
                 onClicked: card.paneModel.upvote(card.key)
                 contentItem: Row {
                     spacing: 4
@@ -58,7 +60,7 @@ Rectangle {
                         size: 12
                         color: Brand.action
                     }
-                    Text {
+                    PlainLabel {
                         anchors.verticalCenter: parent.verticalCenter
                         text: card.upvotes
                         font.pixelSize: 12
@@ -86,13 +88,12 @@ Rectangle {
             implicitHeight: answerText.implicitHeight + 16
             radius: 8
             color: Brand.faded(Brand.blue, 0.08)
-            Text {
+            PlainLabel {
                 id: answerText
                 x: 8
                 y: 8
                 width: parent.width - 16
                 text: card.answer
-                textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: Brand.navy
                 wrapMode: Text.Wrap

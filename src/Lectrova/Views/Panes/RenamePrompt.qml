@@ -30,7 +30,7 @@ Popup {
         anchors.fill: parent
         spacing: 12
 
-        Text {
+        PlainLabel {
             Layout.fillWidth: true
             text: prompt.paneModel.renameTitle
             font.pixelSize: 14

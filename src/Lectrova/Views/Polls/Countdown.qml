@@ -23,7 +23,7 @@ Row {
         size: 12
         color: label.color
     }
-    Text {
+    PlainLabel {
         id: label
         anchors.verticalCenter: parent.verticalCenter
         text: clock.text

@@ -58,7 +58,7 @@ Column {
         text: "Add option"
         onClicked: create.form.addOption()
     }
-    Text {
+    PlainLabel {
         width: parent.width
         text: create.form.hint
         font.pixelSize: 12
@@ -79,7 +79,7 @@ Column {
         width: parent.width
         spacing: 8
 
-        Text {
+        PlainLabel {
             text: "Auto-close after"
             font.pixelSize: 13
             color: Brand.navy

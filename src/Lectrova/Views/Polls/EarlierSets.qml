@@ -37,7 +37,7 @@ Rectangle {
                     size: 14
                     color: Brand.secondary
                 }
-                Text {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     text: earlier.title
                     font.pixelSize: 13
@@ -64,11 +64,10 @@ Rectangle {
                     width: column.width
                     spacing: 6
 
-                    Text {
+                    MarkupLabel {
                         width: parent.width
-                        textFormat: Text.RichText
-                        text: "<b>" + modelData.name.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>"
-                              + "<span style='color:" + Brand.secondary + "'>&nbsp; " + modelData.responses + "</span>"
+                        text: "<b>" + Markup.escaped(modelData.name) + "</b>"
+                              + "<span style='color:" + Brand.secondary + "'>&nbsp; " + Markup.escaped(modelData.responses) + "</span>"
                         font.pixelSize: 13
                         color: Brand.navy
                         wrapMode: Text.Wrap

@@ -35,7 +35,7 @@ Rectangle {
             size: 14
             color: option.selected ? Brand.action : Brand.secondary
         }
-        Text {
+        PlainLabel {
             Layout.fillWidth: true
             text: option.text
             font.pixelSize: 13

@@ -39,7 +39,7 @@ ScrollView {
                 room: audience.room
             }
         }
-        Text {
+        PlainLabel {
             visible: audience.pane.empty !== ""
             width: stack.width
             topPadding: 20

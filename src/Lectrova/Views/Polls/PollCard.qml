@@ -32,7 +32,7 @@ Column {
                 size: 13
                 color: Brand.action
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.view.header ?? ""
                 font.pixelSize: 13
@@ -49,7 +49,7 @@ Column {
             }
         }
     }
-    Text {
+    PlainLabel {
         width: card.width
         text: card.view.question ?? ""
         font.pixelSize: 14
@@ -57,7 +57,7 @@ Column {
         color: Brand.navy
         wrapMode: Text.Wrap
     }
-    Text {
+    PlainLabel {
         visible: card.view.chooseAll !== null && card.view.chooseAll !== undefined
         text: card.view.chooseAll ?? ""
         font.pixelSize: 12
@@ -101,7 +101,7 @@ Column {
         width: card.width
         text: card.view.failure ?? ""
     }
-    Text {
+    PlainLabel {
         visible: text !== ""
         width: card.width
         text: card.view.status ?? ""
@@ -109,7 +109,7 @@ Column {
         color: Brand.secondary
         wrapMode: Text.Wrap
     }
-    Text {
+    PlainLabel {
         visible: text !== ""
         text: card.view.total ?? ""
         font.pixelSize: 12
@@ -125,7 +125,7 @@ Column {
             size: 14
             color: verdict.color
         }
-        Text {
+        PlainLabel {
             id: verdict
             anchors.verticalCenter: parent.verticalCenter
             text: card.view.verdict ?? ""
@@ -149,7 +149,7 @@ Column {
                 size: 12
                 color: Brand.secondary
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Leaderboard"
                 font.pixelSize: 12
@@ -165,14 +165,14 @@ Column {
 
                 width: card.width
 
-                Text {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: modelData.place
                     font.pixelSize: 12
                     color: Brand.navy
                     elide: Text.ElideRight
                 }
-                Text {
+                PlainLabel {
                     text: modelData.score
                     font.pixelSize: 12
                     font.weight: Font.DemiBold

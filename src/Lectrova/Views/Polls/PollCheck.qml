@@ -23,7 +23,7 @@ Item {
             size: 16
             color: check.checked ? Brand.action : Brand.secondary
         }
-        Text {
+        PlainLabel {
             anchors.verticalCenter: parent.verticalCenter
             text: check.text
             font.pixelSize: 13

@@ -1,8 +1,9 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Controls
 
 // A section title of the polls views, upper-cased.
-Text {
+PlainLabel {
     property string title
 
     text: title.toUpperCase()

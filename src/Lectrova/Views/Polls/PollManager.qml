@@ -41,7 +41,7 @@ ScrollView {
                 size: 13
                 onClicked: console.creating = false
             }
-            Text {
+            PlainLabel {
                 text: "Create a poll"
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
@@ -58,7 +58,7 @@ ScrollView {
                 onLaunch: console.launchForm()
             }
         }
-        Text {
+        PlainLabel {
             visible: manager.view.showsForm && manager.view.busy
             width: stack.width
             text: manager.view.busyHint
@@ -102,7 +102,7 @@ ScrollView {
             rows: manager.view.library
             onPressed: key => console.press(key)
         }
-        Text {
+        PlainLabel {
             visible: !manager.view.showsForm && manager.view.listHint
             width: stack.width
             text: manager.view.busyHint

@@ -29,7 +29,7 @@ Rectangle {
             width: parent.width
             spacing: 6
 
-            Text {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 text: card.row.question
@@ -67,7 +67,7 @@ Rectangle {
                     width: parent.width
                     bar: modelData
                 }
-                Text {
+                PlainLabel {
                     visible: modelData.voters !== ""
                     width: parent.width
                     leftPadding: 4
@@ -82,7 +82,7 @@ Rectangle {
             width: parent.width
             spacing: 6
 
-            Text {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: card.row.total
                 font.pixelSize: 12

@@ -42,7 +42,7 @@ Column {
             Layout.fillWidth: true
             spacing: 1
 
-            Text {
+            PlainLabel {
                 width: parent.width
                 text: card.view.name ?? ""
                 font.pixelSize: 14
@@ -52,7 +52,7 @@ Column {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            Text {
+            PlainLabel {
                 width: parent.width
                 text: card.view.subtitle ?? ""
                 font.pixelSize: 11
@@ -77,11 +77,10 @@ Column {
             width: card.width
             spacing: 6
 
-            Text {
+            MarkupLabel {
                 width: parent.width
-                textFormat: Text.RichText
-                text: "<span style='color:" + Brand.secondary + "'>" + block.q.number + "</span>"
-                      + escaped(block.q.text)
+                text: "<span style='color:" + Brand.secondary + "'>" + Markup.escaped(block.q.number) + "</span>"
+                      + Markup.escaped(block.q.text)
                       + (block.q.required ? "<span style='color:" + Brand.danger + "'> *</span>" : "")
                       + (block.q.chooseAll ? "<span style='color:" + Brand.secondary
                                              + "; font-size:11px; font-weight:400'>&nbsp; Choose all that apply</span>"
@@ -90,10 +89,6 @@ Column {
                 font.weight: Font.Medium
                 color: Brand.navy
                 wrapMode: Text.Wrap
-
-                function escaped(s) {
-                    return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-                }
             }
             Repeater {
                 model: block.q.kind === "choice" ? block.q.options : []
@@ -141,17 +136,17 @@ Column {
                             background: Item { }
                             text: block.q.answer
                             onTextChanged: {
-                                if (text !== block.q.answer) {
-                                    const kept = answers.editText(block.index, text)
-                                    if (kept !== text) {
-                                        text = kept
-                                        cursorPosition = kept.length
-                                    }
-                                }
+                                // Text past the limit is cut off in place before it is kept, so the caret stays
+                                // where the user types; the cut comes back here with the text that fits.
+                                const kept = answers.fitText(block.index, text)
+                                if (kept !== text)
+                                    remove(kept.length, length)
+                                else if (text !== block.q.answer)
+                                    answers.editText(block.index, text)
                             }
                         }
                     }
-                    Text {
+                    PlainLabel {
                         width: block.width
                         horizontalAlignment: Text.AlignRight
                         text: block.q.counter
@@ -184,7 +179,7 @@ Column {
                             size: 15
                             color: modelData.filled ? Brand.orange : Brand.secondary
                         }
-                        Text {
+                        PlainLabel {
                             visible: !block.q.stars
                             anchors.centerIn: parent
                             text: modelData.value
@@ -199,7 +194,7 @@ Column {
                     }
                 }
             }
-            Text {
+            PlainLabel {
                 visible: block.q.error !== null && block.q.error !== undefined
                 width: block.width
                 text: block.q.error ?? ""
@@ -209,7 +204,7 @@ Column {
             }
         }
     }
-    Text {
+    PlainLabel {
         visible: card.view.answering === true && text !== ""
         width: card.width
         text: card.view.failure ?? card.view.rejection ?? ""
@@ -240,7 +235,7 @@ Column {
             size: 28
             color: card.view.status && card.view.status.submitted ? Brand.success : Brand.secondary
         }
-        Text {
+        PlainLabel {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: card.view.status ? card.view.status.title : ""
@@ -249,7 +244,7 @@ Column {
             color: Brand.navy
             wrapMode: Text.Wrap
         }
-        Text {
+        PlainLabel {
             visible: text !== ""
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

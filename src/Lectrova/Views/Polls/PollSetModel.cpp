@@ -120,6 +120,12 @@ QString PollSetModel::editText(int index, const QString& text)
     return kept;
 }
 
+QString PollSetModel::fitText(int index, const QString& text) const
+{
+    const PollSetQuestion* q = questionAt(index);
+    return q ? PollSetForm::fitted(*q, text) : text;
+}
+
 void PollSetModel::rate(int index, int value)
 {
     if (const PollSetQuestion* q = questionAt(index)) {

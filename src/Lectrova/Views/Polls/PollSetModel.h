@@ -29,6 +29,8 @@ public:
     Q_INVOKABLE void tapOption(int index, int position);
     // Returns the text as kept: cut to the question's maximum.
     Q_INVOKABLE QString editText(int index, const QString& text);
+    // The same cut, without keeping anything: what the field may hold.
+    Q_INVOKABLE [[nodiscard]] QString fitText(int index, const QString& text) const;
     Q_INVOKABLE void rate(int index, int value);
     Q_INVOKABLE void submit();
 

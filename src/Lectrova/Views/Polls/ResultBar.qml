@@ -39,14 +39,14 @@ Item {
             font.bold: true
             color: Brand.success
         }
-        Text {
+        PlainLabel {
             Layout.fillWidth: true
             text: result.bar.text
             font.pixelSize: 13
             color: Brand.navy
             wrapMode: Text.Wrap
         }
-        Text {
+        PlainLabel {
             Layout.leftMargin: 6
             text: result.bar.label
             font.pixelSize: 12

@@ -31,7 +31,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 spacing: 2
 
-                Text {
+                PlainLabel {
                     width: parent.width
                     text: root.card.name
                     font.pixelSize: 14
@@ -39,7 +39,7 @@ Rectangle {
                     color: Brand.navy
                     wrapMode: Text.Wrap
                 }
-                Text {
+                PlainLabel {
                     width: parent.width
                     text: root.card.responses
                     font.pixelSize: 12
@@ -60,7 +60,7 @@ Rectangle {
             look: root.card.button.look
             onClicked: root.pressed(root.card.button.key)
         }
-        Text {
+        PlainLabel {
             visible: root.card.note !== undefined && root.card.note !== null
             width: parent.width
             text: root.card.note ?? ""

@@ -40,7 +40,7 @@ Column {
                     Layout.fillWidth: true
                     spacing: 2
 
-                    Text {
+                    PlainLabel {
                         width: parent.width
                         text: modelData.name
                         font.pixelSize: 13
@@ -48,7 +48,7 @@ Column {
                         color: Brand.navy
                         wrapMode: Text.Wrap
                     }
-                    Text {
+                    PlainLabel {
                         width: parent.width
                         text: modelData.subtitle
                         font.pixelSize: 11

@@ -27,7 +27,7 @@ Column {
                 width: parent.width
                 spacing: 8
 
-                Text {
+                PlainLabel {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     text: block.modelData.header
@@ -36,7 +36,7 @@ Column {
                     color: Brand.navy
                     wrapMode: Text.Wrap
                 }
-                Text {
+                PlainLabel {
                     Layout.alignment: Qt.AlignTop
                     text: block.modelData.answered
                     font.pixelSize: 11
@@ -63,14 +63,14 @@ Column {
                     size: 11
                     color: Brand.orange
                 }
-                Text {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     text: block.modelData.average
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: Brand.navy
                 }
-                Text {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     text: block.modelData.outOf
                     font.pixelSize: 11
@@ -107,7 +107,7 @@ Column {
                                 color: Brand.action
                             }
                         }
-                        Text {
+                        PlainLabel {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: modelData.label
@@ -134,25 +134,20 @@ Column {
                     Repeater {
                         model: block.modelData.kind === "typed" ? block.modelData.texts : []
 
-                        delegate: Text {
+                        delegate: MarkupLabel {
                             required property var modelData
 
                             width: typed.width
-                            textFormat: Text.RichText
                             text: "<span style='color:" + Brand.secondary + "; font-weight:500'>"
-                                  + escaped(modelData.name) + ": </span>" + escaped(modelData.text)
+                                  + Markup.escaped(modelData.name) + ": </span>" + Markup.escaped(modelData.text)
                             font.pixelSize: 12
                             color: Brand.navy
                             wrapMode: Text.Wrap
-
-                            function escaped(s) {
-                                return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/\n/g, "<br>")
-                            }
                         }
                     }
                 }
             }
-            Text {
+            PlainLabel {
                 visible: block.modelData.kind === "typed" && block.modelData.summary !== ""
                 text: block.modelData.summary
                 font.pixelSize: 11

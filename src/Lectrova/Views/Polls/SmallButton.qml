@@ -23,9 +23,11 @@ Button {
     font.weight: Font.DemiBold
     opacity: down ? 0.8 : 1
     hoverEnabled: true
-    ToolTip.visible: tip !== "" && hovered
-    ToolTip.text: tip
-    ToolTip.delay: 600
+    PlainToolTip {
+        visible: tip !== "" && hovered
+        delay: 600
+        text: tip
+    }
 
     contentItem: Row {
         spacing: 5
@@ -37,7 +39,7 @@ Button {
             size: 12
             color: label.color
         }
-        Text {
+        PlainLabel {
             id: label
             anchors.verticalCenter: parent.verticalCenter
             text: control.text

@@ -112,10 +112,12 @@ Item {
                         onDragged: (dx, dy) => place.resize(dx)
                         onFinished: place.endDrag()
                     }
-                    ToolTip.visible: grip.containsMouse && !grip.dragging
-                    ToolTip.text: "Drag to resize"
+                    PlainToolTip {
+                        visible: grip.containsMouse && !grip.dragging
+                        text: "Drag to resize"
+                    }
                 }
-                Text {
+                PlainLabel {
                     width: bar.width - 22 - 26 - 2 * 6
                     height: bar.height
                     text: "Attendees are watching"
@@ -143,8 +145,10 @@ Item {
                         cursorShape: Qt.PointingHandCursor
                         onClicked: place.toggleSize()
                     }
-                    ToolTip.visible: sizeButton.containsMouse
-                    ToolTip.text: place.sizeTip
+                    PlainToolTip {
+                        visible: sizeButton.containsMouse
+                        text: place.sizeTip
+                    }
                 }
             }
         }

@@ -36,14 +36,14 @@ Rectangle {
             size: 28
             color: Brand.stageMuted
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "The webinar will begin shortly"
             color: "white"
             font.pixelSize: 16
             font.weight: Font.Medium
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: screen.countdown !== ""
             text: screen.countdown
@@ -63,11 +63,10 @@ Rectangle {
             size: 26
             color: Brand.orange
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, 420)
             text: screen.failureText
-            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 13
             wrapMode: Text.Wrap
@@ -83,7 +82,7 @@ Rectangle {
         visible: screen.phase === "loading"
     }
 
-    Text {
+    PlainLabel {
         anchors.centerIn: parent
         visible: screen.phase === "ended"
         text: "This webinar has ended."

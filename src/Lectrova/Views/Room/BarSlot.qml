@@ -1,5 +1,6 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Controls
 
 // One place of the control bar: a control over its one-line caption, the pair held to `slotWidth`.
 Item {
@@ -23,7 +24,7 @@ Item {
             height: childrenRect.height
             anchors.horizontalCenter: parent.horizontalCenter
         }
-        Text {
+        PlainLabel {
             width: slot.slotWidth
             text: slot.caption
             horizontalAlignment: Text.AlignHCenter

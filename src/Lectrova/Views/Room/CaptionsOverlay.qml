@@ -2,6 +2,7 @@ import QtQuick
 import Lectrova.Style
 import Lectrova.Models
 import Lectrova.Room
+import Lectrova.Controls
 
 // The latest caption lines at the foot of the stage, each until it is eight seconds old.
 Item {
@@ -35,7 +36,7 @@ Item {
 
             Repeater {
                 model: overlays.captions
-                delegate: Text {
+                delegate: PlainLabel {
                     required property string modelData
                     width: Math.min(implicitWidth, Math.min(700, overlay.width) - 24)
                     text: modelData

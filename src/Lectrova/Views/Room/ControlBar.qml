@@ -149,7 +149,7 @@ Rectangle {
             caption: bar.field("reactions", "caption", "")
 
             ControlPopover {
-                id: reactions
+                id: reactionsPopover
                 visible: bar.has("reactions")
                 symbol: bar.field("reactions", "icon", "")
                 label: bar.field("reactions", "help", "")
@@ -157,7 +157,7 @@ Rectangle {
                     reactions: barModel.reactions
                     onReact: kind => {
                         barModel.react(kind);
-                        reactions.close();
+                        reactionsPopover.close();
                     }
                 }
             }

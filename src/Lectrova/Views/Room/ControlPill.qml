@@ -37,9 +37,11 @@ Item {
             width: 46
             height: 44
             hoverEnabled: true
-            ToolTip.visible: pill.label !== "" && hovered
-            ToolTip.text: pill.label
-            ToolTip.delay: 600
+            PlainToolTip {
+                visible: pill.label !== "" && main.hovered
+                delay: 600
+                text: pill.label
+            }
             onClicked: pill.clicked()
 
             background: Item { }

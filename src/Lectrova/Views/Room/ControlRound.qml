@@ -22,9 +22,11 @@ AbstractButton {
     width: 44
     height: 44
     hoverEnabled: true
-    ToolTip.visible: label !== "" && hovered
-    ToolTip.text: label
-    ToolTip.delay: 600
+    PlainToolTip {
+        visible: label !== "" && hovered
+        delay: 600
+        text: label
+    }
 
     background: Item { }
     contentItem: Item {
@@ -53,7 +55,7 @@ AbstractButton {
             radius: 8
             color: Brand.action
 
-            Text {
+            PlainLabel {
                 id: count
                 anchors.centerIn: parent
                 text: control.badge

@@ -15,7 +15,7 @@ Column {
     width: 242
     spacing: 6
 
-    Text {
+    PlainLabel {
         text: deviceMenu.menu.title ?? ""
         font.pixelSize: 12
         font.weight: Font.DemiBold
@@ -43,7 +43,7 @@ Column {
                     opacity: row.modelData.checked ? 1 : 0
                     color: Brand.action
                 }
-                Text {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     width: row.width - 22
                     text: row.modelData.name
@@ -54,7 +54,7 @@ Column {
             }
         }
     }
-    Text {
+    PlainLabel {
         visible: (deviceMenu.menu.empty ?? "") !== ""
         text: deviceMenu.menu.empty ?? ""
         font.pixelSize: 13

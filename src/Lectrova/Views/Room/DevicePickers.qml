@@ -25,7 +25,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
-        Text {
+        PlainLabel {
             id: name
             font.pixelSize: 13
             color: Brand.navy
@@ -80,7 +80,7 @@ ColumnLayout {
             }
         }
     }
-    Text {
+    PlainLabel {
         Layout.fillWidth: true
         visible: column.screen.micDenied
         text: "Microphone access is off for Lectrova."

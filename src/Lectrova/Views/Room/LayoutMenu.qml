@@ -16,9 +16,11 @@ AbstractButton {
     hoverEnabled: true
     implicitWidth: label.implicitWidth + 8
     implicitHeight: 28
-    ToolTip.visible: hovered
-    ToolTip.text: layoutModel.tooltip
-    ToolTip.delay: 600
+    PlainToolTip {
+        visible: hovered
+        delay: 600
+        text: layoutModel.tooltip
+    }
     // Forced: the menu does not open, and the tooltip says why.
     onClicked: if (!layoutModel.forced) menu.open()
 
@@ -41,7 +43,7 @@ AbstractButton {
                 size: 13
                 color: title.color
             }
-            Text {
+            PlainLabel {
                 id: title
                 anchors.verticalCenter: parent.verticalCenter
                 text: layoutModel.title

@@ -41,7 +41,7 @@ AbstractButton {
                 size: 14
                 color: "white"
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Leave"
                 font.pixelSize: 13

@@ -28,7 +28,7 @@ Column {
             onClicked: more.chosen(modelData.kind)
 
             background: Item { }
-            contentItem: Text {
+            contentItem: PlainLabel {
                 text: entry.modelData.text
                 font.pixelSize: 13
                 verticalAlignment: Text.AlignVCenter
@@ -42,13 +42,13 @@ Column {
         height: 1
         color: Brand.border
     }
-    Text {
+    PlainLabel {
         text: more.reminderTitle
         font.pixelSize: 12
         font.weight: Font.DemiBold
         color: Brand.secondary
     }
-    Text {
+    PlainLabel {
         text: more.reminder
         font.pixelSize: 12
         lineHeight: 1.2

@@ -75,7 +75,7 @@ Item {
                 size: tile.compact ? 9 : 10
                 color: tile.muted ? Brand.live : "white"
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: tile.names || !picture.present
                 width: Math.min(implicitWidth, Math.max(0, tile.width - 2 * label.x - 60))
@@ -123,7 +123,9 @@ Item {
         hoverEnabled: true
         onClicked: tile.view.togglePin(tile.participantId)
     }
-    ToolTip.visible: tap.containsMouse
-    ToolTip.delay: 600
-    ToolTip.text: tile.tooltip
+    PlainToolTip {
+        visible: tap.containsMouse
+        delay: 600
+        text: tile.tooltip
+    }
 }

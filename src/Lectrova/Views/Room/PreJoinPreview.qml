@@ -40,7 +40,7 @@ Item {
             name: preview.screen.avatarName
             size: 84
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: preview.screen.placeholderText
             font.pixelSize: 13

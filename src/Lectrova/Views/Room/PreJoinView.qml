@@ -51,7 +51,7 @@ Item {
                     fg: Brand.action
                     bg: Brand.faded(Brand.blue, 0.12)
                 }
-                Text {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: screen.title
                     font.pixelSize: 20
@@ -59,7 +59,7 @@ Item {
                     color: Brand.navy
                     wrapMode: Text.Wrap
                 }
-                Text {
+                PlainLabel {
                     Layout.fillWidth: true
                     visible: screen.timeLine !== ""
                     text: screen.timeLine
@@ -71,7 +71,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 6
 
-                    Text {
+                    PlainLabel {
                         text: "Your name"
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
@@ -90,7 +90,7 @@ Item {
                     visible: screen.needsPasscode
                     spacing: 6
 
-                    Text {
+                    PlainLabel {
                         text: "Passcode"
                         font.pixelSize: 13
                         font.weight: Font.DemiBold

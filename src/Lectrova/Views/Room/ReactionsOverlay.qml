@@ -2,6 +2,7 @@ import QtQuick
 import Lectrova.Style
 import Lectrova.Models
 import Lectrova.Room
+import Lectrova.Controls
 
 // The reactions sent in the room float up from the lower right of the stage and fade. Clicks pass through.
 Item {
@@ -20,7 +21,7 @@ Item {
 
     Repeater {
         model: overlays.bubbles
-        delegate: Text {
+        delegate: PlainLabel {
             id: bubble
             required property string emoji
             required property real offset

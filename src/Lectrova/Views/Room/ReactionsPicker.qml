@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 
 // The five reactions; a click sends one and closes the popover.
 Row {
@@ -21,16 +22,18 @@ Row {
             width: 40
             height: 40
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.text: modelData.name
-            ToolTip.delay: 600
+            PlainToolTip {
+                visible: button.hovered
+                delay: 600
+                text: modelData.name
+            }
             onClicked: picker.react(modelData.kind)
 
             background: Rectangle {
                 radius: 8
                 color: button.hovered ? Brand.pageBg : "transparent"
             }
-            contentItem: Text {
+            contentItem: PlainLabel {
                 text: button.modelData.emoji
                 font.family: Type.emoji
                 font.pixelSize: 24

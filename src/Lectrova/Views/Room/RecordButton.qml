@@ -18,9 +18,11 @@ AbstractButton {
     width: 44
     height: 44
     hoverEnabled: true
-    ToolTip.visible: label !== "" && hovered
-    ToolTip.text: label
-    ToolTip.delay: 600
+    PlainToolTip {
+        visible: label !== "" && hovered
+        delay: 600
+        text: label
+    }
 
     background: Item { }
     contentItem: Item {

@@ -15,7 +15,7 @@ Column {
     width: 272
     spacing: 10
 
-    Text {
+    PlainLabel {
         visible: text !== ""
         width: content.width
         text: content.popover.heading ?? ""
@@ -68,7 +68,7 @@ Column {
                             size: 15
                             color: choice.modelData.enabled ? Brand.navy : Brand.secondary
                         }
-                        Text {
+                        PlainLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             text: choice.modelData.title
                             font.pixelSize: 13
@@ -77,7 +77,7 @@ Column {
                                 : button.down ? Brand.faded(Brand.navy, 0.6) : Brand.navy
                         }
                     }
-                    Text {
+                    PlainLabel {
                         width: content.width
                         text: choice.modelData.detail
                         wrapMode: Text.Wrap

@@ -44,7 +44,7 @@ Popup {
     contentItem: Column {
         spacing: 10
 
-        Text {
+        PlainLabel {
             width: parent.width
             text: dialog.texts.title ?? ""
             wrapMode: Text.Wrap
@@ -52,7 +52,7 @@ Popup {
             font.weight: Font.DemiBold
             color: Brand.navy
         }
-        Text {
+        PlainLabel {
             width: parent.width
             text: dialog.texts.message ?? ""
             wrapMode: Text.Wrap

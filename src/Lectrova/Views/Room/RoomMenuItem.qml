@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 
 // One entry of a room menu; `destructive` draws it in the danger red.
 MenuItem {
@@ -13,7 +14,7 @@ MenuItem {
     rightPadding: 12
     font.pixelSize: 13
 
-    contentItem: Text {
+    contentItem: PlainLabel {
         text: item.text
         font: item.font
         verticalAlignment: Text.AlignVCenter

@@ -80,7 +80,7 @@ Rectangle {
                 size: 12
                 color: "white"
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "You are sharing computer sound"
                 font.pixelSize: 13
@@ -94,7 +94,7 @@ Rectangle {
                 radius: 6
                 color: Brand.danger
 
-                Text {
+                PlainLabel {
                     id: stopText
                     anchors.centerIn: parent
                     text: "Stop Share"

@@ -16,9 +16,11 @@ Button {
     implicitHeight: 44
     padding: 0
     hoverEnabled: true
-    ToolTip.visible: hovered
-    ToolTip.text: tip
-    ToolTip.delay: 600
+    PlainToolTip {
+        visible: hovered
+        delay: 600
+        text: tip
+    }
 
     contentItem: Symbol {
         name: toggle.on ? toggle.onSymbol : toggle.offSymbol

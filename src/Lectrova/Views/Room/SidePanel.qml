@@ -27,7 +27,7 @@ Rectangle {
         width: parent.width
         height: 44
 
-        Text {
+        PlainLabel {
             objectName: "sideTitle"
             anchors.left: parent.left
             anchors.leftMargin: 16

@@ -41,14 +41,14 @@ Rectangle {
             size: 30
             color: Brand.stageMuted
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: stageRules.title
             font.pixelSize: 17
             font.weight: Font.DemiBold
             color: "white"
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: stageRules.message !== ""
             width: Math.min(implicitWidth, 420)
@@ -79,7 +79,7 @@ Rectangle {
             height: 20
             color: Brand.stageMuted
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: stageRules.title
             font.pixelSize: 13
@@ -99,14 +99,14 @@ Rectangle {
             size: 28
             color: Brand.stageMuted
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: stageRules.title
             font.pixelSize: 16
             font.weight: Font.Medium
             color: "white"
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: stageRules.hostedBy !== ""
             text: stageRules.hostedBy
@@ -193,13 +193,13 @@ Rectangle {
                 size: 13
                 color: Brand.orange
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: stageRules.ending
                 font.pixelSize: 13
                 color: "white"
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: stageRules.endingThen
                 font.pixelSize: 13
@@ -213,7 +213,7 @@ Rectangle {
                 topPadding: 0
                 bottomPadding: 0
                 implicitHeight: 24
-                contentItem: Text {
+                contentItem: PlainLabel {
                     text: "Go live now"
                     font.pixelSize: 12
                     font.bold: true
@@ -253,7 +253,7 @@ Rectangle {
                 size: 13
                 color: Brand.orange
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 width: noticeRow.width - 2 * 8 - 13 - closeNotice.width
                 text: stage.room?.mediaNotice ?? ""
@@ -282,7 +282,7 @@ Rectangle {
         radius: height / 2
         color: Qt.rgba(250 / 255, 204 / 255, 21 / 255, 1)
 
-        Text {
+        PlainLabel {
             id: reconnectText
             anchors.centerIn: parent
             text: stageRules.reconnect

@@ -15,7 +15,7 @@ Item {
     required property RoomViewModel view
     required property StageModel rules
 
-    Text {
+    PlainLabel {
         anchors.centerIn: parent
         visible: content.rules.arrangement === "empty"
         text: "Waiting for the host's video…"
@@ -66,6 +66,7 @@ Item {
             required property real tileY
             required property real tileWidth
             required property real tileHeight
+            required property int tileLayer
             room: content.room
             view: content.view
             names: content.rules.names
@@ -74,6 +75,7 @@ Item {
             y: tileY
             width: tileWidth
             height: tileHeight
+            z: tileLayer
         }
     }
 
@@ -87,7 +89,7 @@ Item {
         radius: height / 2
         color: Qt.rgba(0, 0, 0, 0.72)
 
-        Text {
+        PlainLabel {
             id: moreText
             anchors.centerIn: parent
             text: content.rules.more
@@ -118,7 +120,7 @@ Item {
                 size: 11
                 color: "white"
             }
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: content.rules.sharingText
                 font.pixelSize: 12
@@ -152,7 +154,7 @@ Item {
         radius: height / 2
         color: Qt.rgba(0, 0, 0, 0.72)
 
-        Text {
+        PlainLabel {
             id: noticeText
             anchors.centerIn: parent
             text: content.rules.notice

@@ -21,6 +21,8 @@ std::unique_ptr<RowListModel<StageTileRow>> makeTiles()
             { "tileHeight", [](const Row& r) { return r.rect.height(); } },
             { "shown", [](const Row& r) { return r.shown; } },
             { "compact", [](const Row& r) { return r.compact; } },
+            // The strip lies over the main tile, whatever the order of the presenters.
+            { "tileLayer", [](const Row& r) { return r.compact ? 1 : 0; } },
             { "pinned", [](const Row& r) { return r.pinned; } },
             { "me", [](const Row& r) { return r.me; } },
             { "muted", [](const Row& r) { return r.muted; } },

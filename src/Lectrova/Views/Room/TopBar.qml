@@ -83,7 +83,7 @@ Rectangle {
                     size: 12
                     color: "white"
                 }
-                Text {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 320)
                     text: topBar.title
@@ -115,7 +115,7 @@ Rectangle {
                 contentItem: Column {
                     spacing: 6
 
-                    Text {
+                    PlainLabel {
                         width: 272
                         text: topBar.title
                         wrapMode: Text.WordWrap
@@ -123,7 +123,7 @@ Rectangle {
                         font.weight: Font.DemiBold
                         color: Brand.navy
                     }
-                    Text {
+                    PlainLabel {
                         width: 272
                         visible: topBar.hostedBy !== ""
                         text: topBar.hostedBy
@@ -131,7 +131,7 @@ Rectangle {
                         font.pixelSize: 13
                         color: Brand.secondary
                     }
-                    Text {
+                    PlainLabel {
                         width: 272
                         visible: !isNaN(topBar.scheduledAt.getTime())
                         text: visible ? "Scheduled for " + IST.dayAndTime(topBar.scheduledAt) : ""
@@ -154,7 +154,7 @@ Rectangle {
                     visible: kind === "elapsed" || kind === "recording" || kind === "live"
                     color: kind === "elapsed" ? Brand.success : kind === "recording" ? Brand.danger : Brand.live
                 }
-                Text {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: kind !== "elapsed"
                     text: modelData.text
@@ -169,7 +169,7 @@ Rectangle {
                     visible: kind === "elapsed"
                     Repeater {
                         model: kind === "elapsed" ? modelData.text.split("") : []
-                        delegate: Text {
+                        delegate: PlainLabel {
                             required property string modelData
                             width: modelData === ":" ? implicitWidth : digit.advanceWidth
                             horizontalAlignment: Text.AlignHCenter
@@ -203,7 +203,7 @@ Rectangle {
             radius: 13
             color: Qt.rgba(74 / 255, 222 / 255, 128 / 255, 0.15)
 
-            Text {
+            PlainLabel {
                 id: badgeText
                 anchors.centerIn: parent
                 text: topBar.roleBadge
@@ -228,7 +228,7 @@ Rectangle {
                     size: 12
                     color: "white"
                 }
-                Text {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Controls"
                     font.pixelSize: 12
@@ -246,13 +246,16 @@ Rectangle {
         }
 
         Button {
+            id: fullScreenButton
             implicitWidth: 32
             implicitHeight: 32
             padding: 0
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Full screen"
+            PlainToolTip {
+                visible: fullScreenButton.hovered
+                delay: 600
+                text: "Full screen"
+            }
             contentItem: Symbol {
                 name: "arrow.up.left.and.arrow.down.right"
                 size: 12
@@ -284,9 +287,11 @@ Rectangle {
                 bottomPadding: 0
                 implicitHeight: 32
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: modelData.tooltip
+                PlainToolTip {
+                    visible: action.hovered
+                    delay: 600
+                    text: modelData.tooltip
+                }
                 contentItem: Row {
                     spacing: 6
                     Symbol {
@@ -295,7 +300,7 @@ Rectangle {
                         size: 12
                         color: action.look === "light" ? Brand.navy : "white"
                     }
-                    Text {
+                    PlainLabel {
                         anchors.verticalCenter: parent.verticalCenter
                         text: action.modelData.text
                         font.pixelSize: 13

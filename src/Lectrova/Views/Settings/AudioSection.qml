@@ -1,5 +1,6 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Controls
 
 // Audio: the speaker and its test, the microphone and its live level, and the webinar's sound preferences.
 Column {
@@ -55,7 +56,7 @@ Column {
             visible: !section.page.roomOpen
             spacing: 10
 
-            Text {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Input level"
                 font.pixelSize: 13

@@ -113,7 +113,7 @@ Column {
                 size: 20
                 color: Brand.action
             }
-            Text {
+            PlainLabel {
                 id: addText
                 y: 74 + 5
                 width: parent.width

@@ -2,6 +2,7 @@ import QtQuick
 import Lectrova.Style
 import Lectrova.Video
 import Lectrova.Room
+import Lectrova.Controls
 
 // The camera as others will see it, after the camera effects: 448 x 252 with rounded corners, or a line that says
 // why there is no picture.
@@ -28,7 +29,7 @@ Item {
         }
     }
 
-    Text {
+    PlainLabel {
         objectName: "previewText"
         anchors.centerIn: parent
         visible: !area.page.showsPicture

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
 import Lectrova.Room
+import Lectrova.Controls
 
 // One selectable background: its picture (the content given), a ring that shows the choice, and the title. The
 // whole card takes the click.
@@ -36,7 +37,7 @@ Item {
         border.width: card.selected ? 3 : 1
         border.color: card.selected ? Brand.blue : Brand.border
     }
-    Text {
+    PlainLabel {
         id: titleText
         y: 74 + 5
         width: parent.width

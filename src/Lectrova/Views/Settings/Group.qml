@@ -1,5 +1,6 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Controls
 
 // A titled block of a section: the title, then the block's rows, 9 apart.
 Column {
@@ -7,7 +8,7 @@ Column {
 
     spacing: 9
 
-    Text {
+    PlainLabel {
         text: parent.title
         font.pixelSize: 12
         font.weight: Font.DemiBold

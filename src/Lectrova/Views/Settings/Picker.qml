@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 
 // A titled pop-up choice: the title, then the choices; `chosen(row)` when the user picks one. A current index of -1
 // (a stored value no option has) shows an empty choice.
@@ -17,7 +18,7 @@ Row {
     width: 380
     spacing: 10
 
-    Text {
+    PlainLabel {
         id: label
         anchors.verticalCenter: parent.verticalCenter
         text: picker.title
@@ -39,7 +40,7 @@ Row {
             color: combo.down ? Brand.pageBg : "white"
             border.color: Brand.border
         }
-        contentItem: Text {
+        contentItem: PlainLabel {
             leftPadding: 8
             text: combo.displayText
             font: combo.font

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 
 // An on-off preference as a checkbox, bound both ways to the `Prefs` property of that name.
 CheckBox {
@@ -25,7 +26,7 @@ CheckBox {
         color: box.checked ? Brand.action : "white"
         border.color: box.checked ? Brand.action : Brand.faded(Brand.secondary, 0.5)
 
-        Text {
+        PlainLabel {
             anchors.centerIn: parent
             visible: box.checked
             text: "\u2713"
@@ -34,7 +35,7 @@ CheckBox {
             color: "white"
         }
     }
-    contentItem: Text {
+    contentItem: PlainLabel {
         leftPadding: box.indicator.width + box.spacing
         text: box.text
         font: box.font

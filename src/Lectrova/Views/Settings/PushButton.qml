@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 
 // A standard push button of the settings page: navy text on white with a thin border.
 Button {
@@ -13,7 +14,7 @@ Button {
     implicitHeight: 28
     font.pixelSize: 13
 
-    contentItem: Text {
+    contentItem: PlainLabel {
         text: control.text
         font: control.font
         color: Brand.navy

@@ -6,7 +6,10 @@
 #include "LectrovaMedia/Devices/Speakers.h"
 #include "LectrovaMedia/Effects/CameraEffects.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
+#include <QThreadPool>
 #include <QQmlEngine>
 #include <QVariantMap>
 
@@ -426,15 +429,26 @@ void SettingsPage::chooseBackground(const QString& id)
 
 void SettingsPage::addPictures(const QList<QUrl>& files)
 {
-    QList<std::optional<QString>> imported;
-    for (const QUrl& file : files) {
-        imported.append(file.isLocalFile() ? Backgrounds::add(file.toLocalFile()) : std::nullopt);
-    }
-    reloadBackgrounds();
-    const QString chosen = SettingsRules::backgroundAfterImport(background(), imported);
-    if (chosen != background()) {
-        chooseBackground(chosen);
-    }
+    QThreadPool::globalInstance()->start([files, page = QPointer<SettingsPage>(this)] {
+        QList<std::optional<QString>> imported;
+        for (const QUrl& file : files) {
+            imported.append(file.isLocalFile() ? Backgrounds::add(file.toLocalFile()) : std::nullopt);
+        }
+        // Back on the windows' thread, where the page lives (and may have gone meanwhile).
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [page, imported] {
+                if (!page) {
+                    return;
+                }
+                page->reloadBackgrounds();
+                const QString chosen = SettingsRules::backgroundAfterImport(page->background(), imported);
+                if (chosen != page->background()) {
+                    page->chooseBackground(chosen);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void SettingsPage::removePicture(const QString& id)

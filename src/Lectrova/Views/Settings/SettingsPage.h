@@ -122,7 +122,8 @@ public:
     Q_INVOKABLE void chooseLayout(int row);
     Q_INVOKABLE void chooseFrameRate(int row);
     Q_INVOKABLE void chooseBackground(const QString& id);
-    // Imports the pictures in order; the last one that imports becomes the background.
+    // Imports the pictures in order, away from the windows' thread (a picture can take seconds to decode); when
+    // all are done the list is read again and the last one that imported becomes the background.
     Q_INVOKABLE void addPictures(const QList<QUrl>& files);
     Q_INVOKABLE void removePicture(const QString& id);
     // Makes the recordings folder when missing and shows it in the file manager.

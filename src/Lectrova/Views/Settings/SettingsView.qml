@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
 import Lectrova.Settings
+import Lectrova.Controls
 
 // The settings page: the sections in a sidebar on the left, the one chosen on the right. Every switch writes its
 // preference at once, so every window bound to the same preferences follows.
@@ -90,7 +91,7 @@ Item {
                 width: scroller.width - 48
                 spacing: 18
 
-                Text {
+                PlainLabel {
                     objectName: "sectionTitle"
                     text: page.sectionTitle
                     font.pixelSize: 18

@@ -1,5 +1,6 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Controls
 
 // Keyboard shortcuts: what each key does, for reading only.
 Column {
@@ -18,7 +19,7 @@ Column {
                 width: parent.width
                 height: 38
 
-                Text {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.description
                     font.pixelSize: 13
@@ -32,7 +33,7 @@ Column {
                     radius: 6
                     color: Brand.pageBg
 
-                    Text {
+                    PlainLabel {
                         id: keys
                         anchors.centerIn: parent
                         text: modelData.keys

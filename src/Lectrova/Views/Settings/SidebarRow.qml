@@ -28,7 +28,7 @@ Rectangle {
             size: 14
             color: row.selected ? Brand.action : Brand.navy
         }
-        Text {
+        PlainLabel {
             anchors.verticalCenter: parent.verticalCenter
             width: row.width - 20 - 9 - 20
             text: row.title

@@ -1,5 +1,6 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Controls
 
 // A label and its value on one line, the value at the far end.
 Item {
@@ -9,13 +10,13 @@ Item {
     width: parent ? Math.min(420, parent.width) : 420
     height: 20
 
-    Text {
+    PlainLabel {
         anchors.verticalCenter: parent.verticalCenter
         text: parent.label
         font.pixelSize: 13
         color: Brand.navy
     }
-    Text {
+    PlainLabel {
         objectName: "value"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

@@ -1,13 +1,18 @@
 #include "Lectrova/Views/Share/AnnotationLayer.h"
 
 #include "Lectrova/Views/Share/AllWorkspaces.h"
+#include "Lectrova/Views/Share/PointerCatcher.h"
 #include "Lectrova/Views/Share/ShareDesktop.h"
 #include "LectrovaCore/Logging.h"
 
+#include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace lectrova {
 
@@ -100,6 +105,44 @@ void AnnotationLayer::clear()
     Q_EMIT changed();
 }
 
+namespace {
+
+// The pixels one piece of a stroke covers, from point `a` to point `b`, as the canvas draws it (round caps and joins).
+QRegion segmentShape(QPointF a, QPointF b, double width, double scale)
+{
+    const double radius = width * scale / 2;
+    if (a == b) {
+        const QPointF centre = a * scale;
+        return QRegion(
+            QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)).toAlignedRect(), QRegion::Ellipse);
+    }
+    QPainterPath line(a * scale);
+    line.lineTo(b * scale);
+    QPainterPathStroker stroker;
+    stroker.setWidth(2 * radius);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return QRegion(stroker.createStroke(line).toFillPolygon().toPolygon(), Qt::WindingFill);
+}
+
+// The pixels of a stroke's points from `from` on (the segment that reaches `from` included).
+QRegion strokeShape(const Annotation::Stroke& stroke, qsizetype from, double scale)
+{
+    QRegion shape;
+    if (stroke.points.isEmpty()) {
+        return shape;
+    }
+    if (from == 0) {
+        shape += segmentShape(stroke.points.first(), stroke.points.first(), stroke.width, scale);
+    }
+    for (qsizetype i = std::max<qsizetype>(from, 1); i < stroke.points.size(); ++i) {
+        shape += segmentShape(stroke.points.at(i - 1), stroke.points.at(i), stroke.width, scale);
+    }
+    return shape;
+}
+
+} // namespace
+
 QmlAnnotationOverlay::QmlAnnotationOverlay(QQmlEngine* engine, const QRect& frame)
     : m_layer(std::make_unique<AnnotationLayer>())
     , m_frame(frame)
@@ -120,8 +163,22 @@ QmlAnnotationOverlay::QmlAnnotationOverlay(QQmlEngine* engine, const QRect& fram
         followInputThroughFrame(m_window);
         AllWorkspaces::follow(m_window);
     }
+    if (m_window) {
+        const double scale = m_window->devicePixelRatio();
+        m_catcher = std::make_unique<PointerCatcher>(
+            QRect((QPointF(frame.topLeft()) * scale).toPoint(), (QSizeF(frame.size()) * scale).toSize()), scale);
+        AnnotationLayer* layer = m_layer.get();
+        QObject::connect(m_catcher.get(), &PointerCatcher::pressed, layer, [layer](QPointF at) { layer->press(at); });
+        QObject::connect(m_catcher.get(), &PointerCatcher::moved, layer, [layer](QPointF to) { layer->extend(to); });
+        QObject::connect(m_catcher.get(), &PointerCatcher::released, layer, [layer] { layer->end(); });
+    }
     m_followTool
         = QObject::connect(m_layer.get(), &AnnotationLayer::toolChanged, m_layer.get(), [this] { followTool(); });
+    if (!m_seeThrough) {
+        m_followStrokes
+            = QObject::connect(m_layer.get(), &AnnotationLayer::changed, m_layer.get(), [this] { followStrokes(); });
+        followStrokes();
+    }
     followTool();
 }
 
@@ -130,6 +187,8 @@ QmlAnnotationOverlay::~QmlAnnotationOverlay()
     // The canvas reads the layer until its window is gone: the layer goes after it, with nothing of this overlay
     // left listening to it.
     QObject::disconnect(m_followTool);
+    QObject::disconnect(m_followStrokes);
+    m_catcher.reset();
     if (m_window) {
         m_window->hide();
         m_window->deleteLater();
@@ -139,22 +198,47 @@ QmlAnnotationOverlay::~QmlAnnotationOverlay()
 
 void QmlAnnotationOverlay::followTool()
 {
-    if (!m_window) {
+    if (!m_catcher || !m_window) {
         return;
     }
     const bool drawing = m_layer->model().tool() != Annotation::Tool::mouse;
-    // Clicks pass through to the shared screen unless the presenter draws; the window manager's frame follows
-    // once the layer draws again.
-    m_window->setFlag(Qt::WindowTransparentForInput, !drawing);
-    m_window->update();
-    if (m_seeThrough || !m_wanted) {
+    if (drawing && m_wanted) {
+        m_catcher->show(m_window->winId());
+    } else {
+        m_catcher->hide();
+    }
+}
+
+void QmlAnnotationOverlay::followStrokes()
+{
+    if (!m_window) {
         return;
     }
-    if (drawing && !m_window->isVisible()) {
-        m_window->setProperty("backdrop", desktopPicture(m_frame));
-        m_window->show();
-    } else if (!drawing) {
-        m_window->hide();
+    const double scale = m_window->devicePixelRatio();
+    const Annotation& model = m_layer->model();
+    const QList<Annotation::Stroke>& strokes = model.strokes();
+    if (strokes.size() < m_shapedStrokes) {
+        // Undone or cleared: drawn anew from what is left.
+        m_finishedShape = QRegion();
+        m_shapedStrokes = 0;
+    }
+    for (; m_shapedStrokes < strokes.size(); ++m_shapedStrokes) {
+        m_finishedShape += strokeShape(strokes.at(m_shapedStrokes), 0, scale);
+    }
+    const std::optional<Annotation::Stroke>& current = model.current();
+    if (!current || current->id != m_shapedCurrent) {
+        m_currentShape = QRegion();
+        m_shapedPoints = 0;
+        m_shapedCurrent = current ? current->id : QUuid();
+    }
+    if (current) {
+        m_currentShape += strokeShape(*current, m_shapedPoints, scale);
+        m_shapedPoints = current->points.size();
+    }
+    const QRegion shape = m_finishedShape + m_currentShape;
+    if (shape != m_applied) {
+        m_applied = shape;
+        x11SetShape(m_window, shape);
     }
 }
 
@@ -164,19 +248,24 @@ void QmlAnnotationOverlay::orderFront()
     if (!m_window) {
         return;
     }
-    if (m_seeThrough) {
-        m_window->show();
-    } else {
-        followTool();
-    }
+    m_window->show();
+    followTool();
 }
 
 void QmlAnnotationOverlay::orderOut()
 {
     m_wanted = false;
+    if (m_catcher) {
+        m_catcher->hide();
+    }
     if (m_window) {
         m_window->hide();
     }
+}
+
+bool QmlAnnotationOverlay::takesPointer() const
+{
+    return m_layer->model().tool() != Annotation::Tool::mouse && m_catcher && m_catcher->shown();
 }
 
 quint64 QmlAnnotationOverlay::windowNumber() const

@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRect>
+#include <QRegion>
+#include <QUuid>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 
@@ -57,8 +60,12 @@ private:
     Annotation m_model;
 };
 
-// The click-through drawing window over a shared screen or portion: the pointer passes through with the mouse
-// tool and draws with the others.
+class PointerCatcher;
+
+// The drawing window over a shared screen or portion. It never takes the pointer itself, so the window manager never
+// raises it over the sharing bar, the border or the panels; while a drawing tool is on, an invisible window just
+// above it catches the strokes. Without a compositing manager a transparent window would show black, so the window
+// is cut to the strokes themselves and the live screen shows everywhere else.
 class QmlAnnotationOverlay final : public AnnotationOverlay {
 public:
     QmlAnnotationOverlay(QQmlEngine* engine, const QRect& frame);
@@ -71,18 +78,30 @@ public:
 
     [[nodiscard]] AnnotationLayer* layer() const { return m_layer.get(); }
     [[nodiscard]] QQuickWindow* window() const { return m_window; }
+    // The strokes' presses reach the layer: a drawing tool is on and its catcher is on the screen.
+    [[nodiscard]] bool takesPointer() const;
 
 private:
     void followTool();
+    void followStrokes();
 
     std::unique_ptr<AnnotationLayer> m_layer;
     QMetaObject::Connection m_followTool;
+    QMetaObject::Connection m_followStrokes;
     QPointer<QQuickWindow> m_window;
+    std::unique_ptr<PointerCatcher> m_catcher;
     QRect m_frame;
-    // Without a compositing manager the transparent layer would show black over the shared screen: it then shows
-    // only while the presenter draws, over a picture of the screen taken as drawing begins.
+    // A compositing manager draws the screen: the transparent window shows what lies below it.
     bool m_seeThrough = true;
     bool m_wanted = false;
+    // The window's shape without a compositing manager, in its own pixels: the finished strokes (the first
+    // `m_shapedStrokes` of them) and the one being drawn (its first `m_shapedPoints` points).
+    QRegion m_finishedShape;
+    qsizetype m_shapedStrokes = 0;
+    QRegion m_currentShape;
+    QUuid m_shapedCurrent;
+    qsizetype m_shapedPoints = 0;
+    std::optional<QRegion> m_applied;
 };
 
 } // namespace lectrova

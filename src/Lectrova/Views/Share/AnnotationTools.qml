@@ -48,7 +48,7 @@ Rectangle {
                         size: 13
                         color: parent.parent.chosen ? Brand.blue : "white"
                     }
-                    Text {
+                    PlainLabel {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: modelData.title
                         font.pixelSize: 10
@@ -105,9 +105,11 @@ Rectangle {
                     hoverEnabled: true
                     onClicked: modelData.tip === "Undo" ? tools.drawing.undo() : tools.drawing.clear()
                 }
-                ToolTip.visible: iconArea.containsMouse
-                ToolTip.delay: 600
-                ToolTip.text: modelData.tip
+                PlainToolTip {
+                    visible: iconArea.containsMouse
+                    delay: 600
+                    text: modelData.tip
+                }
             }
         }
         Rectangle {
@@ -118,7 +120,7 @@ Rectangle {
             radius: 12
             color: Brand.action
 
-            Text {
+            PlainLabel {
                 id: doneText
                 anchors.centerIn: parent
                 text: "Done"

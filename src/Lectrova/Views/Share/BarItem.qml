@@ -44,7 +44,7 @@ Item {
                 radius: 7
                 color: item.alert ? Brand.live : Qt.rgba(1, 1, 1, 0.25)
 
-                Text {
+                PlainLabel {
                     id: badgeText
                     anchors.centerIn: parent
                     text: item.badge
@@ -54,10 +54,9 @@ Item {
                 }
             }
         }
-        Text {
+        PlainLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: item.title
-            textFormat: Text.PlainText
             font.pixelSize: 10
             color: Qt.rgba(1, 1, 1, 0.85)
             maximumLineCount: 1

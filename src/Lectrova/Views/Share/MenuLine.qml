@@ -1,5 +1,6 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Controls
 
 // One line of a pop-up menu; a heading only names the lines under it.
 Rectangle {
@@ -14,11 +15,10 @@ Rectangle {
     radius: 5
     color: area.containsMouse && !heading ? Brand.faded(Brand.blue, 0.12) : "transparent"
 
-    Text {
+    PlainLabel {
         x: 8 + line.indent
         anchors.verticalCenter: parent.verticalCenter
         text: line.text
-        textFormat: Text.PlainText
         font.pixelSize: 13
         font.weight: line.heading ? Font.DemiBold : Font.Normal
         color: line.heading ? Brand.secondary : Brand.navy

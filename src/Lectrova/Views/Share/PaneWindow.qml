@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Lectrova.Style
+import Lectrova.Controls
 
 // A room pane (chat, people, questions, polls) in a panel of its own over the shared screen. It keeps its place and
 // its pane's state while hidden.
@@ -18,7 +19,7 @@ Window {
         anchors.fill: parent
         Component.onCompleted: loader.setSource(window.pane, { "room": window.room })
     }
-    Text {
+    PlainLabel {
         anchors.centerIn: parent
         visible: loader.status === Loader.Error
         text: "This pane is not available."

@@ -1,5 +1,6 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Controls
 
 // A titled grid of four tiles to a row.
 Column {
@@ -13,7 +14,7 @@ Column {
 
     spacing: 8
 
-    Text {
+    PlainLabel {
         text: section.title
         font.pixelSize: 13
         font.weight: Font.DemiBold

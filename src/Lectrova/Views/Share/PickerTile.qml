@@ -63,7 +63,7 @@ Rectangle {
                 color: tile.entry.id === "nocam" ? Brand.secondary : Brand.action
             }
         }
-        Text {
+        PlainLabel {
             visible: !tile.extra
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -74,7 +74,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-        Text {
+        PlainLabel {
             visible: !tile.extra
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -89,7 +89,7 @@ Rectangle {
             width: parent.width
             height: 30
 
-            Text {
+            PlainLabel {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: tile.entry.title
@@ -113,7 +113,9 @@ Rectangle {
             tile.shareNow()
         }
     }
-    ToolTip.visible: tile.extra && (tile.entry.help || "") !== "" && area.containsMouse
-    ToolTip.delay: 600
-    ToolTip.text: tile.extra ? tile.entry.help : ""
+    PlainToolTip {
+        visible: tile.extra && (tile.entry.help || "") !== "" && area.containsMouse
+        delay: 600
+        text: tile.extra ? tile.entry.help : ""
+    }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Lectrova.Style
+import Lectrova.Controls
 
 // Covers the main screen, dimmed, above everything, and lets the presenter drag the rectangle to share. It takes
 // the keyboard, so Escape always cancels. Hands back the rectangle in desktop coordinates, or null.
@@ -70,7 +71,7 @@ Window {
             radius: height / 2
             color: Qt.rgba(0, 0, 0, 0.7)
 
-            Text {
+            PlainLabel {
                 id: hint
                 anchors.centerIn: parent
                 text: "Drag to choose the area to share. Press Esc to cancel."

@@ -11,6 +11,8 @@
 #include <optional>
 
 class QQuickWindow;
+class QRegion;
+class QWindow;
 
 namespace lectrova {
 
@@ -53,6 +55,13 @@ bool x11InputThroughFrame(quint64 window, bool through);
 // Keeps the frame's input region following the window's own (its WindowTransparentForInput flag) from now on; the
 // window's property "inputThroughFrame" tells what the frame has.
 void followInputThroughFrame(QQuickWindow* window);
+
+// Cuts the window to `region` (in its own device pixels): nothing of it shows or takes the pointer outside, and an
+// empty region hides all of it. For a transparent window on a desktop without a compositing manager.
+void x11SetShape(QWindow* window, const QRegion& region);
+// Without a compositing manager, cuts the window to what it draws (its pixels more opaque than not), again each
+// time its size changes, so the desktop shows around a rounded shape instead of black. With one, does nothing.
+void shapeToContent(QQuickWindow* window);
 
 // A picture of the given part of the desktop, as an address an Image can show; empty when none can be taken.
 [[nodiscard]] QString desktopPicture(const QRect& area);

@@ -19,7 +19,7 @@ Rectangle {
         width: pane.width - 36
         spacing: 10
 
-        Text {
+        PlainLabel {
             text: "Presenter layout"
             font.pixelSize: 13
             font.weight: Font.DemiBold
@@ -74,7 +74,7 @@ Rectangle {
                             picker: pane.picker
                             layout: tile.modelData.layout
                         }
-                        Text {
+                        PlainLabel {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             text: tile.modelData.title
@@ -93,14 +93,14 @@ Rectangle {
                 }
             }
         }
-        Text {
+        PlainLabel {
             width: parent.width
             text: pane.picker.hint
             font.pixelSize: 12
             color: Brand.secondary
             wrapMode: Text.WordWrap
         }
-        Text {
+        PlainLabel {
             topPadding: 10
             text: "Share options"
             font.pixelSize: 13
@@ -113,18 +113,23 @@ Rectangle {
             checked: pane.picker.sound
             onToggled: pane.picker.sound = checked
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Viewers hear what your computer plays (a video, music). Your own microphone still works as usual."
+            PlainToolTip {
+                visible: soundBox.hovered
+                delay: 600
+                text: "Viewers hear what your computer plays (a video, music). Your own microphone still works as usual."
+            }
         }
         ShareCheckBox {
+            id: videoBox
             text: "Optimize for video sharing"
             checked: pane.video
             onToggled: pane.videoToggled(checked)
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Smooth motion at 30 frames a second. Leave it off for slides and documents: text is sharper without it."
+            PlainToolTip {
+                visible: videoBox.hovered
+                delay: 600
+                text: "Smooth motion at 30 frames a second. Leave it off for slides and documents: text is sharper without it."
+            }
         }
     }
 }

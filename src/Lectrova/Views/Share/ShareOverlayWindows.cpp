@@ -133,6 +133,7 @@ void ShareOverlayWindows::begin(RoomModel& room, const ShareChoice& choice)
         properties.insert(QStringLiteral("label"), choice.label);
         m_bar = makeWindow(QStringLiteral("SharingBarWindow.qml"), properties);
         if (m_bar) {
+            shapeToContent(m_bar);
             m_bar->show();
             placeLater(m_bar, true);
         }
@@ -140,6 +141,7 @@ void ShareOverlayWindows::begin(RoomModel& room, const ShareChoice& choice)
     if (prefs.shareVideoPanel()) {
         m_videos = makeWindow(QStringLiteral("SharingVideosWindow.qml"), common);
         if (m_videos) {
+            shapeToContent(m_videos);
             m_videos->show();
             placeLater(m_videos, false);
             connect(m_videos, &QWindow::visibleChanged, this, &ShareOverlayWindows::videosShownChanged);

@@ -100,7 +100,7 @@ Rectangle {
                             radius: 14
                             color: Brand.pageBg
 
-                            Text {
+                            PlainLabel {
                                 id: label
                                 anchors.centerIn: parent
                                 text: modelData
@@ -148,7 +148,7 @@ Rectangle {
                                 contentItem: Column {
                                     spacing: 8
 
-                                    Text {
+                                    PlainLabel {
                                         width: parent.width
                                         text: "Lectrova cannot see the screens and windows"
                                         font.pixelSize: 14
@@ -156,7 +156,7 @@ Rectangle {
                                         color: Brand.navy
                                         wrapMode: Text.WordWrap
                                     }
-                                    Text {
+                                    PlainLabel {
                                         width: parent.width
                                         text: "Screens and windows can be shared from an X11 desktop session. A video file and a second camera can be shared without it."
                                         font.pixelSize: 13

@@ -9,6 +9,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,12 @@ QmlShareWindow::QmlShareWindow(
             told();
         }
     });
+    // It opens in the middle of its screen, wherever the window manager would drop it.
+    if (const QScreen* screen = m_window->screen()) {
+        QRect frame(QPoint(), m_window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        m_window->setPosition(frame.topLeft());
+    }
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

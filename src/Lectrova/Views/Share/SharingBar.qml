@@ -144,7 +144,7 @@ Item {
                     radius: 3.5
                     color: barModel.paused ? Brand.orange : "white"
                 }
-                Text {
+                PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     text: barModel.status
                     font.pixelSize: 12
@@ -176,7 +176,7 @@ Item {
                             size: 8
                             color: "white"
                         }
-                        Text {
+                        PlainLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Stop Share"
                             font.pixelSize: 12
@@ -203,9 +203,11 @@ Item {
                         hoverEnabled: true
                         onClicked: barModel.collapsed = !barModel.collapsed
                     }
-                    ToolTip.visible: chevron.containsMouse
-                    ToolTip.delay: 600
-                    ToolTip.text: barModel.collapseTip
+                    PlainToolTip {
+                        visible: chevron.containsMouse
+                        delay: 600
+                        text: barModel.collapseTip
+                    }
                 }
             }
         }

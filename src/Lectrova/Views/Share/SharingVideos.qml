@@ -80,9 +80,11 @@ Item {
                                 hoverEnabled: true
                                 onClicked: videos.mode = modelData.value
                             }
-                            ToolTip.visible: pick.containsMouse
-                            ToolTip.delay: 600
-                            ToolTip.text: modelData.help
+                            PlainToolTip {
+                                visible: pick.containsMouse
+                                delay: 600
+                                text: modelData.help
+                            }
                         }
                     }
                 }

@@ -51,7 +51,7 @@ Window {
                 onClicked: window.player.paused = !window.player.paused
             }
         }
-        Text {
+        PlainLabel {
             id: positionText
             anchors.left: playButton.right
             anchors.leftMargin: 6
@@ -103,7 +103,7 @@ Window {
                 color: "white"
             }
         }
-        Text {
+        PlainLabel {
             id: durationText
             anchors.right: parent.right
             anchors.rightMargin: 14

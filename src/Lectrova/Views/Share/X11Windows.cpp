@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QQuickWindow>
+#include <QRegion>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -174,6 +176,68 @@ bool x11InputThroughFrame(quint64 window, bool through)
     }
     free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
     return true;
+}
+
+void x11SetShape(QWindow* window, const QRegion& region)
+{
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* x = x11 ? x11->connection() : nullptr;
+    if (!x) {
+        return;
+    }
+    // On Qt's own connection, so the shape comes before a map request that Qt sends after it.
+    QList<xcb_rectangle_t> rects;
+    for (const QRect& r : region) {
+        rects.append({ static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()), static_cast<uint16_t>(r.width()),
+            static_cast<uint16_t>(r.height()) });
+    }
+    xcb_shape_rectangles(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+        static_cast<xcb_window_t>(window->winId()), 0, 0, static_cast<uint32_t>(rects.size()), rects.constData());
+    xcb_flush(x);
+}
+
+void shapeToContent(QQuickWindow* window)
+{
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb") || x11Compositing()) {
+        return;
+    }
+    // After a frame is shown, on the main thread: the first frame of each size is read back and its opaque pixels
+    // become the window's shape.
+    auto shaped = std::make_shared<QSize>();
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window, shaped] {
+            if (window->size() == *shaped) {
+                return;
+            }
+            const QImage picture = window->grabWindow().convertToFormat(QImage::Format_ARGB32);
+            if (picture.isNull()) {
+                return;
+            }
+            *shaped = window->size();
+            QList<QRect> runs;
+            for (int y = 0; y < picture.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                int start = -1;
+                for (int x = 0; x <= picture.width(); ++x) {
+                    const bool opaque = x < picture.width() && qAlpha(row[x]) > 127;
+                    if (opaque && start < 0) {
+                        start = x;
+                    } else if (!opaque && start >= 0) {
+                        runs.append(QRect(start, y, x - start, 1));
+                        start = -1;
+                    }
+                }
+            }
+            // Row by row, left to right: already the order a region keeps its rectangles in.
+            QRegion shape;
+            shape.setRects(runs.constData(), static_cast<int>(runs.size()));
+            x11SetShape(window, shape);
+        },
+        Qt::QueuedConnection);
 }
 
 void followInputThroughFrame(QQuickWindow* window)
