@@ -1,5 +1,7 @@
 // The lists the views show: kept in step with new rows by key, with the fewest row signals, and the home page's
 // cards with their texts.
+#include "RowSignals.h"
+
 #include "Lectrova/Lists/RowListModel.h"
 #include "Lectrova/Lists/WebinarRow.h"
 #include "LectrovaCore/Text/DateTimeText.h"
@@ -47,34 +49,6 @@ QString shown(const KeyedListModel& model)
     return out;
 }
 
-// Every signal a list gives its views, in order, as text: "+1..2" inserted, "-0..0" removed, "m3>1" moved, "c2"
-// changed, "reset".
-struct Signals {
-    explicit Signals(QAbstractItemModel& model)
-    {
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted,
-            [this](const QModelIndex&, int first, int last) { log << QStringLiteral("+%1..%2").arg(first).arg(last); });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
-            [this](const QModelIndex&, int first, int last) { log << QStringLiteral("-%1..%2").arg(first).arg(last); });
-        QObject::connect(&model, &QAbstractItemModel::rowsMoved,
-            [this](const QModelIndex&, int first, int, const QModelIndex&, int to) {
-                log << QStringLiteral("m%1>%2").arg(first).arg(to);
-            });
-        QObject::connect(&model, &QAbstractItemModel::dataChanged,
-            [this](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
-                QStringList names;
-                for (const int role : roles) {
-                    names << QString::number(role - KeyedListModel::firstRole);
-                }
-                log << QStringLiteral("c%1:%2").arg(from.row()).arg(names.join(QLatin1Char(',')));
-            });
-        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { log << QStringLiteral("reset"); });
-        QObject::connect(&model, &QAbstractItemModel::layoutChanged, [this] { log << QStringLiteral("layout"); });
-    }
-    QStringList take() { return std::exchange(log, {}); }
-    QStringList log;
-};
-
 } // namespace
 
 // A new list reaches the views as the few row signals that turn the old rows into the new ones, never as a reset.
@@ -105,7 +79,7 @@ TEST(RowListModel, KeepsInStepByKey)
         auto model = itemModel();
         QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         model->setRows(items(c.before));
-        Signals sent(*model);
+        test::RowSignals sent(*model);
         QSignalSpy count(model.get(), &KeyedListModel::countChanged);
         model->setRows(c.after);
         EXPECT_EQ(sent.take(), c.signalsSent);
@@ -147,7 +121,7 @@ TEST(RowListModel, ReplacesAStretchOfRows)
         auto model = itemModel();
         QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         model->setRows(items("abcde"));
-        Signals sent(*model);
+        test::RowSignals sent(*model);
         EXPECT_EQ(model->replaceRows(c.first, c.replaced, c.rows), c.taken);
         EXPECT_EQ(shown(*model), c.after);
         EXPECT_EQ(sent.take(), c.signalsSent);

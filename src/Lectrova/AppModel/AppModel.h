@@ -6,7 +6,6 @@
 #include "Lectrova/Desktop/Desktop.h"
 #include "Lectrova/Lists/WebinarRow.h"
 #include "Lectrova/Prefs/Prefs.h"
-#include "Lectrova/RoomModel/MediaStart.h"
 #include "Lectrova/RoomModel/ReprisaPlayerModel.h"
 #include "Lectrova/RoomModel/RoomModel.h"
 #include "LectrovaCore/Api/APIClient.h"
@@ -17,6 +16,7 @@
 #include "LectrovaCore/Records/SessionResponse.h"
 #include "LectrovaCore/Records/UserProfile.h"
 #include "LectrovaCore/Records/WebinarListItem.h"
+#include "LectrovaCore/Room/MediaStart.h"
 
 #include <QDateTime>
 #include <QList>

@@ -4,8 +4,10 @@
 
 namespace lectrova {
 
-PropertyWatch::PropertyWatch(QObject& object)
+PropertyWatch::PropertyWatch(QObject& object, QList<QByteArray> toldByTheObject, First first)
     : m_object(object)
+    , m_left(std::move(toldByTheObject))
+    , m_first(first)
 {
 }
 
@@ -16,8 +18,11 @@ void PropertyWatch::refresh()
         const QMetaObject* meta = m_object.metaObject();
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);
-            if (property.hasNotifySignal() && !property.isConstant()) {
+            if (property.hasNotifySignal() && !property.isConstant() && !m_left.contains(property.name())) {
                 m_watched.append({ property, property.read(&m_object) });
+                if (m_first == First::tellAll) {
+                    property.notifySignal().invoke(&m_object);
+                }
             }
         }
         return;

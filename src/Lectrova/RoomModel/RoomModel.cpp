@@ -341,17 +341,41 @@ ParticipantRole RoomModel::ownRole() const
     return m_state.snapshot ? m_state.snapshot->me.role : m_info.participant.role;
 }
 
-int RoomModel::unreadChat() const
+namespace {
+
+// The messages in [from, to) of a chat whose ids are not among the seen ones.
+qsizetype unseenIn(const RecordList<RoomChatMessage>& chat, qsizetype from, qsizetype to, const QSet<QString>& seen)
 {
     qsizetype unseen = 0;
-    if (m_state.snapshot) {
-        for (const RoomChatMessage& message : m_state.snapshot->chat) {
-            unseen += m_chatSeenIds.contains(message.id) ? 0 : 1;
+    qsizetype i = 0;
+    for (const RoomChatMessage& message : chat) {
+        if (i >= to) {
+            break;
+        }
+        if (i++ >= from) {
+            unseen += seen.contains(message.id) ? 0 : 1;
         }
     }
+    return unseen;
+}
+
+} // namespace
+
+int RoomModel::unreadChat() const
+{
+    const RecordList<RoomChatMessage> chat = m_state.snapshot ? m_state.snapshot->chat : RecordList<RoomChatMessage>();
+    if (!m_unseen) {
+        m_unseen = unseenIn(chat, 0, chat.size(), m_chatSeenIds);
+    } else if (chat != m_unreadOf) {
+        // Only the messages between the two chats' common head and tail changed.
+        const auto d = chat.differenceFrom(m_unreadOf);
+        *m_unseen += unseenIn(chat, d.head, chat.size() - d.tail, m_chatSeenIds)
+            - unseenIn(m_unreadOf, d.head, m_unreadOf.size() - d.tail, m_chatSeenIds);
+    }
+    m_unreadOf = chat;
     // A count of seen messages beyond those the chat held when it was given covers messages still to come.
     const qsizetype spare = std::max<qsizetype>(0, m_chatSeen - m_chatSeenIds.size());
-    return static_cast<int>(std::max<qsizetype>(0, unseen - spare));
+    return static_cast<int>(std::max<qsizetype>(0, *m_unseen - spare));
 }
 
 bool RoomModel::reprisaOnAir() const
@@ -362,18 +386,41 @@ bool RoomModel::reprisaOnAir() const
 void RoomModel::setChatSeen(int seen)
 {
     // The first `seen` messages, as they stand now, are the ones seen.
-    QSet<QString> ids;
-    if (m_state.snapshot) {
-        const qsizetype marked = std::min<qsizetype>(std::max(seen, 0), m_state.snapshot->chat.size());
-        for (qsizetype i = 0; i < marked; ++i) {
-            ids.insert(m_state.snapshot->chat.at(i).id);
+    const RecordList<RoomChatMessage> chat = m_state.snapshot ? m_state.snapshot->chat : RecordList<RoomChatMessage>();
+    const qsizetype marked = std::min<qsizetype>(std::max(seen, 0), chat.size());
+    // While the messages seen before are still the chat's first ones, the new ids are those after them.
+    if (marked >= m_chatSeenMarked && chat.differenceFrom(m_chatSeenFrom).head >= m_chatSeenMarked) {
+        QList<QString> added;
+        for (qsizetype i = m_chatSeenMarked; i < marked; ++i) {
+            if (!m_chatSeenIds.contains(chat.at(i).id)) {
+                added.append(chat.at(i).id);
+            }
         }
+        m_chatSeenFrom = chat;
+        m_chatSeenMarked = marked;
+        if (seen == m_chatSeen && added.isEmpty()) {
+            return;
+        }
+        m_chatSeen = seen;
+        for (const QString& id : std::as_const(added)) {
+            m_chatSeenIds.insert(id);
+        }
+        m_unseen.reset();
+        Q_EMIT chatSeenChanged();
+        return;
     }
+    QSet<QString> ids;
+    for (qsizetype i = 0; i < marked; ++i) {
+        ids.insert(chat.at(i).id);
+    }
+    m_chatSeenFrom = chat;
+    m_chatSeenMarked = marked;
     if (seen == m_chatSeen && ids == m_chatSeenIds) {
         return;
     }
     m_chatSeen = seen;
     m_chatSeenIds = std::move(ids);
+    m_unseen.reset();
     Q_EMIT chatSeenChanged();
 }
 

@@ -11,7 +11,6 @@
 #include "Lectrova/RoomModel/Areas/RecordingArea.h"
 #include "Lectrova/RoomModel/Areas/ShareArea.h"
 #include "Lectrova/RoomModel/Areas/StageArea.h"
-#include "Lectrova/RoomModel/MediaStart.h"
 #include "Lectrova/RoomModel/RoomMedia.h"
 #include "Lectrova/RoomModel/ShareChoice.h"
 #include "Lectrova/RoomModel/ShareSurfaces.h"
@@ -20,6 +19,7 @@
 #include "LectrovaCore/Records/JoinInfo.h"
 #include "LectrovaCore/Records/PollSet.h"
 #include "LectrovaCore/Records/SavedPolls.h"
+#include "LectrovaCore/Room/MediaStart.h"
 #include "LectrovaCore/Room/RoomClock.h"
 #include "LectrovaCore/Room/RoomClosure.h"
 #include "LectrovaCore/Room/RoomSocketTimings.h"
@@ -384,6 +384,13 @@ private:
     // The messages counted as seen, by id: a deletion and a new message while the chat is closed still leave one
     // unread.
     QSet<QString> m_chatSeenIds;
+    // The chat those ids were taken from, and how many of its first messages they are.
+    RecordList<RoomChatMessage> m_chatSeenFrom;
+    qsizetype m_chatSeenMarked = 0;
+    // The unread count without the spare, as last counted over m_unreadOf; kept up to date by the chat's changes
+    // alone, so a room of thousands of messages counts only the messages an event changed.
+    mutable std::optional<qsizetype> m_unseen;
+    mutable RecordList<RoomChatMessage> m_unreadOf;
     bool m_busy = false;
     std::optional<QString> m_mediaNotice;
     std::shared_ptr<VideoTrack> m_localCamera;

@@ -1,5 +1,7 @@
 #include "LectrovaCore/Async/Detach.h"
 
+#include "LectrovaCore/Logging.h"
+
 #include <QDebug>
 
 #include <exception>
@@ -13,9 +15,9 @@ QCoro::Task<void> logFailure(QCoro::Task<void> task, const char* what)
     try {
         co_await task;
     } catch (const std::exception& error) {
-        qWarning("Lectrova: %s failed: %s", what, error.what());
+        qCWarning(lcCore, "Lectrova: %s failed: %s", what, error.what());
     } catch (...) {
-        qWarning("Lectrova: %s failed with an unknown error", what);
+        qCWarning(lcCore, "Lectrova: %s failed with an unknown error", what);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "LectrovaMedia/Engine/MediaEngine.h"
 
+#include "LectrovaCore/Logging.h"
 #include "LectrovaMedia/Capture/SoundCapture.h"
 #include "LectrovaMedia/Engine/IceServer.h"
 #include "LectrovaMedia/Engine/LoopbackRoute.h"
@@ -20,8 +21,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
-
-#include <cstdio>
 
 namespace lectrova {
 
@@ -110,8 +109,8 @@ MediaEngine::MediaEngine(
     gst::ensureInitialised();
     const QStringList missing = gst::missingElements();
     if (!missing.isEmpty()) {
-        std::fprintf(stderr, "Lectrova: media is unavailable, GStreamer elements missing: %s\n",
-            missing.join(QStringLiteral(", ")).toUtf8().constData());
+        qCWarning(lcMedia, "Lectrova: media is unavailable, GStreamer elements missing: %s",
+            qUtf8Printable(missing.join(QStringLiteral(", "))));
     }
 }
 

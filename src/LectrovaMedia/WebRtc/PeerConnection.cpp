@@ -1,6 +1,7 @@
 #include "LectrovaMedia/WebRtc/PeerConnection.h"
 
 #include "LectrovaCore/Async/MainThread.h"
+#include "LectrovaCore/Logging.h"
 #include "LectrovaMedia/Capture/PipelineWatch.h"
 #include "LectrovaMedia/Gst/GstSetup.h"
 #include "LectrovaMedia/Gst/PipelineGraph.h"
@@ -131,7 +132,7 @@ PeerConnection::PeerConnection()
 std::unique_ptr<PeerConnection> PeerConnection::create(const Config& config)
 {
     const auto refuse = [](const QString& reason) {
-        qWarning("Lectrova: could not start the media connection: %s", qUtf8Printable(reason));
+        qCWarning(lcMedia, "Lectrova: could not start the media connection: %s", qUtf8Printable(reason));
         return nullptr;
     };
     gst::ensureInitialised();
@@ -346,7 +347,7 @@ void PeerConnection::close()
 
 void PeerConnection::failed(const QString& reason)
 {
-    qWarning("Lectrova: the media connection stopped: %s (%s)", qUtf8Printable(reason),
+    qCWarning(lcMedia, "Lectrova: the media connection stopped: %s (%s)", qUtf8Printable(reason),
         qUtf8Printable(m_watch ? m_watch->firstErrorDetail() : QString()));
     MediaTrace::write(MediaTrace::pipelineErrorLine(reason));
     gst::PipelineGraph::trace(m_pipeline.get(), QStringLiteral("error"));

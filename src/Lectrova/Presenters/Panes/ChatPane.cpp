@@ -33,31 +33,6 @@ std::optional<RoomParticipant> inRoster(const RoomFacts& room, const QString& id
     return std::nullopt;
 }
 
-ChatPane::MessageRow rowOf(const RoomFacts& room, const RoomChatMessage& message)
-{
-    ChatPane::MessageRow row;
-    row.message = message;
-    const bool messageSender = canMessageSender(room, message);
-    if (messageSender) {
-        row.senderTooltip = QStringLiteral("Message ") + message.senderName + QStringLiteral(" privately");
-        row.underlined = room.chatTo == *message.senderId;
-        row.menu.append(ChatPane::MenuItem::messagePrivately);
-    }
-    if (isStaff(message.senderRole)) {
-        row.badge = label(message.senderRole);
-    }
-    if (message.toName) {
-        row.privately = QStringLiteral("privately to ") + *message.toName;
-    }
-    if (room.moderator()) {
-        row.menu.append(pinnedMessage(message) ? ChatPane::MenuItem::unpin : ChatPane::MenuItem::pin);
-    }
-    if (room.moderator() || (message.senderId && room.isMe(*message.senderId))) {
-        row.menu.append(ChatPane::MenuItem::remove);
-    }
-    return row;
-}
-
 QString statusOf(const QString& mode)
 {
     if (mode == QLatin1String("disabled")) {
@@ -71,7 +46,43 @@ QString statusOf(const QString& mode)
 
 } // namespace
 
+ChatPane::MessageRow ChatPane::rowOf(const RoomFacts& room, const RoomChatMessage& message)
+{
+    MessageRow row;
+    row.message = message;
+    const bool messageSender = canMessageSender(room, message);
+    if (messageSender) {
+        row.senderTooltip = QStringLiteral("Message ") + message.senderName + QStringLiteral(" privately");
+        row.underlined = room.chatTo == *message.senderId;
+        row.menu.append(MenuItem::messagePrivately);
+    }
+    if (isStaff(message.senderRole)) {
+        row.badge = label(message.senderRole);
+    }
+    if (message.toName) {
+        row.privately = QStringLiteral("privately to ") + *message.toName;
+    }
+    if (room.moderator()) {
+        row.menu.append(pinnedMessage(message) ? MenuItem::unpin : MenuItem::pin);
+    }
+    if (room.moderator() || (message.senderId && room.isMe(*message.senderId))) {
+        row.menu.append(MenuItem::remove);
+    }
+    return row;
+}
+
 ChatPane ChatPane::of(const RoomFacts& room)
+{
+    ChatPane pane = withoutMessages(room);
+    if (const auto& snapshot = room.state.snapshot) {
+        for (const RoomChatMessage& message : snapshot->chat) {
+            pane.messages.append(rowOf(room, message));
+        }
+    }
+    return pane;
+}
+
+ChatPane ChatPane::withoutMessages(const RoomFacts& room)
 {
     ChatPane pane;
     const auto& snapshot = room.state.snapshot;
@@ -81,14 +92,14 @@ ChatPane ChatPane::of(const RoomFacts& room)
     }
     if (snapshot) {
         for (const RoomChatMessage& message : snapshot->chat) {
-            if (!pane.pinned && pinnedMessage(message)) {
+            if (pinnedMessage(message)) {
                 pane.pinned
                     = Pinned { message.id, message.senderName + QStringLiteral(": ") + message.body, room.moderator() };
+                break;
             }
-            pane.messages.append(rowOf(room, message));
         }
     }
-    if (pane.messages.isEmpty()) {
+    if (!snapshot || snapshot->chat.isEmpty()) {
         pane.empty = QStringLiteral("No messages yet. Say hello!");
     }
     if (mode == QLatin1String("disabled") && !room.moderator()) {

@@ -62,6 +62,10 @@ struct ChatPane {
     std::optional<QString> error; // the room server's last error
 
     [[nodiscard]] static ChatPane of(const RoomFacts& room);
+    // All of the pane but its message rows, which a list keeps in step with the chat one message at a time.
+    [[nodiscard]] static ChatPane withoutMessages(const RoomFacts& room);
+    // One message's row as the viewer sees it.
+    [[nodiscard]] static MessageRow rowOf(const RoomFacts& room, const RoomChatMessage& message);
 
     [[nodiscard]] static QString menuText(MenuItem item, const RoomChatMessage& message);
     // Pinning and deleting send a command; messaging privately points the chat at the sender instead.

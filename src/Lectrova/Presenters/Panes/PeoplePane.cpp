@@ -76,9 +76,19 @@ PeoplePane PeoplePane::of(const RoomFacts& room, const QString& search)
     if (!attendees.isEmpty()) {
         pane.attendeesTitle = counted("Attendees", attendees.size());
         pane.attendees = rows(room, match(attendees, search));
-    } else if (state.snapshot && state.snapshot->attendeeCount.value_or(0) >= 1) {
+    }
+    return again(pane, room);
+}
+
+PeoplePane PeoplePane::again(const PeoplePane& earlier, const RoomFacts& room)
+{
+    PeoplePane pane = earlier;
+    const RoomState& state = room.state;
+    pane.watching.reset();
+    if (!pane.attendeesTitle && state.snapshot && state.snapshot->attendeeCount.value_or(0) >= 1) {
         pane.watching = QString::number(*state.snapshot->attendeeCount) + QStringLiteral(" attendees are watching.");
     }
+    pane.settings.clear();
     if (room.moderator()) {
         pane.settings = SettingSwitch::attendeeSettings(room, QStringLiteral("Allow attendees to raise a hand"),
             QStringLiteral("Hide attendee count from attendees"),

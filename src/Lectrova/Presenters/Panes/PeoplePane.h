@@ -36,6 +36,9 @@ struct PeoplePane {
     QList<SettingSwitch> settings; // moderators only
 
     [[nodiscard]] static PeoplePane of(const RoomFacts& room, const QString& search);
+    // The pane once more after a change of the room that left the roster, the viewer's role, id and devices and the
+    // search as `earlier` had them: its lists and their titles stay, the rest is read again.
+    [[nodiscard]] static PeoplePane again(const PeoplePane& earlier, const RoomFacts& room);
 
     // The search (blanks around it dropped, case ignored, a part of the name) and the order: raised hands first,
     // otherwise the list's own order.

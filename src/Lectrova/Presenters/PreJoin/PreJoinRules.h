@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Lectrova/RoomModel/MediaStart.h"
 #include "LectrovaCore/Records/JoinInfo.h"
+#include "LectrovaCore/Room/MediaStart.h"
 
 #include <QDateTime>
 #include <QString>

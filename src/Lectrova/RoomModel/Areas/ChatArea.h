@@ -15,7 +15,7 @@
 namespace lectrova {
 
 // The room's chat, as the chat pane, the floating chat panel and the chat button show it.
-class ChatArea : public RoomArea {
+class ChatArea : public lectrova::RoomArea {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A room's areas are made by the room.")

@@ -8,7 +8,7 @@
 namespace lectrova {
 
 // The viewer's own microphone and camera, as the control bar and its device menus show them.
-class MediaArea : public RoomArea {
+class MediaArea : public lectrova::RoomArea {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A room's areas are made by the room.")

@@ -13,7 +13,7 @@
 namespace lectrova {
 
 // What floats over the stage: the reactions sent in the room and the latest caption of each speaker.
-class OverlaysArea : public RoomArea {
+class OverlaysArea : public lectrova::RoomArea {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A room's areas are made by the room.")

@@ -13,7 +13,7 @@ namespace lectrova {
 
 // The room's people, as the people pane, the waiting room and the stage's tiles list them, with the moderators'
 // actions on them. Every list is in the roster's order.
-class PeopleArea : public RoomArea {
+class PeopleArea : public lectrova::RoomArea {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A room's areas are made by the room.")

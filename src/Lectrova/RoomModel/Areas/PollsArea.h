@@ -19,7 +19,7 @@ namespace lectrova {
 
 // The room's polls and poll sets, as the polls pane, the host's poll console and the floating poll card show them.
 // The current poll is the room's poll of any status; its fields are empty or false while there is none.
-class PollsArea : public RoomArea {
+class PollsArea : public lectrova::RoomArea {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A room's areas are made by the room.")

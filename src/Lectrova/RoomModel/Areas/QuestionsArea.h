@@ -13,7 +13,7 @@
 namespace lectrova {
 
 // The questions and answers, as the Q&A pane shows them: dismissed questions left out, the most upvoted first.
-class QuestionsArea : public RoomArea {
+class QuestionsArea : public lectrova::RoomArea {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A room's areas are made by the room.")

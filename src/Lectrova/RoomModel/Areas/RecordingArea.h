@@ -9,7 +9,7 @@ namespace lectrova {
 
 // The stage recording, as the recording button and its popover show it: this computer's recording and the room's
 // recording flag.
-class RecordingArea : public RoomArea {
+class RecordingArea : public lectrova::RoomArea {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A room's areas are made by the room.")

@@ -9,7 +9,7 @@ namespace lectrova {
 
 // The viewer's share and whose share is on stage, as the share button, the share sheet and the sharing bar show
 // them.
-class ShareArea : public RoomArea {
+class ShareArea : public lectrova::RoomArea {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A room's areas are made by the room.")

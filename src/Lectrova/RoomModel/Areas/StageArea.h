@@ -11,7 +11,7 @@ namespace lectrova {
 // The room as a whole, as the stage, the top bar and the host controls show it: who the viewer is in it, its title
 // and status, broadcast and replay, and why the link ended. Before the first room snapshot the viewer's role is the
 // join's and the room's fields are empty or false.
-class StageArea : public RoomArea {
+class StageArea : public lectrova::RoomArea {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A room's areas are made by the room.")

@@ -14,7 +14,7 @@ namespace lectrova {
 // The toast of the application's notice: which text shows, with which icon, and when it hides itself. A wait
 // belongs to one text: it clears the notice only if the notice still holds that text, and setting the same text
 // again does not restart it.
-class NoticeToast : public AppBound {
+class NoticeToast : public lectrova::AppBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown NOTIFY noticeChanged)

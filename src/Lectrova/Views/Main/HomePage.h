@@ -18,7 +18,7 @@ namespace lectrova {
 // The home page: the header's greeting, summary and India-time clock, the action tiles, and the upcoming webinars
 // with their start flow, including the question whether to end another live webinar. The header and the cards
 // follow the time on their own, every 30 s.
-class HomePage : public AppBound {
+class HomePage : public lectrova::AppBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY headerChanged)

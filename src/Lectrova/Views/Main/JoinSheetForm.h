@@ -12,7 +12,7 @@ namespace lectrova {
 
 // The join sheet: the pasted text (kept by the application model across openings), the sheet's own complaint,
 // and Continue, which hands a recognised link to the model's resolution.
-class JoinSheetForm : public AppBound {
+class JoinSheetForm : public lectrova::AppBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY formChanged)

@@ -3,6 +3,7 @@
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/MainWindow.h"
 #include "Lectrova/Presenters/Main/RoomWindowRules.h"
+#include "LectrovaCore/Logging.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -63,13 +64,13 @@ void QmlRoomWindow::create(AppModel& model, const QString& title)
     }
     QQmlComponent component(m_engine, windowSource);
     if (!component.isReady()) {
-        qWarning("The room window could not be made: %s", qPrintable(component.errorString()));
+        qCWarning(lcViews, "The room window could not be made: %s", qPrintable(component.errorString()));
         return;
     }
     QObject* made = component.createWithInitialProperties({ { QStringLiteral("app"), QVariant::fromValue(&model) } });
     auto* window = qobject_cast<QQuickWindow*>(made);
     if (!window) {
-        qWarning("The room window could not be made: %s", qPrintable(component.errorString()));
+        qCWarning(lcViews, "The room window could not be made: %s", qPrintable(component.errorString()));
         delete made;
         return;
     }

@@ -13,7 +13,7 @@ namespace lectrova {
 
 // What the room window shows: the room once one is joined, else the pre-join screen of the pending join, keyed on
 // that join's ticket so that a newer join always gets a fresh screen.
-class RoomRootState : public AppBound {
+class RoomRootState : public lectrova::AppBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)

@@ -16,7 +16,7 @@ namespace lectrova {
 
 // The schedule sheet's form: every value as entered, its checks, and the request that creates the webinar. Each
 // opening of the sheet makes a new form with the defaults. The start is shown and edited in India time.
-class ScheduleForm : public AppBound {
+class ScheduleForm : public lectrova::AppBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY formChanged)

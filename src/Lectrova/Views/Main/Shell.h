@@ -15,7 +15,7 @@ class QmlRoomWindow;
 
 // What the main window's shell shows: the splash until the stored sign-in is checked and its minimum time has
 // passed, the page of the chosen tab, the rail's account entry, the in-webinar banner, and the menu commands.
-class Shell : public AppBound {
+class Shell : public lectrova::AppBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool opened READ opened NOTIFY openedChanged)

@@ -15,7 +15,7 @@ namespace lectrova {
 
 // The sign-in page's form: its mode, what was typed, the one running request and its error. The page makes a new
 // form each time the shell shows it.
-class SignInForm : public AppBound {
+class SignInForm : public lectrova::AppBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Mode mode READ mode NOTIFY formChanged)

@@ -4,15 +4,17 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Models
 import Lectrova.Panes
+import Lectrova.Room
 
 // The chat pane: the moderators' header with the options, the pinned message, the messages, the AI draft cards,
 // the private target and the composer (or the chat-off line), and the room server's last error.
 Rectangle {
     id: pane
 
-    required property var room
-    property var view: null
+    required property RoomModel room
+    property RoomViewModel view: null
 
     color: "white"
 

@@ -53,6 +53,7 @@ ChatPaneModel::ChatPaneModel(QObject* parent)
     : PaneBound(parent)
     , m_messages(lineModel())
     , m_drafts(draftModel())
+    , m_watch(*this, { "draft", "canSend", "showOptions", "shown" })
 {
     refresh();
 }
@@ -73,13 +74,8 @@ void ChatPaneModel::refresh()
 {
     const RoomFacts facts = paneFacts();
     m_moderator = facts.moderator();
-    m_pane = ChatPane::of(facts);
-    QList<ChatLine> lines;
-    lines.reserve(m_pane.messages.size());
-    for (const ChatPane::MessageRow& row : std::as_const(m_pane.messages)) {
-        lines.append(ChatLine::of(row));
-    }
-    m_messages->setRows(std::move(lines));
+    m_pane = ChatPane::withoutMessages(facts);
+    syncMessages(facts);
     m_drafts->setRows(m_pane.drafts);
 
     const ChatOptions options = ChatOptions::of(facts);
@@ -90,7 +86,7 @@ void ChatPaneModel::refresh()
         { QStringLiteral("autoAudience"),
             options.autoAudience ? QVariant(pickerMap(*options.autoAudience)) : QVariant() },
         { QStringLiteral("note"), ChatOptions::note } };
-    Q_EMIT changed();
+    m_watch.refresh();
 
     // While shown, every message counts as seen, by identity. The list follows the number of messages alone: a pin
     // or an edit in place does not move it.
@@ -105,6 +101,25 @@ void ChatPaneModel::refresh()
             Q_EMIT scrollToEnd();
         }
     }
+}
+
+void ChatPaneModel::syncMessages(const RoomFacts& facts)
+{
+    const auto& snapshot = facts.state.snapshot;
+    const RecordList<RoomChatMessage> chat = snapshot ? snapshot->chat : RecordList<RoomChatMessage>();
+    const RowInputs inputs { facts.moderator(), snapshot ? snapshot->me.id : QString(), facts.chatTo };
+    const auto keepAll = [](const RoomChatMessage&) { return true; };
+    const auto line = [&](const RoomChatMessage& message) { return ChatLine::of(ChatPane::rowOf(facts, message)); };
+    if (inputs == m_shownInputs) {
+        if (chat != m_shownChat) {
+            followRecords(*m_messages, m_shownChat, chat, keepAll, line);
+        }
+    } else {
+        // The viewer's role, id or private target can change the rows of any message.
+        m_messages->setRows(rowsOf(chat, keepAll, line));
+    }
+    m_shownChat = chat;
+    m_shownInputs = inputs;
 }
 
 void ChatPaneModel::setShown(bool shown)

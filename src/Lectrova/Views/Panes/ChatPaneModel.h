@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Lectrova/Lists/PropertyWatch.h"
+#include "Lectrova/Lists/RecordRows.h"
 #include "Lectrova/Lists/RowListModel.h"
 #include "Lectrova/Presenters/Panes/ChatOptions.h"
 #include "Lectrova/Presenters/Panes/ChatPane.h"
@@ -22,35 +24,36 @@ struct ChatLine {
     bool operator==(const ChatLine&) const = default;
 };
 
-// The chat pane: the messages (kept row by row under their ids, so a new message adds one row and the reader's
-// place stays), the pin, the composer's draft, the moderators' header, options and AI draft cards. While the pane is
-// shown it keeps the room's count of seen messages up to date and asks the list to follow each new message.
-class ChatPaneModel : public PaneBound {
+// The chat pane: the messages (kept row by row under their ids and made again only where the chat changed, so a new
+// message adds one row and the reader's place stays), the pin, the composer's draft, the moderators' header, options
+// and AI draft cards. While the pane is shown it keeps the room's count of seen messages up to date and asks the list
+// to follow each new message.
+class ChatPaneModel : public lectrova::PaneBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool moderator READ moderator NOTIFY changed)
+    Q_PROPERTY(bool moderator READ moderator NOTIFY moderatorChanged)
     // The moderators' header: "Everyone can chat" and the like; empty for others.
-    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     // The pinned banner; pinnedId empty: none.
-    Q_PROPERTY(QString pinnedId READ pinnedId NOTIFY changed)
-    Q_PROPERTY(QString pinnedText READ pinnedText NOTIFY changed)
-    Q_PROPERTY(bool canUnpin READ canUnpin NOTIFY changed)
+    Q_PROPERTY(QString pinnedId READ pinnedId NOTIFY pinnedIdChanged)
+    Q_PROPERTY(QString pinnedText READ pinnedText NOTIFY pinnedTextChanged)
+    Q_PROPERTY(bool canUnpin READ canUnpin NOTIFY canUnpinChanged)
     // Roles: key, senderName, senderTip (empty: plain text), underlined, badge, privately, body, hasMenu.
     Q_PROPERTY(lectrova::KeyedListModel* messages READ messages CONSTANT)
     // Roles: key, title, question, reply.
     Q_PROPERTY(lectrova::KeyedListModel* drafts READ drafts CONSTANT)
-    Q_PROPERTY(QString empty READ empty NOTIFY changed)
+    Q_PROPERTY(QString empty READ empty NOTIFY emptyChanged)
     // "The host has turned chat off.": replaces the draft cards, the private target and the composer.
-    Q_PROPERTY(QString chatOff READ chatOff NOTIFY changed)
-    Q_PROPERTY(QString privateTarget READ privateTarget NOTIFY changed)
-    Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString chatOff READ chatOff NOTIFY chatOffChanged)
+    Q_PROPERTY(QString privateTarget READ privateTarget NOTIFY privateTargetChanged)
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY placeholderChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(bool canSend READ canSend NOTIFY draftChanged)
     Q_PROPERTY(bool showOptions READ showOptions WRITE setShowOptions NOTIFY showOptionsChanged)
     // The options popover: {whoCanChat, sendTo, slowMode, aiReplies, autoAudience (null while not automatic), note},
     // each picker {title, choices, selected}.
-    Q_PROPERTY(QVariantMap options READ options NOTIFY changed)
+    Q_PROPERTY(QVariantMap options READ options NOTIFY optionsChanged)
     // The pane is on screen. While it is, every message counts as seen; a pane kept while its panel is hidden
     // leaves the new ones unread.
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
@@ -100,7 +103,17 @@ public:
     Q_INVOKABLE void chooseOption(int option, int index);
 
 Q_SIGNALS:
-    void changed();
+    void moderatorChanged();
+    void statusChanged();
+    void pinnedIdChanged();
+    void pinnedTextChanged();
+    void canUnpinChanged();
+    void emptyChanged();
+    void chatOffChanged();
+    void privateTargetChanged();
+    void placeholderChanged();
+    void errorChanged();
+    void optionsChanged();
     void draftChanged();
     void showOptionsChanged();
     void shownChanged();
@@ -113,6 +126,15 @@ protected:
     void refresh() override;
 
 private:
+    // What a message's row reads besides the message.
+    struct RowInputs {
+        bool moderator = false;
+        QString ownId;
+        QString chatTo;
+        bool operator==(const RowInputs&) const = default;
+    };
+
+    void syncMessages(const RoomFacts& facts);
     [[nodiscard]] const RoomChatMessage* message(const QString& id) const;
     void notice(const QString& text) const;
 
@@ -121,6 +143,10 @@ private:
     QVariantMap m_options;
     std::unique_ptr<RowListModel<ChatLine>> m_messages;
     std::unique_ptr<RowListModel<AiChatDraft>> m_drafts;
+    // What the message rows were made from.
+    RecordList<RoomChatMessage> m_shownChat;
+    RowInputs m_shownInputs;
+    PropertyWatch m_watch;
     QString m_draft;
     bool m_showOptions = false;
     bool m_shown = false;

@@ -50,7 +50,7 @@ void HostControlsModel::refresh()
             m_sections.append(sectionMap(QLatin1String(key), **part));
         }
     }
-    Q_EMIT changed();
+    m_watch.refresh();
 }
 
 QVariantList HostControlsModel::switches() const

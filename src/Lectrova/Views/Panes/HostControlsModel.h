@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lectrova/Lists/PropertyWatch.h"
 #include "Lectrova/Presenters/Panes/HostControls.h"
 #include "Lectrova/Views/Panes/PaneBound.h"
 
@@ -7,20 +8,20 @@ namespace lectrova {
 
 // The host controls pane: its sections as the room state has them. It keeps nothing; every control sends one
 // command and shows the room's value, and the end button asks the room view to confirm.
-class HostControlsModel : public PaneBound {
+class HostControlsModel : public lectrova::PaneBound {
     Q_OBJECT
     QML_ELEMENT
     // The sections above the chat ("replay", "broadcast", "recording", "waiting" as they apply):
     // [{key, title, lines, actions: [{text, look ("primary", "quiet", "danger"), enabled}]}].
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     // Pickers {title, choices, selected}.
-    Q_PROPERTY(QVariantMap chatMode READ chatMode NOTIFY changed)
-    Q_PROPERTY(QVariantMap slowMode READ slowMode NOTIFY changed)
-    Q_PROPERTY(QVariantMap layout READ layout NOTIFY changed)
+    Q_PROPERTY(QVariantMap chatMode READ chatMode NOTIFY chatModeChanged)
+    Q_PROPERTY(QVariantMap slowMode READ slowMode NOTIFY slowModeChanged)
+    Q_PROPERTY(QVariantMap layout READ layout NOTIFY layoutChanged)
     // [{label, key, on}].
-    Q_PROPERTY(QVariantList switches READ switches NOTIFY changed)
+    Q_PROPERTY(QVariantList switches READ switches NOTIFY switchesChanged)
     // The end section like the others; null when not offered.
-    Q_PROPERTY(QVariant end READ end NOTIFY changed)
+    Q_PROPERTY(QVariant end READ end NOTIFY endChanged)
 
 public:
     explicit HostControlsModel(QObject* parent = nullptr);
@@ -41,7 +42,12 @@ public:
     Q_INVOKABLE void endWebinar();
 
 Q_SIGNALS:
-    void changed();
+    void sectionsChanged();
+    void chatModeChanged();
+    void slowModeChanged();
+    void layoutChanged();
+    void switchesChanged();
+    void endChanged();
 
 protected:
     void refresh() override;
@@ -52,6 +58,8 @@ private:
 
     HostControls m_pane;
     QVariantList m_sections;
+    // Tells each property that changed, and only those.
+    PropertyWatch m_watch { *this, {}, PropertyWatch::First::tellAll };
 };
 
 } // namespace lectrova

@@ -3,15 +3,17 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Models
 import Lectrova.Panes
+import Lectrova.Room
 
 // The host's console for the running webinar: the replay or broadcast and recording state, the waiting room, the
 // chat rules, the attendee options, the forced layout and the end. Every control shows the room's value.
 Rectangle {
     id: pane
 
-    required property var room
-    property var view: null
+    required property RoomModel room
+    property RoomViewModel view: null
 
     color: "white"
 

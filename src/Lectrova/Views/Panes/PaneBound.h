@@ -13,7 +13,7 @@ struct Picker;
 // The common ground of the side panes' types: the room and, in the room window, the room view whose confirmations
 // the panes ask for (none in a floating panel). Every change of the room the panes show (its state, the viewer's
 // devices, the chat's recipient, this program's recording) refreshes the pane.
-class PaneBound : public RoomViewBound {
+class PaneBound : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ANONYMOUS
 

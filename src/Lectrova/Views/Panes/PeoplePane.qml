@@ -3,15 +3,17 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Models
 import Lectrova.Panes
+import Lectrova.Room
 
 // The people pane: the search, the waiting room for moderators, the staff and the attendees (or their number) and
 // the moderators' three room settings.
 Rectangle {
     id: pane
 
-    required property var room
-    property var view: null
+    required property RoomModel room
+    property RoomViewModel view: null
 
     color: "white"
 

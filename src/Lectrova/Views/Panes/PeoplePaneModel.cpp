@@ -96,11 +96,20 @@ void PeoplePaneModel::refresh()
 {
     const RoomFacts room = paneFacts();
     m_moderator = room.moderator();
-    m_pane = PeoplePane::of(room, m_search);
-    m_waiting->setRows(m_pane.waitingTitle ? m_pane.waiting : QList<RoomParticipant>());
-    m_staff->setRows(personRows(m_pane.staff));
-    m_attendees->setRows(personRows(m_pane.attendees));
-    Q_EMIT changed();
+    const auto& snapshot = room.state.snapshot;
+    ListInputs inputs { snapshot ? snapshot->roster : RecordList<RoomParticipant>(), m_moderator,
+        snapshot ? snapshot->me.id : QString(), room.micOn, room.cameraOn, m_search };
+    // Most of a busy room's events (chat, reactions, questions) leave the roster alone: the lists stay as they are.
+    if (inputs == m_shownInputs) {
+        m_pane = PeoplePane::again(m_pane, room);
+    } else {
+        m_pane = PeoplePane::of(room, m_search);
+        m_waiting->setRows(m_pane.waitingTitle ? m_pane.waiting : QList<RoomParticipant>());
+        m_staff->setRows(personRows(m_pane.staff));
+        m_attendees->setRows(personRows(m_pane.attendees));
+        m_shownInputs = std::move(inputs);
+    }
+    m_watch.refresh();
 }
 
 QVariantList PeoplePaneModel::settings() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lectrova/Lists/PropertyWatch.h"
 #include "Lectrova/Lists/RowListModel.h"
 #include "Lectrova/Presenters/Panes/ManageMenu.h"
 #include "Lectrova/Presenters/Panes/PeoplePane.h"
@@ -26,16 +27,16 @@ struct PersonRow {
 
 // The people pane: its search, its three lists (kept row by row under participant ids, so a change in the roster
 // moves only the rows it touched), the moderators' room settings, the manage menu and the rename prompt.
-class PeoplePaneModel : public PaneBound {
+class PeoplePaneModel : public lectrova::PaneBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
-    Q_PROPERTY(bool moderator READ moderator NOTIFY changed)
+    Q_PROPERTY(bool moderator READ moderator NOTIFY moderatorChanged)
     // Empty: no waiting room shown.
-    Q_PROPERTY(QString waitingTitle READ waitingTitle NOTIFY changed)
-    Q_PROPERTY(QString staffTitle READ staffTitle NOTIFY changed)
-    Q_PROPERTY(QString attendeesTitle READ attendeesTitle NOTIFY changed)
-    Q_PROPERTY(QString watching READ watching NOTIFY changed)
+    Q_PROPERTY(QString waitingTitle READ waitingTitle NOTIFY waitingTitleChanged)
+    Q_PROPERTY(QString staffTitle READ staffTitle NOTIFY staffTitleChanged)
+    Q_PROPERTY(QString attendeesTitle READ attendeesTitle NOTIFY attendeesTitleChanged)
+    Q_PROPERTY(QString watching READ watching NOTIFY watchingChanged)
     // The waiting room; roles: key (the participant id), name.
     // The staff and the attendees; roles: key, avatarName (the roster name), name (with " (you)"), badge,
     // handRaised, devices (the microphone and camera are shown), muted, cameraOn, messageTip, manageTip (empty:
@@ -44,7 +45,7 @@ class PeoplePaneModel : public PaneBound {
     Q_PROPERTY(lectrova::KeyedListModel* staff READ staff CONSTANT)
     Q_PROPERTY(lectrova::KeyedListModel* attendees READ attendees CONSTANT)
     // [{label, key, on}] for moderators; empty otherwise.
-    Q_PROPERTY(QVariantList settings READ settings NOTIFY changed)
+    Q_PROPERTY(QVariantList settings READ settings NOTIFY settingsChanged)
     // The rename prompt: open while renaming is true.
     Q_PROPERTY(bool renaming READ renaming NOTIFY renamingChanged)
     Q_PROPERTY(QString renameTitle READ renameTitle NOTIFY renamingChanged)
@@ -85,7 +86,12 @@ public:
     Q_INVOKABLE void cancelRename();
 
 Q_SIGNALS:
-    void changed();
+    void moderatorChanged();
+    void waitingTitleChanged();
+    void staffTitleChanged();
+    void attendeesTitleChanged();
+    void watchingChanged();
+    void settingsChanged();
     void searchChanged();
     void renamingChanged();
     void newNameChanged();
@@ -96,15 +102,29 @@ protected:
 private:
     bool send(const QJsonObject& command) const;
 
+    // What the lists and their titles read of the room.
+    struct ListInputs {
+        RecordList<RoomParticipant> roster;
+        bool moderator = false;
+        QString ownId;
+        bool micOn = false;
+        bool cameraOn = false;
+        QString search;
+        bool operator==(const ListInputs&) const = default;
+    };
+
     QString m_search;
     bool m_moderator = false;
     PeoplePane m_pane;
+    std::optional<ListInputs> m_shownInputs;
     std::unique_ptr<RowListModel<RoomParticipant>> m_waiting;
     std::unique_ptr<RowListModel<PersonRow>> m_staff;
     std::unique_ptr<RowListModel<PersonRow>> m_attendees;
     // The prompt keeps the participant as they were when it opened.
     std::optional<RoomParticipant> m_renaming;
     QString m_newName;
+    // Tells each property that changed, and only those.
+    PropertyWatch m_watch { *this, { "search", "renaming", "renameTitle", "newName" }, PropertyWatch::First::tellAll };
 };
 
 } // namespace lectrova

@@ -3,15 +3,17 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Models
 import Lectrova.Panes
+import Lectrova.Room
 
 // The questions-and-answers pane: Open and Answered tabs over the room's questions and, for everyone but the
 // moderators, the box to ask in.
 Rectangle {
     id: pane
 
-    required property var room
-    property var view: null
+    required property RoomModel room
+    property RoomViewModel view: null
 
     color: "white"
 

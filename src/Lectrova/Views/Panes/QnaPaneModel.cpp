@@ -43,14 +43,23 @@ KeyedListModel* QnaPaneModel::cards() const
 
 void QnaPaneModel::refresh()
 {
-    m_pane = QnaPane::of(paneFacts(), m_showAnswered);
+    const RoomFacts facts = paneFacts();
+    const auto& snapshot = facts.state.snapshot;
+    Inputs inputs { snapshot.has_value(), snapshot && snapshot->qnaEnabled, snapshot ? snapshot->qna : std::nullopt,
+        facts.moderator(), m_showAnswered };
+    // Events that leave the questions alone leave the pane as it is.
+    if (inputs == m_shownInputs) {
+        return;
+    }
+    m_shownInputs = std::move(inputs);
+    m_pane = QnaPane::of(facts, m_showAnswered);
     QList<QuestionCard> cards;
     cards.reserve(m_pane.cards.size());
     for (const QnaPane::Card& card : std::as_const(m_pane.cards)) {
         cards.append(QuestionCard::of(card));
     }
     m_cards->setRows(std::move(cards));
-    Q_EMIT changed();
+    m_watch.refresh();
 }
 
 void QnaPaneModel::setShowAnswered(bool answered)

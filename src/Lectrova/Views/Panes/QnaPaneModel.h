@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lectrova/Lists/PropertyWatch.h"
 #include "Lectrova/Lists/RowListModel.h"
 #include "Lectrova/Presenters/Panes/QnaPane.h"
 #include "Lectrova/Views/Panes/PaneBound.h"
@@ -22,18 +23,18 @@ struct QuestionCard {
 
 // The questions-and-answers pane: the chosen tab's cards (kept row by row under question ids, so an upvote moves
 // one card), the ask box's draft and the moderators' answer row.
-class QnaPaneModel : public PaneBound {
+class QnaPaneModel : public lectrova::PaneBound {
     Q_OBJECT
     QML_ELEMENT
     // "Q&A is turned off.": the pane shows nothing else.
-    Q_PROPERTY(QString off READ off NOTIFY changed)
-    Q_PROPERTY(QString openTab READ openTab NOTIFY changed)
-    Q_PROPERTY(QString answeredTab READ answeredTab NOTIFY changed)
-    Q_PROPERTY(bool showAnswered READ showAnswered WRITE setShowAnswered NOTIFY changed)
+    Q_PROPERTY(QString off READ off NOTIFY offChanged)
+    Q_PROPERTY(QString openTab READ openTab NOTIFY openTabChanged)
+    Q_PROPERTY(QString answeredTab READ answeredTab NOTIFY answeredTabChanged)
+    Q_PROPERTY(bool showAnswered READ showAnswered WRITE setShowAnswered NOTIFY showAnsweredChanged)
     // Roles: key, asker, upvotes, question, answer (empty: no answer row), controls.
     Q_PROPERTY(lectrova::KeyedListModel* cards READ cards CONSTANT)
-    Q_PROPERTY(QString empty READ empty NOTIFY changed)
-    Q_PROPERTY(bool askBox READ askBox NOTIFY changed)
+    Q_PROPERTY(QString empty READ empty NOTIFY emptyChanged)
+    Q_PROPERTY(bool askBox READ askBox NOTIFY askBoxChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(bool canAsk READ canAsk NOTIFY draftChanged)
     Q_PROPERTY(bool anonymous READ anonymous WRITE setAnonymous NOTIFY anonymousChanged)
@@ -74,7 +75,12 @@ public:
     Q_INVOKABLE void dismiss(const QString& questionId);
 
 Q_SIGNALS:
-    void changed();
+    void offChanged();
+    void openTabChanged();
+    void answeredTabChanged();
+    void showAnsweredChanged();
+    void emptyChanged();
+    void askBoxChanged();
     void draftChanged();
     void anonymousChanged();
     void answeringChanged();
@@ -87,13 +93,27 @@ private:
     [[nodiscard]] const QuestionCard* card(const QString& id) const;
     bool send(const QJsonObject& command) const;
 
+    // What the pane reads of the room and the view.
+    struct Inputs {
+        bool synced = false;
+        bool enabled = false;
+        std::optional<QList<RoomQuestion>> questions;
+        bool moderator = false;
+        bool showAnswered = false;
+        bool operator==(const Inputs&) const = default;
+    };
+
     QnaPane m_pane;
+    std::optional<Inputs> m_shownInputs;
     std::unique_ptr<RowListModel<QuestionCard>> m_cards;
     bool m_showAnswered = false;
     QString m_draft;
     bool m_anonymous = false;
     QString m_answering;
     QString m_answer;
+    // Tells each property that changed, and only those.
+    PropertyWatch m_watch { *this, { "draft", "canAsk", "anonymous", "answering", "answer", "canReply" },
+        PropertyWatch::First::tellAll };
 };
 
 } // namespace lectrova

@@ -8,7 +8,7 @@
 namespace lectrova {
 
 // The attendee's card for the room's current single-question poll: what it shows (`view`), the taps and the vote.
-class PollCardModel : public RoomBound {
+class PollCardModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     // {header, countdown, question, chooseAll, rows: [{id, text, bar, selected, mark}], submit, submitEnabled,

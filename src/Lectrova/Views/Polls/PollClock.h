@@ -8,7 +8,7 @@
 namespace lectrova {
 
 // The seconds left before a poll with a timer closes, read from the room's clock once a second while shown.
-class PollClock : public RoomBound {
+class PollClock : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     // Milliseconds since 1970, as the poll carries it.

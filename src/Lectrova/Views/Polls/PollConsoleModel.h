@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Lectrova/Views/Polls/PollFormModel.h"
 #include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Polls/PollFormModel.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -11,7 +11,7 @@ namespace lectrova {
 
 // The moderators' poll console over one room: what it lists (`view`), whether the new-poll form is open, and the
 // commands of its buttons, which the view presses by key.
-class PollConsoleModel : public RoomBound {
+class PollConsoleModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     // {showsForm, busy, busyHint, set, earlierTitle, earlier, preparedTitle, prepared, libraryTitle, library,

@@ -1,5 +1,6 @@
 import QtQuick
 import Lectrova.Style
+import Lectrova.Models
 import Lectrova.Polls
 
 // The polls pane of a room: the host's console for hosts and co-hosts, the attendee side for everybody else, on
@@ -7,7 +8,7 @@ import Lectrova.Polls
 Rectangle {
     id: pane
 
-    required property QtObject room
+    required property RoomModel room
 
     color: "white"
 

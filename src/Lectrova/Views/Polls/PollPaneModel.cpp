@@ -44,7 +44,7 @@ void PollPaneModel::refresh()
     }
     // Only whether the polls pane is open matters to the card; any other pane leaves it in place.
     m_floatingHeight = PollPane::floatingHeight(room, view).value_or(0.0);
-    Q_EMIT changed();
+    m_watch.refresh();
 }
 
 } // namespace lectrova

@@ -11,7 +11,7 @@ namespace lectrova {
 // The attendee's card for the room's current poll set: the form while the viewer can answer, else the status block
 // and any results. The draft lasts while the same set instance is shown; answers sent wait a bounded time for the
 // server's verdict.
-class PollSetModel : public RoomBound {
+class PollSetModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     // {name, subtitle, answering, count, status: {submitted, title, line}, results, rejection, failure,

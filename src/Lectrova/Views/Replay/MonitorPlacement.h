@@ -11,7 +11,7 @@ namespace lectrova {
 
 // The backstage monitor's place over a stage of `stageWidth` × `stageHeight`: drawn from the remembered fractions
 // in the room's preferences, and moved, resized and switched in size by the monitor's gestures, which write them.
-class MonitorPlacement : public RoomBound {
+class MonitorPlacement : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double stageWidth READ stageWidth WRITE setStageWidth NOTIFY changed)

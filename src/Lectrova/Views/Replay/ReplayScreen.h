@@ -12,7 +12,7 @@ class ReprisaPlayer;
 
 // What the replay player view shows of the room's replay player: its phase, the countdown line, the failure text
 // and the pictures. A room without a player shows "loading".
-class ReplayScreen : public RoomBound {
+class ReplayScreen : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     // "waiting", "failed", "loading", "playing" or "ended".

@@ -12,7 +12,7 @@ namespace lectrova {
 // The room window's control bar: the controls the viewer has and what each shows, the microphone and camera menus,
 // the reactions, the More popover's entries, and the five Alt shortcuts. A click or a key reaches the room's
 // operations, the view's panes and switches, or the application through the room's signals.
-class ControlBarModel : public RoomBarBound {
+class ControlBarModel : public lectrova::RoomBarBound {
     Q_OBJECT
     QML_ELEMENT
     // [{slot, icon, help, caption, width, active, off, badge (text, empty for none), dot, enabled}], left to right;

@@ -8,7 +8,7 @@
 namespace lectrova {
 
 // The top bar's layout menu: the viewer's own layout, and for moderators forcing it on everybody else.
-class LayoutMenuModel : public RoomBarBound {
+class LayoutMenuModel : public lectrova::RoomBarBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY menuChanged)

@@ -11,7 +11,7 @@ namespace lectrova {
 // The ways out of the room window: the top bar's leave control (one button, or a moderator's menu), the pending
 // confirmation of the room window (leave, end for everyone, remove a participant) and its answer. The sharing bar's
 // and the close button's requests to leave, and a pane's request to remove someone, land in the same confirmation.
-class LeaveModel : public RoomBarBound {
+class LeaveModel : public lectrova::RoomBarBound {
     Q_OBJECT
     QML_ELEMENT
     // The moderator's form: a menu of `entries`; everybody else has one button that asks to leave.

@@ -15,7 +15,7 @@ namespace lectrova {
 
 // What floats over the stage: the reactions that arrive while the stage is shown (those the room already held stay
 // on the ground, so a stage made again does not float them all at once) and the caption lines young enough to show.
-class OverlaysModel : public RoomViewBound {
+class OverlaysModel : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
     // Rows: bubbleId, emoji, offset (where it rises: points to add to the overlay's width).

@@ -20,7 +20,7 @@ namespace lectrova {
 // staff, and the join itself. One per screen, keyed on its ticket: a ticket that replaces it gets a new screen.
 // A passcode answer or a device release that comes back after "Back", after the screen went away, or after
 // another ticket took this one's place never enters the room. Main thread.
-class PreJoinScreen : public AppBound {
+class PreJoinScreen : public lectrova::AppBound {
     Q_OBJECT
     QML_ELEMENT
     // Given before the screen appears (the snapshot's scripted devices), or made when a staff screen appears.

@@ -8,7 +8,7 @@ namespace lectrova {
 
 // The Record control's popover: the room's recording situation and the choices it allows. A start or stop choice
 // closes the popover before the room's operation runs.
-class RecordPopoverModel : public RoomBarBound {
+class RecordPopoverModel : public lectrova::RoomBarBound {
     Q_OBJECT
     QML_ELEMENT
     // {recorded (the room records, whoever does), heading, recordingHere, stop (text, empty for no button),

@@ -9,7 +9,7 @@ namespace lectrova {
 
 // The common ground of the control bar's C++ types (its slots, menus, popovers and the leave control): the room and
 // the room window's shared state, both followed; every change of either that the bar shows runs refresh().
-class RoomBarBound : public RoomViewBound {
+class RoomBarBound : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ANONYMOUS
 

@@ -11,7 +11,7 @@ namespace lectrova {
 
 // A room view's C++ type that also reads the room window's shared state (`view`): held weakly, like the room; the
 // view's signals the type names in viewSignals() run viewMoved(), and so does handing over another view or none.
-class RoomViewBound : public RoomBound {
+class RoomViewBound : public lectrova::RoomBound {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(lectrova::RoomViewModel* view READ view WRITE setView NOTIFY viewChanged)

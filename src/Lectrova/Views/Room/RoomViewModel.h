@@ -15,7 +15,7 @@ namespace lectrova {
 // Panes are named "people", "chat", "qna", "polls" and "controls"; an empty name is none. Confirmations are
 // "leave", "end" and "remove" (with the participant's id). While it holds a room it answers the room's requests
 // (leave or end, remove someone, open the chat) and moves `now` on once a second, from the room's clock.
-class RoomViewModel : public RoomBound {
+class RoomViewModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString panel READ panel NOTIFY panelChanged)

@@ -51,7 +51,7 @@ void SidePanelModel::refresh()
         m_title = title;
         m_closeTooltip = tooltip;
         m_paneSource = source;
-        Q_EMIT changed();
+        m_watch.refresh();
     }
 }
 

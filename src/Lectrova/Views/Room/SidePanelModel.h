@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lectrova/Lists/PropertyWatch.h"
 #include "Lectrova/Views/Room/RoomViewBound.h"
 
 #include <QPointer>
@@ -12,13 +13,13 @@ namespace lectrova {
 // The side column of the room window for the open pane: its title with the live count, the close button's tooltip,
 // and where the pane's view is found (the panes are separate modules, loaded by address: a pane that is not built
 // shows nothing).
-class SidePanelModel : public RoomViewBound {
+class SidePanelModel : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString closeTooltip READ closeTooltip NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString closeTooltip READ closeTooltip NOTIFY closeTooltipChanged)
     // Empty for the polls pane, which the column builds itself, and when no pane is open.
-    Q_PROPERTY(QUrl paneSource READ paneSource NOTIFY changed)
+    Q_PROPERTY(QUrl paneSource READ paneSource NOTIFY paneSourceChanged)
 
 public:
     using RoomViewBound::RoomViewBound;
@@ -28,7 +29,9 @@ public:
     [[nodiscard]] QUrl paneSource() const { return m_paneSource; }
 
 Q_SIGNALS:
-    void changed();
+    void titleChanged();
+    void closeTooltipChanged();
+    void paneSourceChanged();
 
 protected:
     void bind() override;
@@ -41,6 +44,8 @@ private:
     QString m_title;
     QString m_closeTooltip;
     QUrl m_paneSource;
+    // Tells each property that changed, and only those.
+    PropertyWatch m_watch { *this, {}, PropertyWatch::First::tellAll };
 };
 
 } // namespace lectrova

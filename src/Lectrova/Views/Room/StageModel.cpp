@@ -109,7 +109,7 @@ void StageModel::refresh()
         rows.append(std::move(row));
     }
     m_tiles->setRows(std::move(rows));
-    Q_EMIT changed();
+    m_watch.refresh();
 }
 
 QString StageModel::main() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lectrova/Lists/PropertyWatch.h"
 #include "Lectrova/Lists/RowListModel.h"
 #include "Lectrova/Presenters/Room/Stage.h"
 #include "Lectrova/Presenters/Room/StageLayout.h"
@@ -33,7 +34,7 @@ struct StageTileRow {
 // live stage), its banners, and on the live stage every presenter's tile with its place in the space the view
 // reports. Each presenter keeps one row, and so one tile and one picture, for as long as they present; a change of
 // layout or roster moves and hides tiles rather than making new ones.
-class StageModel : public RoomViewBound {
+class StageModel : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
     // The space of the live stage (inside its padding), as the view lays it out.
@@ -41,33 +42,33 @@ class StageModel : public RoomViewBound {
     Q_PROPERTY(qreal areaHeight READ areaHeight WRITE setAreaHeight NOTIFY areaChanged)
 
     // "ended", "joining", "liveWithMonitor", "replay", "live" or "waiting".
-    Q_PROPERTY(QString main READ main NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString message READ message NOTIFY changed)
-    Q_PROPERTY(QString hostedBy READ hostedBy NOTIFY changed)
+    Q_PROPERTY(QString main READ main NOTIFY mainChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(QString hostedBy READ hostedBy NOTIFY hostedByChanged)
     // The room is over for this viewer: the floating layers over the stage take no clicks.
-    Q_PROPERTY(bool inert READ inert NOTIFY changed)
+    Q_PROPERTY(bool inert READ inert NOTIFY inertChanged)
     // The yellow pill while the link reconnects; empty otherwise.
-    Q_PROPERTY(QString reconnect READ reconnect NOTIFY changed)
+    Q_PROPERTY(QString reconnect READ reconnect NOTIFY reconnectChanged)
     // The video-ending banner; `ending` empty hides it.
-    Q_PROPERTY(QString ending READ ending NOTIFY changed)
-    Q_PROPERTY(QString endingThen READ endingThen NOTIFY changed)
-    Q_PROPERTY(bool endingGoLive READ endingGoLive NOTIFY changed)
+    Q_PROPERTY(QString ending READ ending NOTIFY endingChanged)
+    Q_PROPERTY(QString endingThen READ endingThen NOTIFY endingThenChanged)
+    Q_PROPERTY(bool endingGoLive READ endingGoLive NOTIFY endingGoLiveChanged)
 
     // "empty", "sharedScreen", "gallery" or "mainTile".
-    Q_PROPERTY(QString arrangement READ arrangement NOTIFY changed)
+    Q_PROPERTY(QString arrangement READ arrangement NOTIFY arrangementChanged)
     Q_PROPERTY(lectrova::KeyedListModel* tiles READ tiles CONSTANT)
-    Q_PROPERTY(QString more READ more NOTIFY changed)
-    Q_PROPERTY(qreal moreX READ moreX NOTIFY changed)
-    Q_PROPERTY(qreal moreY READ moreY NOTIFY changed)
-    Q_PROPERTY(QString sharerId READ sharerId NOTIFY changed)
-    Q_PROPERTY(QString sharingText READ sharingText NOTIFY changed)
-    Q_PROPERTY(bool ownShare READ ownShare NOTIFY changed)
-    Q_PROPERTY(QString pauseText READ pauseText NOTIFY changed)
+    Q_PROPERTY(QString more READ more NOTIFY moreChanged)
+    Q_PROPERTY(qreal moreX READ moreX NOTIFY moreXChanged)
+    Q_PROPERTY(qreal moreY READ moreY NOTIFY moreYChanged)
+    Q_PROPERTY(QString sharerId READ sharerId NOTIFY sharerIdChanged)
+    Q_PROPERTY(QString sharingText READ sharingText NOTIFY sharingTextChanged)
+    Q_PROPERTY(bool ownShare READ ownShare NOTIFY ownShareChanged)
+    Q_PROPERTY(QString pauseText READ pauseText NOTIFY pauseTextChanged)
     // For a lone presenter who does not broadcast yet; empty otherwise.
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     // The preference "display.names": names on tiles that show a picture.
-    Q_PROPERTY(bool names READ names NOTIFY changed)
+    Q_PROPERTY(bool names READ names NOTIFY namesChanged)
 
 public:
     explicit StageModel(QObject* parent = nullptr);
@@ -103,7 +104,25 @@ public:
 
 Q_SIGNALS:
     void areaChanged();
-    void changed();
+    void mainChanged();
+    void titleChanged();
+    void messageChanged();
+    void hostedByChanged();
+    void inertChanged();
+    void reconnectChanged();
+    void endingChanged();
+    void endingThenChanged();
+    void endingGoLiveChanged();
+    void arrangementChanged();
+    void moreChanged();
+    void moreXChanged();
+    void moreYChanged();
+    void sharerIdChanged();
+    void sharingTextChanged();
+    void ownShareChanged();
+    void pauseTextChanged();
+    void noticeChanged();
+    void namesChanged();
 
 protected:
     void bind() override;
@@ -121,6 +140,8 @@ private:
     StagePlacement m_placement;
     bool m_names = true;
     std::unique_ptr<RowListModel<StageTileRow>> m_tiles;
+    // Tells each property that changed, and only those.
+    PropertyWatch m_watch { *this, { "areaWidth", "areaHeight" }, PropertyWatch::First::tellAll };
 };
 
 } // namespace lectrova

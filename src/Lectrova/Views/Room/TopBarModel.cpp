@@ -53,7 +53,7 @@ void TopBarModel::refresh()
     const QDateTime now = viewNow();
     m_bar = TopBar::of(room, viewing, now, !view() || view()->showTimer());
     m_info = TopBar::info(room);
-    Q_EMIT changed();
+    m_watch.refresh();
 }
 
 QVariantList TopBarModel::pills() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lectrova/Lists/PropertyWatch.h"
 #include "Lectrova/Presenters/Room/TopBar.h"
 #include "Lectrova/Views/Room/RoomViewBound.h"
 
@@ -13,21 +14,21 @@ namespace lectrova {
 // The top bar of the room window as drawn at the last change of the room or tick of the room view's clock: the
 // title and its popover, the status pills, the role badge and the moderators' buttons, whose commands are the ones
 // judged when the bar was drawn.
-class TopBarModel : public RoomViewBound {
+class TopBarModel : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     // Each {kind: "elapsed" | "recording" | "live" | "onAir" | "backstage" | "broadcastPaused", text}.
-    Q_PROPERTY(QVariantList pills READ pills NOTIFY changed)
+    Q_PROPERTY(QVariantList pills READ pills NOTIFY pillsChanged)
     // Empty for attendees.
-    Q_PROPERTY(QString roleBadge READ roleBadge NOTIFY changed)
-    Q_PROPERTY(bool controlsButton READ controlsButton NOTIFY changed)
-    Q_PROPERTY(bool controlsOpen READ controlsOpen NOTIFY changed)
+    Q_PROPERTY(QString roleBadge READ roleBadge NOTIFY roleBadgeChanged)
+    Q_PROPERTY(bool controlsButton READ controlsButton NOTIFY controlsButtonChanged)
+    Q_PROPERTY(bool controlsOpen READ controlsOpen NOTIFY controlsOpenChanged)
     // Each {text, icon, tooltip, look: "gradient" | "light" | "danger" | "translucent"}.
-    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
-    Q_PROPERTY(QString hostedBy READ hostedBy NOTIFY changed)
+    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY buttonsChanged)
+    Q_PROPERTY(QString hostedBy READ hostedBy NOTIFY hostedByChanged)
     // Invalid when the join names no readable time.
-    Q_PROPERTY(QDateTime scheduledAt READ scheduledAt NOTIFY changed)
+    Q_PROPERTY(QDateTime scheduledAt READ scheduledAt NOTIFY scheduledAtChanged)
 
 public:
     using RoomViewBound::RoomViewBound;
@@ -45,7 +46,14 @@ public:
     Q_INVOKABLE void press(int index);
 
 Q_SIGNALS:
-    void changed();
+    void titleChanged();
+    void pillsChanged();
+    void roleBadgeChanged();
+    void controlsButtonChanged();
+    void controlsOpenChanged();
+    void buttonsChanged();
+    void hostedByChanged();
+    void scheduledAtChanged();
 
 protected:
     void bind() override;
@@ -57,6 +65,8 @@ private:
 
     TopBar m_bar;
     TopBar::Info m_info;
+    // Tells each property that changed, and only those.
+    PropertyWatch m_watch { *this, {}, PropertyWatch::First::tellAll };
 };
 
 } // namespace lectrova

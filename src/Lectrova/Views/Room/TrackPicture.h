@@ -13,7 +13,7 @@ namespace lectrova {
 // The picture of one participant's track, for a video item: `kind` "video" (the camera) or "screen-video" (a share).
 // It follows the room as tracks are published, pulled or dropped, and tells a new source only when the track
 // really changed, so a roster change does not restart a picture that stays.
-class TrackPicture : public RoomBound {
+class TrackPicture : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString participantId READ participantId WRITE setParticipantId NOTIFY participantIdChanged)

@@ -22,7 +22,7 @@ namespace lectrova {
 // The settings page's state: the section shown, the page's own camera and microphone (running only in the device
 // sections of a live page while no webinar is open), the speaker list and its test sound, the background pictures,
 // and the values of the pickers. The switches bind straight to the application's `Prefs`. Main thread.
-class SettingsPage : public AppBound {
+class SettingsPage : public lectrova::AppBound {
     Q_OBJECT
     QML_ELEMENT
     // False keeps the camera and the microphone closed whatever is shown (the snapshot mode).

@@ -3,6 +3,7 @@
 #include "Lectrova/Views/Share/AllWorkspaces.h"
 #include "Lectrova/Views/Share/PointerCatcher.h"
 #include "Lectrova/Views/Share/ShareDesktop.h"
+#include "LectrovaCore/Logging.h"
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -155,7 +156,8 @@ QmlAnnotationOverlay::QmlAnnotationOverlay(QQmlEngine* engine, const QRect& fram
                 { QStringLiteral("width"), frame.width() }, { QStringLiteral("height"), frame.height() } });
         m_window = qobject_cast<QQuickWindow*>(made);
         if (!m_window) {
-            qWarning("lectrova: the drawing layer could not be made: %s", qPrintable(component.errorString()));
+            qCWarning(
+                lcViews, "lectrova: the drawing layer could not be made: %s", qPrintable(component.errorString()));
             delete made;
         }
         followInputThroughFrame(m_window);

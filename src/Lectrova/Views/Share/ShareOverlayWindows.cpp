@@ -6,6 +6,7 @@
 #include "Lectrova/Views/Share/AnnotationLayer.h"
 #include "Lectrova/Views/Share/ShareDesktop.h"
 #include "Lectrova/Views/Share/ShareWindows.h"
+#include "LectrovaCore/Logging.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -63,7 +64,7 @@ QObject* ShareOverlayWindows::make(const QString& file, const QVariantMap& prope
     QQmlComponent component(*m_engine, QUrl(moduleFolder + file));
     QObject* made = component.createWithInitialProperties(properties);
     if (!made) {
-        qWarning("lectrova: the share window %s could not be made: %s", qPrintable(file),
+        qCWarning(lcViews, "lectrova: the share window %s could not be made: %s", qPrintable(file),
             qPrintable(component.errorString()));
     }
     return made;

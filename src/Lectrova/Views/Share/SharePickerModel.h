@@ -18,7 +18,7 @@ namespace lectrova {
 // The share sheet's state: whether the desktop could be listed, the screen and window tiles with their pictures,
 // the other tiles, the selection; and the ShareChoice the selected tile makes. Made new for every opening of the
 // sheet.
-class SharePickerModel : public RoomBound {
+class SharePickerModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     // "checking" until the listing answered, then "allowed" or "denied".

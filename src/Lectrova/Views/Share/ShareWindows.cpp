@@ -2,6 +2,7 @@
 
 #include "Lectrova/Presenters/Room/TopBar.h"
 #include "Lectrova/Views/Share/WindowPictures.h"
+#include "LectrovaCore/Logging.h"
 #include "LectrovaMedia/Video/FrameSource.h"
 #include "LectrovaMedia/VideoFile/VideoFileShare.h"
 
@@ -26,7 +27,7 @@ QmlShareWindow::QmlShareWindow(
     QObject* made = component.createWithInitialProperties(properties);
     m_window = qobject_cast<QQuickWindow*>(made);
     if (!m_window) {
-        qWarning("lectrova: the share window %s could not be made: %s", qPrintable(file),
+        qCWarning(lcViews, "lectrova: the share window %s could not be made: %s", qPrintable(file),
             qPrintable(component.errorString()));
         delete made;
         return;

@@ -15,7 +15,7 @@ namespace lectrova {
 
 // The sharing bar's state: its controls with their badges, the More menu, the status strip and whether the bar is
 // collapsed; and what each control does to the room and the share's windows.
-class SharingBarModel : public RoomBound {
+class SharingBarModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(lectrova::ShareOverlayWindows* overlay READ overlay WRITE setOverlay NOTIFY overlayChanged)
@@ -87,7 +87,7 @@ struct SharingVideoRow {
 
 // The video panel's state: the pictures' mode (stored as "share.videoMode") and the staff to show, one row each
 // under the participant's id, so a picture keeps its item (and its video) for as long as that person stays.
-class SharingVideosModel : public RoomBound {
+class SharingVideosModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY changed)

@@ -1,5 +1,7 @@
 #include "Lectrova/Views/Style/Fonts.h"
 
+#include "LectrovaCore/Logging.h"
+
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -23,7 +25,7 @@ const QStringList firstFiles {
 void add(const QString& file)
 {
     if (QFontDatabase::addApplicationFont(folder + file) < 0) {
-        qWarning("Could not load the carried font %s", qPrintable(file));
+        qCWarning(lcViews, "Could not load the carried font %s", qPrintable(file));
     }
 }
 

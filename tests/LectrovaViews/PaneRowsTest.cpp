@@ -1,0 +1,176 @@
+// The side panes are told only what an event changed: a new message is one inserted row, a raised hand moves and
+// changes one row, and an event that leaves a pane's part of the room alone tells that pane nothing, rows or
+// properties.
+#include "RoomModelTestSupport.h"
+#include "RowSignals.h"
+
+#include "Lectrova/Views/Panes/ChatPaneModel.h"
+#include "Lectrova/Views/Panes/PeoplePaneModel.h"
+#include "Lectrova/Views/Panes/QnaPaneModel.h"
+
+#include <QMetaProperty>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace lectrova::test {
+namespace {
+
+// The names of an object's own properties whose change signal was sent.
+class ToldProperties {
+public:
+    explicit ToldProperties(QObject& object)
+    {
+        const QMetaObject* meta = object.metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.hasNotifySignal()) {
+                m_spies.push_back({ property.name(), std::make_unique<QSignalSpy>(&object, property.notifySignal()) });
+            }
+        }
+    }
+
+    QStringList take()
+    {
+        QStringList told;
+        for (auto& [name, spy] : m_spies) {
+            if (!spy->isEmpty()) {
+                told.append(QString::fromLatin1(name));
+                spy->clear();
+            }
+        }
+        return told;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, std::unique_ptr<QSignalSpy>>> m_spies;
+};
+
+QJsonObject withMembers(QJsonObject object, const QJsonObject& members)
+{
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        object.insert(it.key(), it.value());
+    }
+    return object;
+}
+
+// A host's room: the host and a panelist on the staff, six attendees, five messages and three questions.
+QJsonObject busySnapshot()
+{
+    QJsonArray roster { participant(QStringLiteral("me"), QStringLiteral("host")),
+        participant(QStringLiteral("s1"), QStringLiteral("panelist")) };
+    for (int i = 1; i <= 6; ++i) {
+        roster.append(participant(QStringLiteral("a%1").arg(i)));
+    }
+    QJsonArray chat;
+    for (int i = 1; i <= 5; ++i) {
+        chat.append(chatMessage(QStringLiteral("m%1").arg(i)));
+    }
+    QJsonObject snapshot = snapshotAs(QStringLiteral("host"), roster);
+    snapshot.insert(QStringLiteral("chat"), chat);
+    snapshot.insert(QStringLiteral("status"), QStringLiteral("live"));
+    snapshot.insert(QStringLiteral("qna"),
+        QJsonArray { question(QStringLiteral("q1"), 5, 1.0), question(QStringLiteral("q2"), 3, 2.0),
+            question(QStringLiteral("q3"), 1, 3.0) });
+    return snapshot;
+}
+
+class PaneRowsTest : public RoomModelTest { };
+
+TEST_F(PaneRowsTest, EachEventTellsThePanesOnlyTheRowsAndPropertiesItChanged)
+{
+    struct Case {
+        const char* label;
+        QJsonObject event;
+        QStringList chat; // row signals of the chat pane's messages
+        QStringList staff;
+        QStringList attendees;
+        QStringList questions;
+        QStringList chatTold; // properties of the chat pane told (its options name whom to send to)
+        QStringList peopleTold;
+        QStringList qnaTold;
+    };
+    const auto chatMessageEvent = [](const QString& id, const QString& body = {}) {
+        QJsonObject message = chatMessage(id);
+        if (!body.isEmpty()) {
+            message.insert(QStringLiteral("body"), body);
+        }
+        return event(QStringLiteral("chat:message"), { { QStringLiteral("message"), message } });
+    };
+    const auto updated = [](const QString& id, const QString& role, const QJsonObject& change) {
+        return event(QStringLiteral("participant:updated"),
+            { { QStringLiteral("participant"), withMembers(participant(id, role), change) } });
+    };
+    // Roles: chat 6 body; people 4 handRaised, 6 muted; questions 2 upvotes.
+    const Case cases[] = {
+        { "a new message is one row added at the end", chatMessageEvent(QStringLiteral("m6")), { "+5..5" }, {}, {}, {},
+            {}, {}, {} },
+        { "an edited message changes its body alone", chatMessageEvent(QStringLiteral("m3"), QStringLiteral("Edited")),
+            { "c2:6" }, {}, {}, {}, {}, {}, {} },
+        { "a deleted message is one row removed",
+            event(QStringLiteral("chat:deleted"), { { QStringLiteral("messageId"), QStringLiteral("m2") } }),
+            { "-1..1" }, {}, {}, {}, {}, {}, {} },
+        { "a raised hand moves its row to the top and changes it",
+            updated(QStringLiteral("a3"), QStringLiteral("attendee"), { { QStringLiteral("handRaised"), true } }), {},
+            {}, { "m2>0", "c0:4" }, {}, {}, {}, {} },
+        { "a panelist's microphone changes one staff row",
+            updated(QStringLiteral("s1"), QStringLiteral("panelist"), { { QStringLiteral("isMuted"), false } }), {},
+            { "c1:6" }, {}, {}, {}, {}, {} },
+        { "someone joining adds one row and its count",
+            event(QStringLiteral("participant:joined"),
+                { { QStringLiteral("participant"), participant(QStringLiteral("a7")) } }),
+            {}, {}, { "+6..6" }, {}, { "options" }, { "attendeesTitle" }, {} },
+        { "a new question is one card",
+            event(
+                QStringLiteral("qna:new"), { { QStringLiteral("question"), question(QStringLiteral("q4"), 0, 4.0) } }),
+            {}, {}, {}, { "+3..3" }, {}, {}, { "openTab" } },
+        { "an upvote moves and changes one card",
+            event(QStringLiteral("qna:updated"),
+                { { QStringLiteral("question"), question(QStringLiteral("q3"), 4, 3.0) } }),
+            {}, {}, {}, { "m2>1", "c1:2" }, {}, {}, {} },
+        { "a reaction tells no pane anything",
+            event(QStringLiteral("reaction"),
+                { { QStringLiteral("reactions"),
+                    QJsonArray { QJsonObject { { QStringLiteral("reaction"), QStringLiteral("heart") },
+                        { QStringLiteral("count"), 2 } } } } }),
+            {}, {}, {}, {}, {}, {}, {} },
+        { "a ping tells no pane anything", event(QStringLiteral("ping")), {}, {}, {}, {}, {}, {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto room = makeRoom(ParticipantRole::host);
+        join(*room, busySnapshot());
+        ChatPaneModel chat;
+        PeoplePaneModel people;
+        QnaPaneModel qna;
+        chat.setRoom(room.get());
+        people.setRoom(room.get());
+        qna.setRoom(room.get());
+        ASSERT_EQ(chat.messages()->count(), 5);
+        ASSERT_EQ(people.attendees()->count(), 6);
+        ASSERT_EQ(qna.cards()->count(), 3);
+        RowSignals chatRows(*chat.messages());
+        RowSignals staffRows(*people.staff());
+        RowSignals attendeeRows(*people.attendees());
+        RowSignals questionRows(*qna.cards());
+        ToldProperties chatTold(chat);
+        ToldProperties peopleTold(people);
+        ToldProperties qnaTold(qna);
+
+        RoomModelProbe::received(*room, frame(c.event));
+
+        EXPECT_EQ(chatRows.take(), c.chat);
+        EXPECT_EQ(staffRows.take(), c.staff);
+        EXPECT_EQ(attendeeRows.take(), c.attendees);
+        EXPECT_EQ(questionRows.take(), c.questions);
+        EXPECT_EQ(chatTold.take(), c.chatTold);
+        EXPECT_EQ(peopleTold.take(), c.peopleTold);
+        EXPECT_EQ(qnaTold.take(), c.qnaTold);
+    }
+}
+
+} // namespace
+} // namespace lectrova::test
