@@ -102,7 +102,6 @@ Item {
                     pinned: false
                     names: videos.names
                     tooltip: ""
-                    surface: Qt.rgba(0.1, 0.1, 0.1, 1)
                 }
             }
         }
