@@ -31,8 +31,7 @@ Rectangle {
             Layout.rightMargin: 12
             Layout.topMargin: 8
             Layout.bottomMargin: 8
-            implicitHeight: 32
-            font.pixelSize: 13
+            objectName: "peopleSearch"
             placeholderText: "Search participants"
             text: people.search
             onTextEdited: people.search = text
@@ -99,11 +98,8 @@ Rectangle {
                         }
                         PrimaryButton {
                             tone: Brand.action
+                            objectName: "admitButton"
                             text: "Admit"
-                            implicitHeight: 26
-                            leftPadding: 10
-                            rightPadding: 10
-                            font.pixelSize: 12
                             onClicked: people.admit(waitingRow.key)
                         }
                         IconButton {
