@@ -180,7 +180,7 @@ const QList<Expected> expected {
     // raise-hand box at the foot.
     // The search field and "Admit" in the shared 38-high look.
     { "12-people-host", { 320, 640 },
-        { { { 3, 3 }, white }, { { 219, 104 }, action }, { { 160, 8 }, border }, { { 160, 45 }, border },
+        { { { 3, 3 }, white }, { { 200, 104 }, action }, { { 160, 8 }, border }, { { 160, 45 }, border },
             { { 230, 87 }, action }, { { 230, 122 }, action } },
         { { { 16, 60, 100, 16 }, orange, 30 }, { { 12, 562, 16, 16 }, action, 40 } } },
     // The chat: the moderators' header on the page background, the orange private marking, the send button

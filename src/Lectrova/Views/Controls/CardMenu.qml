@@ -4,7 +4,8 @@ import Lectrova.Style
 
 // The windows' pull-down and context menus: a white rounded card with a soft shadow, as wide as its widest entry
 // (each `PlainMenuItem` carries its own padding on both sides). Entries can change while it is closed, so it is
-// measured as it opens.
+// measured as it opens; an entry hidden while its text is empty counts for its padding only. (Before the menu shows,
+// no entry reads as visible.)
 Menu {
     id: menu
 
@@ -17,7 +18,7 @@ Menu {
         let widest = 0;
         for (let i = 0; i < count; ++i) {
             const entry = itemAt(i);
-            if (entry && entry.visible && entry.text !== undefined)
+            if (entry && entry.text !== undefined)
                 widest = Math.max(widest, entry.implicitWidth);
         }
         menu.widest = widest;
