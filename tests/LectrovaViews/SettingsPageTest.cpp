@@ -328,7 +328,9 @@ TEST(SettingsPageTest, OpenTheRecordingsFolderMakesItAndShowsIt)
     fixture.page.openRecordingsFolder();
     EXPECT_EQ(fixture.app.desktop->opened.size(), 2);
     // Shown as a path, the way the file manager leads there.
-    EXPECT_EQ(fixture.page.recordingsFolder(), QDir(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)).dirName() + QStringLiteral(" \u2192 Lectrova"));
+    EXPECT_EQ(fixture.page.recordingsFolder(),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)).dirName()
+            + QStringLiteral(" \u2192 Lectrova"));
 }
 
 // The test sound goes to the first speaker with the stored name; "Same as system" plays on the default output.

@@ -173,8 +173,8 @@ const QList<Expected> expected {
     // The monitor in the bottom-right corner: its grey title bar over black content, its bottom corners rounded
     // (the page and the shadow show there, not black).
     { "12-replay-monitor", { 1280, 720 },
-        { { { 1200, 508 }, QColor(33, 33, 33) }, { { 1000, 690 }, QColor(0, 0, 0) }, { { 949, 706 }, QColor(221, 223, 228) },
-            { { 1266, 706 }, QColor(221, 223, 228) } },
+        { { { 1200, 508 }, QColor(33, 33, 33) }, { { 1000, 690 }, QColor(0, 0, 0) },
+            { { 949, 706 }, QColor(221, 223, 228) }, { { 1266, 706 }, QColor(221, 223, 228) } },
         {} },
     // The people pane in its 320-wide column: the orange waiting-room title over the blue "Admit"; the checked
     // raise-hand box at the foot.

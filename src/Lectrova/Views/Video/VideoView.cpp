@@ -306,7 +306,8 @@ QSGNode* VideoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             = m_mirrored ? QSGImageNode::MirrorHorizontally : QSGImageNode::NoTransform;
         for (std::size_t i = 0; i < pieces.bands.size(); ++i) {
             QSGImageNode* band = node->pictures[i];
-            const QRectF part = pieces.bands[i].isEmpty() ? QRectF() : target.intersected(onPixels(pieces.bands[i], origin));
+            const QRectF part
+                = pieces.bands[i].isEmpty() ? QRectF() : target.intersected(onPixels(pieces.bands[i], origin));
             if (part.isEmpty()) {
                 band->setRect(QRectF());
                 continue;
