@@ -52,6 +52,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, AudioInputList,
         ListCase { "current device gone", { defaultEntry, builtIn }, QStringLiteral("alsa_input.usb-headset"),
             { { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("System default"), false },
                 { QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in"), false } } },
+        ListCase { "default known by name",
+            { AudioDevice {
+                  QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("Default"), true, QStringLiteral("Headset") },
+                headset },
+            QStringLiteral("@DEFAULT_SOURCE@"),
+            { { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("Headset (default)"), true },
+                { QStringLiteral("alsa_input.usb-headset"), QStringLiteral("Headset"), false } } },
         ListCase { "no devices", {}, QStringLiteral("@DEFAULT_SOURCE@"), {} }),
     [](const auto& info) {
         QString name = QString::fromUtf8(info.param.what);

@@ -97,7 +97,10 @@ TEST(HostControls, WaitingRoomAndEnd)
     ASSERT_TRUE(pane.waiting);
     EXPECT_EQ(pane.waiting->lines.first(), QStringLiteral("2 waiting to be admitted"));
     EXPECT_EQ(compact(pane.waiting->actions.first().command), compact(json(R"({"type":"host:admit-all"})")));
+    // The count and "Admit all" share one row; every other section stacks its lines over its buttons.
+    EXPECT_TRUE(pane.waiting->oneRow);
     ASSERT_TRUE(pane.end);
+    EXPECT_FALSE(pane.end->oneRow);
     EXPECT_EQ(pane.end->actions.first().text, QStringLiteral("End webinar for everyone"));
     EXPECT_EQ(pane.end->actions.first().look, HostControls::Action::danger);
     EXPECT_FALSE(HostControls::of(joined(Role::host, QStringLiteral("ended"))).end);

@@ -149,7 +149,7 @@ const QStringList labelledControls { QStringLiteral("Button"), QStringLiteral("M
 // rates, the room's options) and this machine's device names may be listed without a delegate of ours.
 const QStringList fixedChoiceLists { QStringLiteral("Panes/OptionPicker.qml"), QStringLiteral("Polls/CreatePoll.qml"),
     QStringLiteral("Room/DevicePickers.qml"), QStringLiteral("Settings/Picker.qml"),
-    QStringLiteral("Main/LookComboBox.qml") };
+    QStringLiteral("Controls/LookComboBox.qml") };
 
 // What is wrong in one QML file of the views (`name` relative to the views folder); nothing when all is well.
 QStringList problems(const QString& name, const QString& text)

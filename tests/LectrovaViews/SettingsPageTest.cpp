@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -326,7 +327,10 @@ TEST(SettingsPageTest, OpenTheRecordingsFolderMakesItAndShowsIt)
     EXPECT_EQ(fixture.app.desktop->opened.front(), QUrl::fromLocalFile(folder));
     fixture.page.openRecordingsFolder();
     EXPECT_EQ(fixture.app.desktop->opened.size(), 2);
-    EXPECT_EQ(fixture.page.recordingsFolder(), LocalRecorder::folderForPeople());
+    // Shown as a path, the way the file manager leads there.
+    EXPECT_EQ(fixture.page.recordingsFolder(),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)).dirName()
+            + QStringLiteral(" \u2192 Lectrova"));
 }
 
 // The test sound goes to the first speaker with the stored name; "Same as system" plays on the default output.

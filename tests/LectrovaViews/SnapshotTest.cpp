@@ -125,13 +125,17 @@ const QList<Expected> expected {
         { { { 235, 339, 16, 16 }, action, 150 } } },
     // The room: the black top bar with the light "Pause broadcast" button, REC and LIVE dots and the green role
     // badge beside the layout menu; the stage with the host's large tile and the strip of two in its top-right
-    // corner; the black control bar under a faint divider, its red Recording disc.
+    // corner; the black control bar under a faint divider, its red Recording disc. Beside a strip tile's rounded
+    // corner the large tile below shows, not the stage's colour.
     { "6-room", { 1120, 720 },
         { { { 480, 24 }, black }, { { 30, 300 }, stage }, { { 300, 200 }, tile }, { { 1060, 95 }, tile },
-            { { 1060, 190 }, tile }, { { 1085, 300 }, stage }, { { 600, 700 }, black } },
+            { { 1060, 190 }, tile }, { { 1085, 300 }, stage }, { { 600, 700 }, black }, { { 938, 70 }, tile } },
         { { { 866, 8, 152, 32 }, lightFill, 2500 }, { { 280, 14, 20, 20 }, danger, 20 },
             { { 350, 14, 20, 20 }, live, 20 }, { { 670, 10, 48, 28 }, onAirGreen, 20 },
             { { 382, 648, 40, 40 }, live, 250 } } },
+    // The media notice at the top of the stage, as wide as its text: the large tile shows on either side of it.
+    { "6-room-notice", { 1120, 720 },
+        { { { 380, 80 }, black }, { { 740, 66 }, black }, { { 330, 80 }, tile }, { { 790, 80 }, tile } }, {} },
     // The host's console on white: the live poll's red pill and End button, the blue "New poll" at the foot.
     { "11-polls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 30, 568 }, action } },
         { { { 250, 155, 60, 35 }, live, 40 }, { { 225, 330, 80, 40 }, danger, 300 } } },
@@ -166,23 +170,33 @@ const QList<Expected> expected {
         { { { 120, 0, 100, 400 }, QColor(192, 192, 192), 20000 } } },
     { "12-replay-ended", { 960, 540 }, { { { 5, 5 }, QColor(0, 0, 0) } },
         { { { 390, 260, 180, 20 }, QColor(255, 255, 255), 40 } } },
-    // The monitor in the bottom-right corner: its grey title bar over black content.
-    { "12-replay-monitor", { 1280, 720 }, { { { 1200, 508 }, QColor(33, 33, 33) }, { { 1000, 690 }, QColor(0, 0, 0) } },
+    // The monitor in the bottom-right corner: its grey title bar over black content, its bottom corners rounded
+    // (the page and the shadow show there, not black).
+    { "12-replay-monitor", { 1280, 720 },
+        { { { 1200, 508 }, QColor(33, 33, 33) }, { { 1000, 690 }, QColor(0, 0, 0) },
+            { { 949, 706 }, QColor(221, 223, 228) }, { { 1266, 706 }, QColor(221, 223, 228) } },
         {} },
     // The people pane in its 320-wide column: the orange waiting-room title over the blue "Admit"; the checked
     // raise-hand box at the foot.
-    { "12-people-host", { 320, 640 }, { { { 3, 3 }, white }, { { 219, 104 }, action } },
+    // The search field and "Admit" in the shared 38-high look.
+    { "12-people-host", { 320, 640 },
+        { { { 3, 3 }, white }, { { 200, 104 }, action }, { { 160, 8 }, border }, { { 160, 45 }, border },
+            { { 230, 87 }, action }, { { 230, 122 }, action } },
         { { { 16, 60, 100, 16 }, orange, 30 }, { { 12, 562, 16, 16 }, action, 40 } } },
     // The chat: the moderators' header on the page background, the orange private marking, the send button
     // disabled on an empty draft.
-    { "12-chat-host", { 320, 640 }, { { { 150, 15 }, pageBg } },
-        { { { 110, 270, 130, 18 }, orange, 20 }, { { 272, 594, 38, 34 }, border, 300 } } },
+    // The field and the send button in the shared 38-high look.
+    { "12-chat-host", { 320, 640 },
+        { { { 150, 15 }, pageBg }, { { 100, 590 }, border }, { { 100, 627 }, border }, { { 288, 591 }, border },
+            { { 288, 626 }, border } },
+        { { { 110, 270, 130, 18 }, orange, 20 }, { { 270, 590, 38, 38 }, border, 1200 } } },
     // The questions on the page background in white cards, with the moderators' blue answer links.
     { "12-qna-host", { 320, 640 }, { { { 160, 400 }, pageBg }, { { 300, 125 }, white } },
         { { { 20, 128, 160, 16 }, action, 30 } } },
-    // The host controls: the raise-hand switch on, the blue "Admit all".
-    { "12-controls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 278, 407 }, action } },
-        { { { 16, 222, 90, 28 }, action, 1000 } } },
+    // The host controls: the raise-hand switch on, the blue "Admit all" at the trailing edge of the waiting
+    // room's row.
+    { "12-controls-host", { 320, 640 }, { { { 3, 3 }, white }, { { 277, 387 }, action } },
+        { { { 209, 194, 95, 38 }, action, 2800 } } },
     // An attendee's questions: the ask box on white below the list, its send button disabled.
     { "12-qna-attendee", { 320, 640 }, { { { 160, 400 }, pageBg }, { { 3, 600 }, white } },
         { { { 272, 570, 38, 34 }, border, 300 } } },

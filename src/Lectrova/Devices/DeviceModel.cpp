@@ -30,8 +30,7 @@ QList<DeviceEntry> micEntries(const QList<AudioDevice>& devices)
 {
     QList<DeviceEntry> entries;
     for (const AudioDevice& device : devices) {
-        entries.append(
-            DeviceEntry { device.id, device.name, device.isDefault ? QStringLiteral("System default") : device.name });
+        entries.append(DeviceEntry { device.id, device.name, device.label() });
     }
     return entries;
 }

@@ -68,11 +68,25 @@ QString LocalRecorder::folder()
     return QDir(movies).filePath(QStringLiteral("Lectrova"));
 }
 
-QString LocalRecorder::folderForPeople()
+namespace {
+
+QString moviesName()
 {
     const QString movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     const QString name = movies.isEmpty() ? QString() : QDir(movies).dirName();
-    return (name.isEmpty() ? QStringLiteral("Videos") : name) + QStringLiteral(", Lectrova");
+    return name.isEmpty() ? QStringLiteral("Videos") : name;
+}
+
+} // namespace
+
+QString LocalRecorder::folderForPeople()
+{
+    return moviesName() + QStringLiteral(", Lectrova");
+}
+
+QString LocalRecorder::folderAsPath()
+{
+    return moviesName() + QStringLiteral(" \u2192 Lectrova");
 }
 
 QString LocalRecorder::fileName(const QString& title, const QDateTime& when)

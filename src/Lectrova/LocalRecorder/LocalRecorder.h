@@ -56,8 +56,10 @@ public:
     [[nodiscard]] static QString freeName(const QString& folder, const QString& name);
     // The user's Movies folder with "Lectrova" appended (not created here).
     [[nodiscard]] static QString folder();
-    // The folder as people find it: the Movies folder's own name, then "Lectrova" ("Videos, Lectrova").
+    // The folder as people find it: the Movies folder's own name, then "Lectrova" ("Videos, Lectrova"), for a
+    // sentence; `folderAsPath` shows the same as a path ("Videos → Lectrova").
     [[nodiscard]] static QString folderForPeople();
+    [[nodiscard]] static QString folderAsPath();
 
     static inline const QString savedSuffix = QStringLiteral(" What was recorded so far is saved.");
     static inline const QString notSavedSuffix = QStringLiteral(" The recording could not be saved.");

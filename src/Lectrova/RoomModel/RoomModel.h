@@ -128,6 +128,9 @@ public:
     [[nodiscard]] const RoomState& state() const { return m_state; }
     // Every assignment runs the state reactions, whoever makes it.
     void setState(RoomState state);
+    // Only the flag that a share runs, with nothing captured or published: for the overlay check, which puts a
+    // share's windows over a sample room.
+    void markSharingWithoutCapture() { setSharing(true); }
     [[nodiscard]] const std::optional<RoomClosure>& closure() const { return m_closure; }
     [[nodiscard]] bool connected() const { return m_connected; }
     [[nodiscard]] bool joined() const { return m_joined; }

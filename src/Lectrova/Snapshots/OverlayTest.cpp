@@ -115,6 +115,7 @@ bool startIfAsked(const QStringList& arguments, QQmlEngine& engine)
         return false;
     }
     auto room = SampleRoom::make(SampleData::overlayJoinInfo());
+    room->markSharingWithoutCapture();
     auto slot = std::make_shared<QQmlEngine*>(&engine);
     auto overlay = std::make_shared<ShareOverlayWindows>(slot);
 

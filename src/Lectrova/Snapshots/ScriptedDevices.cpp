@@ -28,7 +28,8 @@ DeviceModel::Services services(Preferences preferences)
         std::make_shared<ScriptedCameraBackend>(QList { ScriptedCameraBackend::Camera { camera, {}, {} } }),
         [] {
             return QList {
-                AudioDevice { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("Default"), true },
+                AudioDevice { QStringLiteral("@DEFAULT_SOURCE@"), QStringLiteral("Default"), true,
+                    QStringLiteral("Built-in Microphone") },
                 AudioDevice { QStringLiteral("scripted-microphone"), QStringLiteral("Built-in Microphone"), false },
             };
         },

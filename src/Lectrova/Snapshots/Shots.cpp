@@ -150,6 +150,16 @@ QList<Shot> shots()
             [](AppModel*, const ShotContext& context, QVariantMap& properties) {
                 properties.insert(QStringLiteral("room"), QVariant::fromValue(context.room.get()));
             } },
+        // A room of its own (kept for the run), so that the notice stays out of the other shots.
+        { QStringLiteral("6-room-notice"), mainWindow, view(QStringLiteral("Room"), QStringLiteral("RoomView.qml")),
+            Phase::SignedIn, {},
+            [](AppModel*, const ShotContext& context, QVariantMap& properties) {
+                static std::vector<std::shared_ptr<RoomModel>> kept;
+                auto room = SampleRoom::make(context.joinInfo);
+                kept.push_back(room);
+                room->setMediaNoticeText(QStringLiteral("Recording saved: Team sync.mp4 in Videos, Lectrova."));
+                properties.insert(QStringLiteral("room"), QVariant::fromValue(room.get()));
+            } },
         { QStringLiteral("11-polls-host"), QSize(320, 640),
             view(QStringLiteral("Polls"), QStringLiteral("PollPane.qml")), std::nullopt, {},
             [](AppModel*, const ShotContext& context, QVariantMap& properties) {

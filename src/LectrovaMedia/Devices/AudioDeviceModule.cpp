@@ -21,6 +21,7 @@ QList<AudioDevice> listDevices(const char* deviceClass, const QString& defaultId
     GList* devices = gst_device_monitor_get_devices(monitor.get());
     QList<AudioDevice> found;
     bool anyDefault = false;
+    QString defaultName;
     for (GList* item = devices; item; item = item->next) {
         GstDevice* device = GST_DEVICE(item->data);
         if (!g_str_equal(G_OBJECT_TYPE_NAME(device), "GstPulseDevice")
@@ -42,10 +43,13 @@ QList<AudioDevice> listDevices(const char* deviceClass, const QString& defaultId
         anyDefault = anyDefault || isDefault;
         found.append(
             AudioDevice { QString::fromUtf8(id.get()), QString::fromUtf8(name ? name.get() : id.get()), false });
+        if (isDefault && defaultName.isEmpty()) {
+            defaultName = found.last().name;
+        }
     }
     g_list_free_full(devices, gst_object_unref);
     if (!found.isEmpty() || anyDefault) {
-        found.prepend(AudioDevice { defaultId, AudioDeviceModule::defaultEntryName(), true });
+        found.prepend(AudioDevice { defaultId, AudioDeviceModule::defaultEntryName(), true, defaultName });
     }
     return found;
 }

@@ -7,8 +7,7 @@ QList<AudioInput> AudioInput::list(const QList<AudioDevice>& devices, const QStr
     QList<AudioInput> inputs;
     inputs.reserve(devices.size());
     for (const AudioDevice& device : devices) {
-        inputs.append(AudioInput { device.id, device.isDefault ? QStringLiteral("System default") : device.name,
-            !currentId.isEmpty() && device.id == currentId });
+        inputs.append(AudioInput { device.id, device.label(), !currentId.isEmpty() && device.id == currentId });
     }
     return inputs;
 }

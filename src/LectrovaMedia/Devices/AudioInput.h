@@ -10,7 +10,7 @@ namespace lectrova {
 // One entry of the microphone list.
 struct AudioInput {
     QString id;
-    // "System default" for the entry that follows the system's default input.
+    // The device's own name; for the entry that follows the system's default input, the default's name, marked.
     QString name;
     // The entry is the current input device.
     bool selected = false;

@@ -67,7 +67,7 @@ HostControls HostControls::of(const RoomFacts& room)
     if (waiting > 0) {
         pane.waiting = Section { QStringLiteral("WAITING ROOM"),
             { QString::number(waiting) + QStringLiteral(" waiting to be admitted") },
-            { { QStringLiteral("Admit all"), Action::primary, true, RoomCommand::admitAll() } } };
+            { { QStringLiteral("Admit all"), Action::primary, true, RoomCommand::admitAll() } }, true };
     }
 
     pane.chatMode = Picker::of(QStringLiteral("Who can chat"),

@@ -29,6 +29,8 @@ struct HostControls {
         QString title;
         QList<QString> lines;
         QList<Action> actions;
+        // The one line and the one button side by side, the button at the trailing edge.
+        bool oneRow = false;
     };
 
     std::optional<Section> replay; // "WEBINAR REPRISA", replayed webinars only

@@ -18,6 +18,8 @@ Button {
         text: control.text
         font: control.font
         color: Brand.navy
+        // Given less than its width, the label wraps.
+        wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

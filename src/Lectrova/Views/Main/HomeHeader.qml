@@ -73,7 +73,7 @@ GradientPanel {
                             font.pixelSize: 12
                             color: Qt.rgba(1, 1, 1, 0.7)
                         }
-                        PlainLabel {
+                        DigitLabel {
                             anchors.verticalCenter: parent.verticalCenter
                             text: header.home.personalId
                             font.pixelSize: 12
@@ -95,7 +95,7 @@ GradientPanel {
             spacing: 2
             Layout.alignment: Qt.AlignVCenter
 
-            PlainLabel {
+            DigitLabel {
                 Layout.alignment: Qt.AlignRight
                 text: header.home.clock
                 font.pixelSize: 30

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Controls
 import Lectrova.Main
 
 // The main window, with the menu commands of the application.
@@ -30,8 +31,18 @@ ApplicationWindow {
             }
         }
 
-        Menu {
+        CardMenu {
             title: qsTr("&File")
+            // Each entry shows its keys at the trailing edge, in the desktop's own words for them.
+            delegate: PlainMenuItem {
+                id: entry
+                hint: keys.nativeText
+                Shortcut {
+                    id: keys
+                    sequence: entry.action ? entry.action.shortcut : ""
+                    enabled: false
+                }
+            }
             Action {
                 text: "Join Webinar\u2026"
                 shortcut: "Ctrl+J"

@@ -63,7 +63,7 @@ Rectangle {
         }
         background: Item { }
 
-        Menu {
+        CardMenu {
             id: menu
             x: account.width + 8
             y: account.height - height
@@ -77,8 +77,8 @@ Rectangle {
                 height: visible ? implicitHeight : 0
             }
             MenuSeparator { }
-            MenuItem { text: "Open dashboard on the web"; onTriggered: rail.shell.openDashboard() }
-            MenuItem { text: "Sign out"; onTriggered: rail.shell.signOut() }
+            PlainMenuItem { text: "Open dashboard on the web"; onTriggered: rail.shell.openDashboard() }
+            PlainMenuItem { text: "Sign out"; onTriggered: rail.shell.signOut() }
         }
     }
 

@@ -18,9 +18,8 @@ RowLayout {
 
     Field {
         id: field
+        objectName: "chatField"
         Layout.fillWidth: true
-        implicitHeight: 34
-        font.pixelSize: 13
         placeholderText: composer.paneModel.placeholder
         text: composer.paneModel.draft
         onTextEdited: composer.paneModel.draft = text
@@ -28,11 +27,10 @@ RowLayout {
     }
     PrimaryButton {
         tone: Brand.action
+        objectName: "chatSend"
         symbol: "paperplane.fill"
-        implicitHeight: 34
-        leftPadding: 11
-        rightPadding: 11
-        font.pixelSize: 14
+        leftPadding: 12
+        rightPadding: 12
         enabled: composer.paneModel.canSend
         onClicked: composer.paneModel.send()
     }

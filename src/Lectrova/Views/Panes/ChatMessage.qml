@@ -4,8 +4,8 @@ import Lectrova.Style
 import Lectrova.Controls
 
 // One chat message: the sender (a button for moderators, to answer privately), the badge, the private marking and
-// the selectable text; a secondary click opens the message's menu.
-Column {
+// the selectable text; a secondary click anywhere on it opens the message's menu.
+Item {
     id: message
 
     required property var paneModel
@@ -18,67 +18,76 @@ Column {
     required property string body
     required property bool hasMenu
 
-    spacing: 2
+    implicitWidth: column.implicitWidth
+    implicitHeight: column.implicitHeight
 
-    Row {
-        spacing: 6
+    Column {
+        id: column
+        width: message.width
+        spacing: 2
 
-        PlainLabel {
-            id: sender
-            anchors.verticalCenter: parent.verticalCenter
-            text: message.senderName
-            font.pixelSize: 12
-            font.weight: Font.DemiBold
-            font.underline: message.underlined
+        Row {
+            spacing: 6
+
+            PlainLabel {
+                id: sender
+                anchors.verticalCenter: parent.verticalCenter
+                text: message.senderName
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                font.underline: message.underlined
+                color: Brand.navy
+
+                MouseArea {
+                    id: senderArea
+                    anchors.fill: parent
+                    enabled: message.senderTip !== ""
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: message.paneModel.messageSender(message.key)
+                }
+                PlainToolTip {
+                    visible: senderArea.enabled && senderArea.containsMouse
+                    delay: 600
+                    text: message.senderTip
+                }
+            }
+            PlainLabel {
+                visible: message.badge !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                text: message.badge
+                font.pixelSize: 11
+                color: Brand.action
+            }
+            PlainLabel {
+                visible: message.privately !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                text: message.privately
+                font.pixelSize: 11
+                color: Brand.orange
+            }
+        }
+        TextEdit {
+            width: message.width
+            text: message.body
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            font.pixelSize: 13
             color: Brand.navy
-
-            MouseArea {
-                id: senderArea
-                anchors.fill: parent
-                enabled: message.senderTip !== ""
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: message.paneModel.messageSender(message.key)
-            }
-            PlainToolTip {
-                visible: senderArea.enabled && senderArea.containsMouse
-                delay: 600
-                text: message.senderTip
-            }
-        }
-        PlainLabel {
-            visible: message.badge !== ""
-            anchors.verticalCenter: parent.verticalCenter
-            text: message.badge
-            font.pixelSize: 11
-            color: Brand.action
-        }
-        PlainLabel {
-            visible: message.privately !== ""
-            anchors.verticalCenter: parent.verticalCenter
-            text: message.privately
-            font.pixelSize: 11
-            color: Brand.orange
+            selectionColor: Brand.faded(Brand.action, 0.3)
+            selectedTextColor: Brand.navy
         }
     }
-    TextEdit {
-        width: message.width
-        text: message.body
-        textFormat: TextEdit.PlainText
-        readOnly: true
-        selectByMouse: true
-        wrapMode: TextEdit.Wrap
-        font.pixelSize: 13
-        color: Brand.navy
-        selectionColor: Brand.faded(Brand.action, 0.3)
-        selectedTextColor: Brand.navy
 
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.RightButton
-            enabled: message.hasMenu
-            onClicked: mouse => menu.show(message.paneModel.menu(message.key), parent, mouse.x, mouse.y)
-        }
+    // Over the whole message (sender, badge, private line and text); it takes only the secondary button, so the
+    // sender stays a button and the text stays selectable.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        enabled: message.hasMenu
+        onClicked: mouse => menu.show(message.paneModel.menu(message.key), message, mouse.x, mouse.y)
     }
 
     PaneMenu {

@@ -24,7 +24,8 @@ QVariantMap sectionMap(const QString& key, const HostControls::Section& section)
             { QStringLiteral("look"), lookName(action.look) }, { QStringLiteral("enabled"), action.enabled } });
     }
     return { { QStringLiteral("key"), key }, { QStringLiteral("title"), section.title },
-        { QStringLiteral("lines"), QVariant(QStringList(section.lines)) }, { QStringLiteral("actions"), actions } };
+        { QStringLiteral("lines"), QVariant(QStringList(section.lines)) }, { QStringLiteral("actions"), actions },
+        { QStringLiteral("oneRow"), section.oneRow } };
 }
 
 } // namespace

@@ -41,7 +41,7 @@ Rectangle {
             text: section.part.title
         }
         Repeater {
-            model: section.part.lines
+            model: section.part.oneRow ? [] : section.part.lines
             delegate: PlainLabel {
                 required property string modelData
                 width: section.width
@@ -52,14 +52,16 @@ Rectangle {
             }
         }
         Repeater {
-            model: section.part.actions
+            model: section.part.oneRow ? [] : section.part.actions
             delegate: Item {
                 id: action
                 required property var modelData
                 required property int index
                 readonly property bool quiet: modelData.look === "quiet"
-                implicitWidth: quiet ? quietButton.implicitWidth : primaryButton.implicitWidth
-                implicitHeight: 32
+                // A long label wraps inside the column rather than running past it.
+                implicitWidth: Math.min(quiet ? quietButton.implicitWidth : primaryButton.implicitWidth, section.width)
+                implicitHeight: quiet ? quietButton.height : 32
+                width: implicitWidth
 
                 PrimaryButton {
                     id: primaryButton
@@ -74,12 +76,37 @@ Rectangle {
                 QuietButton {
                     id: quietButton
                     visible: action.quiet
-                    height: 32
+                    width: action.width
+                    height: Math.max(32, implicitContentHeight + 12)
                     text: action.modelData.text
                     enabled: action.modelData.enabled
                     font.pixelSize: 13
                     onClicked: section.pressed(action.index)
                 }
+            }
+        }
+        // The count, a flexible space, and its button at the trailing edge.
+        RowLayout {
+            visible: section.part.oneRow === true
+            width: section.width
+            spacing: 10
+
+            PlainLabel {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                text: section.part.lines.length > 0 ? section.part.lines[0] : ""
+                font.pixelSize: 13
+                color: Brand.navy
+                wrapMode: Text.Wrap
+            }
+            PrimaryButton {
+                objectName: "admitAll"
+                Layout.alignment: Qt.AlignVCenter
+                visible: section.part.actions.length > 0
+                tone: Brand.action
+                text: visible ? section.part.actions[0].text : ""
+                enabled: visible && section.part.actions[0].enabled
+                onClicked: section.pressed(0)
             }
         }
     }
@@ -90,6 +117,8 @@ Rectangle {
         contentWidth: availableWidth
         contentHeight: stack.implicitHeight + 32
         clip: true
+        // The indicator stays in sight while more lies below, not only while scrolling.
+        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
         ColumnLayout {
             id: stack

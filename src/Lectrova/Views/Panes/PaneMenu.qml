@@ -5,7 +5,7 @@ import Lectrova.Controls
 
 // A menu made afresh each time it opens, from entries [{item, text, destructive, dividerBefore}] as the panes'
 // models give them; choosing one reports its `item`.
-Menu {
+CardMenu {
     id: menu
 
     signal chosen(int item)
@@ -27,18 +27,10 @@ Menu {
 
     Component {
         id: choice
-        MenuItem {
-            id: entryItem
+        PlainMenuItem {
             property var entry
             text: entry.text
-            font.pixelSize: 13
-            contentItem: PlainLabel {
-                text: entryItem.text
-                font: entryItem.font
-                color: entryItem.entry.destructive ? Brand.danger : Brand.navy
-                leftPadding: 4
-                verticalAlignment: Text.AlignVCenter
-            }
+            destructive: entry.destructive
             onTriggered: menu.chosen(entry.item)
         }
     }

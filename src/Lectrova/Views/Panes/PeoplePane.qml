@@ -33,8 +33,7 @@ Rectangle {
             Layout.rightMargin: 12
             Layout.topMargin: 8
             Layout.bottomMargin: 8
-            implicitHeight: 32
-            font.pixelSize: 13
+            objectName: "peopleSearch"
             placeholderText: "Search participants"
             text: people.search
             onTextEdited: people.search = text
@@ -101,11 +100,8 @@ Rectangle {
                         }
                         PrimaryButton {
                             tone: Brand.action
+                            objectName: "admitButton"
                             text: "Admit"
-                            implicitHeight: 26
-                            leftPadding: 10
-                            rightPadding: 10
-                            font.pixelSize: 12
                             onClicked: people.admit(waitingRow.key)
                         }
                         IconButton {

@@ -130,9 +130,8 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 8
                 Field {
+                    objectName: "askField"
                     Layout.fillWidth: true
-                    implicitHeight: 34
-                    font.pixelSize: 13
                     placeholderText: "Ask a question…"
                     text: qna.draft
                     onTextEdited: qna.draft = text
@@ -140,10 +139,10 @@ Rectangle {
                 }
                 PrimaryButton {
                     tone: Brand.action
+                    objectName: "askButton"
                     symbol: "paperplane.fill"
-                    implicitHeight: 34
-                    leftPadding: 11
-                    rightPadding: 11
+                    leftPadding: 12
+                    rightPadding: 12
                     enabled: qna.canAsk
                     onClicked: qna.ask()
                 }

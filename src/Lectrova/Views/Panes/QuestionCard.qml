@@ -106,9 +106,8 @@ Rectangle {
             spacing: 6
 
             Field {
+                objectName: "answerField"
                 Layout.fillWidth: true
-                implicitHeight: 32
-                font.pixelSize: 13
                 placeholderText: "Type an answer"
                 text: card.paneModel.answer
                 onTextEdited: card.paneModel.answer = text
@@ -117,11 +116,8 @@ Rectangle {
             }
             PrimaryButton {
                 tone: Brand.action
+                objectName: "postAnswer"
                 text: "Post answer"
-                implicitHeight: 32
-                leftPadding: 10
-                rightPadding: 10
-                font.pixelSize: 12
                 enabled: card.paneModel.canReply
                 onClicked: card.paneModel.reply(card.key)
             }

@@ -153,10 +153,13 @@ Item {
             }
         }
 
+        // Rounded like the box: its bottom corners show what lies below the monitor, not a black square.
         ReplayPlayerView {
+            objectName: "monitorPlayer"
             y: bar.height
             width: parent.width
             height: parent.width * 9 / 16
+            radius: 10
             room: monitor.room
         }
 

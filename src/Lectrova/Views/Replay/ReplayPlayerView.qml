@@ -20,6 +20,8 @@ Rectangle {
 
     VideoView {
         anchors.fill: parent
+        // Rounded with the player where it is (the backstage monitor).
+        radius: root.radius
         visible: screen.phase === "playing"
         source: visible ? screen.frames : null
         fill: false
@@ -43,7 +45,7 @@ Rectangle {
             font.pixelSize: 16
             font.weight: Font.Medium
         }
-        PlainLabel {
+        DigitLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: screen.countdown !== ""
             text: screen.countdown

@@ -22,10 +22,14 @@ AbstractButton {
     width: 44
     height: 44
     hoverEnabled: true
+    // A press changes what the control does or opens something over it: its tip goes until the pointer comes back.
+    property bool tipDismissed: false
+    onPressed: tipDismissed = true
+    onHoveredChanged: if (!hovered) tipDismissed = false
     PlainToolTip {
-        visible: label !== "" && hovered
+        visible: control.label !== "" && control.hovered && control.visible && !control.tipDismissed
         delay: 600
-        text: label
+        text: control.label
     }
 
     background: Item { }

@@ -14,12 +14,16 @@ ColumnLayout {
 
     spacing: 8
 
+    // The labels share one width, so that the two pickers line up.
+    readonly property real labelWidth: Math.max(cameraPicker.labelWidth, micPicker.labelWidth)
+
     component Picker: RowLayout {
         id: picker
 
         property alias label: name.text
         property alias model: box.model
         property alias currentIndex: box.currentIndex
+        readonly property real labelWidth: name.implicitWidth
         signal chosen(int row)
 
         Layout.fillWidth: true
@@ -27,13 +31,13 @@ ColumnLayout {
 
         PlainLabel {
             id: name
+            Layout.preferredWidth: column.labelWidth
             font.pixelSize: 13
             color: Brand.navy
         }
-        ComboBox {
+        LookComboBox {
             id: box
             Layout.fillWidth: true
-            font.pixelSize: 13
             textRole: "label"
             valueRole: "id"
             onActivated: (row) => picker.chosen(row)
@@ -41,6 +45,7 @@ ColumnLayout {
     }
 
     Picker {
+        id: cameraPicker
         objectName: "cameraPicker"
         label: "Camera"
         model: column.devices ? column.devices.cameras : null
@@ -48,6 +53,7 @@ ColumnLayout {
         onChosen: (row) => column.devices.chooseCamera(row)
     }
     Picker {
+        id: micPicker
         objectName: "micPicker"
         label: "Microphone"
         model: column.devices ? column.devices.mics : null

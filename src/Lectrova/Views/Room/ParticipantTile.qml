@@ -22,8 +22,6 @@ Item {
     required property bool mirrored
     required property bool names
     required property string tooltip
-    // The colour around the tile, painted into its rounded corners.
-    property color surface: Brand.stage
 
     readonly property real radius: compact ? 8 : 12
 
@@ -34,13 +32,17 @@ Item {
         kind: "video"
     }
 
+    // Rounded for real, so that over another picture (a strip over the main tile or a share) that picture shows
+    // beside the corners.
     Rectangle {
         anchors.fill: parent
+        radius: tile.radius
         color: Qt.rgba(0.11, 0.11, 0.11, 1)
     }
     VideoView {
         objectName: "tileVideo"
         anchors.fill: parent
+        radius: tile.radius
         visible: picture.present
         source: picture.source
         fill: true
@@ -96,11 +98,6 @@ Item {
         }
     }
 
-    RoundedCorners {
-        anchors.fill: parent
-        radius: tile.radius
-        color: tile.surface
-    }
     Rectangle {
         // The outline straddles the edge: half of it outside the picture.
         readonly property real line: tile.pinned ? 3 : 1
@@ -121,11 +118,16 @@ Item {
         // press there goes to what holds the tile (the panel is dragged by it).
         enabled: tile.view !== null
         hoverEnabled: true
+        // A press pins or unpins: the tip, which says which, goes until the pointer comes back.
+        property bool tipDismissed: false
+        onPressed: tipDismissed = true
+        onContainsMouseChanged: if (!containsMouse) tipDismissed = false
         onClicked: tile.view.togglePin(tile.participantId)
     }
     PlainToolTip {
-        visible: tap.containsMouse
+        visible: tap.containsMouse && tile.visible && !tap.tipDismissed
         delay: 600
         text: tile.tooltip
+        at: Qt.point(tap.mouseX, tap.mouseY)
     }
 }

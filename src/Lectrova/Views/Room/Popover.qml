@@ -4,11 +4,13 @@ import Lectrova.Style
 import Lectrova.Controls
 
 // A popover over the control bar: a white card above its parent (the control that opens it), its arrow pointing
-// down at the control's middle. A press outside the control, or Escape, closes it; `closed` then tells the owner.
+// down at the control's middle; with `below`, the card hangs under its parent and the arrow points up at it. A press
+// outside the control, or Escape, closes it; `closed` then tells the owner.
 Popup {
     id: popover
 
     property real arrow: 8
+    property bool below: false
     // Where the opening control's middle lies across the card; read again whenever the card moves or opens.
     readonly property real anchorMiddle: {
         void (popover.x + popover.width + popover.opened);
@@ -16,7 +18,7 @@ Popup {
     }
 
     x: Math.round((parent ? parent.width : 0) / 2 - width / 2)
-    y: -height - arrow - 2
+    y: below ? (parent ? parent.height : 0) + arrow : -height - arrow - 2
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
     margins: 6
 
@@ -29,6 +31,17 @@ Popup {
             dy: 4
         }
         Rectangle {
+            // The arrow: a square turned on its corner, half of it outside the card. Drawn over the shadow (under
+            // it, the shadow's grey would box the arrow in) and under the card.
+            width: popover.arrow * 1.5
+            height: width
+            rotation: 45
+            color: "white"
+            x: popover.anchorMiddle - width / 2
+            y: popover.below ? -height / 2 + 1 : parent.height - height / 2 - 1
+            border.color: Brand.border
+        }
+        Rectangle {
             id: card
             anchors.fill: parent
             radius: 10
@@ -36,23 +49,12 @@ Popup {
             border.color: Brand.border
         }
         Rectangle {
-            // The arrow: a square turned on its corner, half of it below the card.
-            width: popover.arrow * 1.5
-            height: width
-            rotation: 45
+            // Opens the card's edge where the arrow leaves it.
+            width: popover.arrow * 2.1
+            height: 2
             color: "white"
             x: popover.anchorMiddle - width / 2
-            y: parent.height - height / 2 - 1
-            border.color: Brand.border
-            z: -1
-        }
-        Rectangle {
-            // Covers the arrow's upper half and its border inside the card.
-            width: popover.arrow * 2.4
-            height: popover.arrow
-            color: "white"
-            x: popover.anchorMiddle - width / 2
-            y: parent.height - height - 1
+            y: popover.below ? 0 : parent.height - height
         }
     }
 }

@@ -16,10 +16,14 @@ Button {
     implicitHeight: 44
     padding: 0
     hoverEnabled: true
+    // A press changes what the tip would say: it goes until the pointer comes back.
+    property bool tipDismissed: false
+    onPressed: tipDismissed = true
+    onHoveredChanged: if (!hovered) tipDismissed = false
     PlainToolTip {
-        visible: hovered
+        visible: toggle.hovered && toggle.visible && !toggle.tipDismissed
         delay: 600
-        text: tip
+        text: toggle.tip
     }
 
     contentItem: Symbol {

@@ -58,12 +58,19 @@ Rectangle {
             font.pixelSize: 13
             color: Brand.stageMuted
         }
-        Item { width: 1; height: 4 }
-        PrimaryButton {
+        // 4 above the button besides the column's spacing.
+        Item {
             anchors.horizontalCenter: parent.horizontalCenter
-            tone: Brand.action
-            text: "Back to home"
-            onClicked: stage.app.leaveRoom()
+            width: backHome.width
+            height: backHome.height + 4
+
+            PrimaryButton {
+                id: backHome
+                y: 4
+                tone: Brand.action
+                text: "Back to home"
+                onClicked: stage.app.leaveRoom()
+            }
         }
     }
 
@@ -134,6 +141,8 @@ Rectangle {
         room: stage.room
         view: stage.view
         rules: stageRules
+        // The lone presenter's banner goes below the media notice, never under it.
+        topInset: notice.visible ? notice.y + notice.height + 8 - y : 0
     }
 
     // Presenters backstage in a replayed webinar watch the replay in a floating monitor.
@@ -235,7 +244,9 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 12
         visible: (stage.room?.mediaNotice ?? "") !== ""
-        width: Math.min(520, stage.width - 24)
+        objectName: "mediaNotice"
+        // As wide as its text needs, at most 520 and 12 in from the stage's sides.
+        width: Math.min(520, stage.width - 24, noticeText.implicitWidth + 13 + closeNotice.width + 2 * 8 + 20)
         height: noticeRow.height + 20
         radius: 10
         color: Qt.rgba(0, 0, 0, 0.85)
@@ -254,6 +265,7 @@ Rectangle {
                 color: Brand.orange
             }
             PlainLabel {
+                id: noticeText
                 anchors.verticalCenter: parent.verticalCenter
                 width: noticeRow.width - 2 * 8 - 13 - closeNotice.width
                 text: stage.room?.mediaNotice ?? ""

@@ -14,6 +14,8 @@ Item {
     required property RoomModel room
     required property RoomViewModel view
     required property StageModel rules
+    // Where the banners at the top may start: below what the stage shows over them.
+    property real topInset: 0
 
     PlainLabel {
         anchors.centerIn: parent
@@ -36,18 +38,15 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
+            radius: 12
             color: "black"
         }
         VideoView {
             objectName: "screenVideo"
             anchors.fill: parent
+            radius: 12
             source: screen.source
             fill: false
-        }
-        RoundedCorners {
-            anchors.fill: parent
-            radius: 12
-            color: Brand.stage
         }
         Rectangle {
             anchors.fill: parent
@@ -147,7 +146,7 @@ Item {
     // For a lone presenter who does not broadcast yet.
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 10
+        y: Math.max(10, content.topInset)
         visible: content.rules.notice !== "" && content.rules.arrangement === "mainTile"
         width: noticeText.implicitWidth + 20
         height: noticeText.implicitHeight + 12

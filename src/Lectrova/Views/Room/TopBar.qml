@@ -100,18 +100,15 @@ Rectangle {
                 onClicked: bar.view.showInfo = !bar.view.showInfo
             }
 
-            Popup {
-                y: parent.height + 6
+            // Hangs from the pill, its arrow on the pill's bottom edge.
+            Popover {
+                objectName: "infoPopover"
+                below: true
+                arrow: 6
                 width: 300
                 padding: 14
                 visible: bar.view.showInfo
-                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                 onClosed: bar.view.showInfo = false
-                background: Rectangle {
-                    radius: 10
-                    color: "white"
-                    border.color: Brand.border
-                }
                 contentItem: Column {
                     spacing: 6
 

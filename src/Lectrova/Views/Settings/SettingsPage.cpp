@@ -310,7 +310,7 @@ int SettingsPage::frameRateIndex() const
 
 QString SettingsPage::recordingsFolder() const
 {
-    return LocalRecorder::folderForPeople();
+    return LocalRecorder::folderAsPath();
 }
 
 QVariantList SettingsPage::shortcuts() const

@@ -15,6 +15,14 @@ Item {
     readonly property color personColour: large ? Brand.blue : Brand.navy
     readonly property color shoulderFill: large ? Qt.rgba(0.25, 0.25, 0.25, 1) : "white"
 
+    // The person symbol's ink, measured once: the glyph fills less of its font size than its rectangle asks.
+    TextMetrics {
+        id: personInk
+        font.family: Icons.family
+        font.pixelSize: 100
+        text: Icons.glyph("person.fill")
+    }
+
     Repeater {
         model: sketch.width > 0 ? sketch.picker.sketch(sketch.layout, sketch.width, sketch.height, sketch.large) : []
 
@@ -46,7 +54,10 @@ Item {
                 anchors.centerIn: parent
                 visible: modelData.kind === "person"
                 name: "person.fill"
-                size: Math.min(parent.width, parent.height)
+                size: personInk.tightBoundingRect.width > 0
+                    ? 100 * Math.min(parent.width / personInk.tightBoundingRect.width,
+                        parent.height / personInk.tightBoundingRect.height)
+                    : Math.min(parent.width, parent.height)
                 color: sketch.personColour
             }
         }

@@ -45,7 +45,17 @@ Rectangle {
         if (!target)
             target = name === "Screens" ? (picker.access === "denied" ? deniedCard : screensSection)
                 : name === "Windows" ? windowsSection : name === "Files" ? filesSection : otherSection
-        listing.contentY = Math.max(0, Math.min(target.y, listing.contentHeight - listing.height))
+        jumpMotion.to = Math.max(0, Math.min(target.y, listing.contentHeight - listing.height))
+        jumpMotion.restart()
+    }
+
+    // A jump glides to its section, so that the eye follows where the list went.
+    NumberAnimation {
+        id: jumpMotion
+        target: listing
+        property: "contentY"
+        duration: 250
+        easing.type: Easing.InOutCubic
     }
 
     SharePickerModel {

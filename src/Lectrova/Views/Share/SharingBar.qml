@@ -103,6 +103,12 @@ Item {
             }
         }
 
+        // 4 above the tools, between them and the controls.
+        Item {
+            visible: barModel.annotation !== null
+            width: 1
+            height: 4
+        }
         Loader {
             anchors.horizontalCenter: parent.horizontalCenter
             active: barModel.annotation !== null
@@ -112,11 +118,6 @@ Item {
                 showDone: true
                 onDone: barModel.act(8)
             }
-        }
-        Item {
-            visible: barModel.annotation !== null
-            width: 1
-            height: 4
         }
         Rectangle {
             id: strip
@@ -157,6 +158,19 @@ Item {
                     name: "speaker.wave.2.fill"
                     size: 10
                     color: "white"
+
+                    // Only hovered: a press still drags the bar.
+                    MouseArea {
+                        id: soundHover
+                        anchors.fill: parent
+                        acceptedButtons: Qt.NoButton
+                        hoverEnabled: true
+                    }
+                    PlainToolTip {
+                        visible: soundHover.containsMouse && parent.visible
+                        delay: 600
+                        text: "Computer sound is shared"
+                    }
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter

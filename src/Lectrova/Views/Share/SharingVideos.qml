@@ -46,12 +46,22 @@ Item {
                 width: parent.width
                 height: 22
 
-                Symbol {
+                // The drag handle's three lines, drawn on whole pixels: the symbol at this size blurs into a
+                // grey block.
+                Column {
+                    objectName: "dragHandle"
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "line.3.horizontal"
-                    size: 10
-                    color: Qt.rgba(1, 1, 1, 0.5)
+                    spacing: 2
+
+                    Repeater {
+                        model: 3
+                        Rectangle {
+                            width: 10
+                            height: 1
+                            color: Qt.rgba(1, 1, 1, 0.5)
+                        }
+                    }
                 }
                 Row {
                     anchors.right: parent.right
@@ -102,7 +112,6 @@ Item {
                     pinned: false
                     names: videos.names
                     tooltip: ""
-                    surface: Qt.rgba(0.1, 0.1, 0.1, 1)
                 }
             }
         }

@@ -8,7 +8,13 @@
 #include <QSGImageNode>
 #include <QSGRectangleNode>
 
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace lectrova {
 
@@ -33,44 +39,150 @@ QImage heldPicture(const VideoFrame& frame)
         [](void* data) { delete static_cast<Held*>(data); }, held);
 }
 
-// A black backdrop with the picture over it. Both nodes stay in the tree for the node's whole life (the software
-// renderer misplaces an image node added to a tree already shown); without a picture, the picture node holds a
-// one-pixel texture and covers nothing.
+// The item's area as three bands (the middle at full width, the top and bottom between the corners) and the four
+// corner squares. Without a radius the first band is the whole area and the rest are empty.
+struct Pieces {
+    std::array<QRectF, 3> bands;
+    std::array<QRectF, 4> corners;
+};
+
+Pieces piecesOf(const QRectF& area, qreal radius)
+{
+    const qreal r = std::clamp(radius, 0.0, std::min(area.width(), area.height()) / 2);
+    if (r <= 0) {
+        return { { area, QRectF(), QRectF() }, {} };
+    }
+    const qreal w = area.width();
+    const qreal h = area.height();
+    const QPointF o = area.topLeft();
+    return {
+        { QRectF(o + QPointF(0, r), QSizeF(w, h - 2 * r)), QRectF(o + QPointF(r, 0), QSizeF(w - 2 * r, r)),
+            QRectF(o + QPointF(r, h - r), QSizeF(w - 2 * r, r)) },
+        { QRectF(o, QSizeF(r, r)), QRectF(o + QPointF(w - r, 0), QSizeF(r, r)),
+            QRectF(o + QPointF(0, h - r), QSizeF(r, r)), QRectF(o + QPointF(w - r, h - r), QSizeF(r, r)) },
+    };
+}
+
+// The part of the picture's source rectangle that lands on `part` of its target, mirrored or not.
+QRectF sourceOf(const QRectF& part, const QRectF& target, const QRectF& source, bool mirrored)
+{
+    const qreal sx = source.width() / target.width();
+    const qreal sy = source.height() / target.height();
+    const qreal left = mirrored ? target.right() - part.right() : part.left() - target.left();
+    return QRectF(source.left() + left * sx, source.top() + (part.top() - target.top()) * sy, part.width() * sx,
+        part.height() * sy);
+}
+
+// A black backdrop with the picture over it, each cut into the pieces above: the bands draw straight from the
+// frame's texture, the rounded corners are small pictures painted here, transparent outside the curve. Every node
+// stays in the tree for the node's whole life (the software renderer misplaces an image node added to a tree
+// already shown); an unused one has an empty rectangle and covers nothing.
 class VideoNode : public QSGNode {
 public:
     explicit VideoNode(QQuickWindow& window)
-        : backdrop(window.createRectangleNode())
-        , picture(window.createImageNode())
-        , m_window(window)
+        : m_window(window)
     {
-        backdrop->setColor(Qt::black);
-        appendChildNode(backdrop);
-        picture->setOwnsTexture(true);
-        picture->setFiltering(QSGTexture::Linear);
+        for (QSGRectangleNode*& band : backdrops) {
+            band = window.createRectangleNode();
+            band->setColor(Qt::black);
+            appendChildNode(band);
+        }
+        for (QSGImageNode*& band : pictures) {
+            band = window.createImageNode();
+            band->setOwnsTexture(false);
+            band->setFiltering(QSGTexture::Linear);
+            appendChildNode(band);
+        }
+        for (QSGImageNode*& corner : corners) {
+            corner = window.createImageNode();
+            corner->setOwnsTexture(true);
+            corner->setFiltering(QSGTexture::Linear);
+            corner->setTexture(blank());
+            corner->setRect(QRectF());
+            appendChildNode(corner);
+        }
         dropPicture();
-        appendChildNode(picture);
     }
+    ~VideoNode() override { delete m_texture; }
 
-    void show(QSGTexture* texture)
+    void show(QSGTexture* texture, QImage image)
     {
-        picture->setTexture(texture);
+        setTexture(texture);
+        m_image = std::move(image);
         m_showing = true;
     }
     void dropPicture()
     {
-        QImage none(1, 1, QImage::Format_RGB32);
-        none.fill(Qt::black);
-        picture->setTexture(m_window.createTextureFromImage(none));
-        picture->setRect(QRectF());
+        setTexture(blank());
+        m_image = QImage();
+        for (QSGImageNode* band : pictures) {
+            band->setRect(QRectF());
+        }
         m_showing = false;
     }
     [[nodiscard]] bool showing() const { return m_showing; }
+    [[nodiscard]] QSGTexture* texture() const { return m_texture; }
+    [[nodiscard]] const QImage& image() const { return m_image; }
 
-    QSGRectangleNode* backdrop;
-    QSGImageNode* picture;
+    // A corner square painted anew: black, the picture's share of it, and nothing outside the curve. `square` is in
+    // the item's coordinates; `target` and `source` place the picture as the bands do.
+    void paintCorner(int index, const QRectF& square, qreal radius, const QRectF& target, const QRectF& source,
+        bool mirrored, qreal ratio)
+    {
+        const int side = std::max(1, int(std::ceil(square.width() * ratio)));
+        QImage pixels(side, side, QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(Qt::black);
+        QPainter painter(&pixels);
+        painter.scale(side / square.width(), side / square.height());
+        painter.translate(-square.topLeft());
+        const QRectF part = target.intersected(square);
+        if (m_showing && !part.isEmpty()) {
+            painter.save();
+            if (mirrored) {
+                painter.translate(2 * part.center().x(), 0);
+                painter.scale(-1, 1);
+            }
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(part, m_image, sourceOf(part, target, source, mirrored));
+            painter.restore();
+        }
+        // The area beyond the curve, cut out with a smooth edge.
+        const QPointF far(index % 2 == 0 ? square.left() : square.right() - 2 * square.width(),
+            index < 2 ? square.top() : square.bottom() - 2 * square.height());
+        QPainterPath outside;
+        outside.setFillRule(Qt::OddEvenFill);
+        outside.addRect(square);
+        outside.addRoundedRect(QRectF(far, square.size() * 2), radius, radius);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillPath(outside, Qt::black);
+        painter.end();
+        corners[index]->setTexture(m_window.createTextureFromImage(pixels, QQuickWindow::TextureHasAlphaChannel));
+    }
+
+    std::array<QSGRectangleNode*, 3> backdrops {};
+    std::array<QSGImageNode*, 3> pictures {};
+    std::array<QSGImageNode*, 4> corners {};
 
 private:
+    QSGTexture* blank() const
+    {
+        QImage none(1, 1, QImage::Format_RGB32);
+        none.fill(Qt::black);
+        return m_window.createTextureFromImage(none);
+    }
+    // The bands share one texture, owned here.
+    void setTexture(QSGTexture* texture)
+    {
+        for (QSGImageNode* band : pictures) {
+            band->setTexture(texture);
+        }
+        delete std::exchange(m_texture, texture);
+    }
+
     QQuickWindow& m_window;
+    QSGTexture* m_texture = nullptr;
+    QImage m_image;
     bool m_showing = false;
 };
 
@@ -125,6 +237,15 @@ void VideoView::setFill(bool fill)
     }
 }
 
+void VideoView::setRadius(qreal radius)
+{
+    if (radius != m_radius) {
+        m_radius = radius;
+        Q_EMIT radiusChanged();
+        update();
+    }
+}
+
 void VideoView::setMirrored(bool mirrored)
 {
     if (mirrored != m_mirrored) {
@@ -147,7 +268,10 @@ QSGNode* VideoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     // The main thread waits while this runs, so the item's place in the window can be read.
     const QPointF origin = mapToScene(QPointF(0, 0));
-    node->backdrop->setRect(onPixels(boundingRect(), origin));
+    const Pieces pieces = piecesOf(boundingRect(), m_radius);
+    for (std::size_t i = 0; i < pieces.bands.size(); ++i) {
+        node->backdrops[i]->setRect(pieces.bands[i].isEmpty() ? QRectF() : onPixels(pieces.bands[i], origin));
+    }
 
     if (std::exchange(m_newSource, false) && node->showing()) {
         node->dropPicture();
@@ -155,9 +279,9 @@ QSGNode* VideoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     if (m_source) {
         if (std::optional<FrameSource::TakenFrame> taken = m_source->takeFrame()) {
-            const QImage picture = heldPicture(taken->frame);
+            QImage picture = heldPicture(taken->frame);
             if (QSGTexture* texture = picture.isNull() ? nullptr : window()->createTextureFromImage(picture)) {
-                node->show(texture);
+                node->show(texture, std::move(picture));
                 m_shownTrack = taken->track;
                 m_framesShown.fetch_add(1, std::memory_order_relaxed);
             }
@@ -171,18 +295,41 @@ QSGNode* VideoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         node->dropPicture();
     }
 
+    QRectF target;
+    QRectF source;
     if (node->showing()) {
         const VideoPlacement placement
-            = VideoPlacement::of(node->picture->texture()->textureSize(), boundingRect().size(), m_fill);
-        node->picture->setSourceRect(placement.source);
-        node->picture->setRect(onPixels(placement.target.translated(boundingRect().topLeft()), origin));
+            = VideoPlacement::of(node->texture()->textureSize(), boundingRect().size(), m_fill);
+        target = onPixels(placement.target.translated(boundingRect().topLeft()), origin);
+        source = placement.source;
         const QSGImageNode::TextureCoordinatesTransformMode mirror
             = m_mirrored ? QSGImageNode::MirrorHorizontally : QSGImageNode::NoTransform;
-        if (node->picture->textureCoordinatesTransform() != mirror) {
-            node->picture->setTextureCoordinatesTransform(mirror);
-            // Qt 6.4's image node rebuilds its geometry here but marks only the material dirty.
-            node->picture->markDirty(QSGNode::DirtyGeometry);
+        for (std::size_t i = 0; i < pieces.bands.size(); ++i) {
+            QSGImageNode* band = node->pictures[i];
+            const QRectF part
+                = pieces.bands[i].isEmpty() ? QRectF() : target.intersected(onPixels(pieces.bands[i], origin));
+            if (part.isEmpty()) {
+                band->setRect(QRectF());
+                continue;
+            }
+            band->setSourceRect(sourceOf(part, target, source, m_mirrored));
+            band->setRect(part);
+            if (band->textureCoordinatesTransform() != mirror) {
+                band->setTextureCoordinatesTransform(mirror);
+                // Qt 6.4's image node rebuilds its geometry here but marks only the material dirty.
+                band->markDirty(QSGNode::DirtyGeometry);
+            }
         }
+    }
+    for (std::size_t i = 0; i < pieces.corners.size(); ++i) {
+        if (pieces.corners[i].isEmpty()) {
+            node->corners[i]->setRect(QRectF());
+            continue;
+        }
+        const QRectF square = onPixels(pieces.corners[i], origin);
+        node->paintCorner(int(i), square, std::min(m_radius, square.width()), target, source, m_mirrored,
+            window()->effectiveDevicePixelRatio());
+        node->corners[i]->setRect(square);
     }
     return node;
 }

@@ -23,6 +23,9 @@ class VideoView : public QQuickItem {
     Q_PROPERTY(lectrova::FrameSource* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool fill READ fill WRITE setFill NOTIFY fillChanged)
     Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY mirroredChanged)
+    // Rounds the picture and its black backdrop to this corner radius; outside the corners the item draws nothing,
+    // so whatever lies below shows there.
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     // The size of the source's current track's pictures; empty before its first frame.
     Q_PROPERTY(QSize frameSize READ frameSize NOTIFY frameSizeChanged)
 
@@ -37,6 +40,8 @@ public:
     void setFill(bool fill);
     [[nodiscard]] bool mirrored() const { return m_mirrored; }
     void setMirrored(bool mirrored);
+    [[nodiscard]] qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
     [[nodiscard]] QSize frameSize() const;
     // How many frames have been drawn so far (any thread): what a benchmark or a probe counts.
     [[nodiscard]] quint64 framesShown() const { return m_framesShown.load(std::memory_order_relaxed); }
@@ -45,6 +50,7 @@ Q_SIGNALS:
     void sourceChanged();
     void fillChanged();
     void mirroredChanged();
+    void radiusChanged();
     void frameSizeChanged();
 
 protected:
@@ -54,6 +60,7 @@ private:
     std::shared_ptr<FrameSource> m_source;
     bool m_fill = true;
     bool m_mirrored = false;
+    qreal m_radius = 0;
     // Render thread (while the main thread waits for the scene graph's sync): the track whose picture is shown,
     // and whether the source changed since the last draw.
     quint64 m_shownTrack = 0;

@@ -1,9 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
-import Lectrova.Controls
 
-// A pop-up choice in the form's look.
+// A pop-up choice in the look of the windows' forms (the schedule sheet, the pre-join devices).
 ComboBox {
     id: combo
 
