@@ -578,6 +578,17 @@ void signInAsHost(const QString& main)
     xdo({ QStringLiteral("key"), QStringLiteral("Return") });
 }
 
+// The seeded panelist of the live webinar, as the room server knows it.
+JoinInfo livePanelistJoin()
+{
+    JoinInfo join;
+    join.webinar.id = QStringLiteral("w-live");
+    join.webinar.type = QStringLiteral("live");
+    join.webinar.title = QStringLiteral("Quarterly Product Update");
+    join.participant = { QStringLiteral("p-panelist-1"), QStringLiteral("Neha Singh"), ParticipantRole::panelist };
+    return join;
+}
+
 // Keys typed at the display once the window is the active one.
 void pressIn(const QString& window, const QString& keys)
 {
@@ -968,13 +979,7 @@ TEST_F(EndToEnd, APanelistsAltAMutesAndUnmutesForTheRoom)
 // and "End webinar for everyone", confirmed, closes the panelist's room as ended.
 TEST_F(EndToEnd, AHostsLayoutAndEndReachTheRoom)
 {
-    JoinInfo panelistJoin;
-    panelistJoin.webinar.id = QStringLiteral("w-live");
-    panelistJoin.webinar.type = QStringLiteral("live");
-    panelistJoin.webinar.title = QStringLiteral("Quarterly Product Update");
-    panelistJoin.participant
-        = { QStringLiteral("p-panelist-1"), QStringLiteral("Neha Singh"), ParticipantRole::panelist };
-    RoomPeer panelist(server.baseUrl(), QStringLiteral("rt-panelist-live"), panelistJoin);
+    RoomPeer panelist(server.baseUrl(), QStringLiteral("rt-panelist-live"), livePanelistJoin());
     ASSERT_TRUE(spinUntil([&] { return panelist.joined(); }, std::chrono::seconds(10)));
 
     // Signed in, the host rejoins the live webinar from its card.
@@ -982,12 +987,7 @@ TEST_F(EndToEnd, AHostsLayoutAndEndReachTheRoom)
     ASSERT_TRUE(app.next(QStringLiteral("phase 1"))) << app.seen().toStdString();
     const QString main = windowNamed(QStringLiteral("Lectrova"));
     ASSERT_FALSE(main.isEmpty());
-    xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), main });
-    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
-        QStringLiteral("host@lectrova.test") });
-    xdo({ QStringLiteral("key"), QStringLiteral("Tab") });
-    xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("host-password") });
-    xdo({ QStringLiteral("key"), QStringLiteral("Return") });
+    signInAsHost(main);
     ASSERT_TRUE(app.next(QStringLiteral("phase 2"))) << app.seen().toStdString();
     ASSERT_TRUE(app.next(QStringLiteral("webinars "))) << app.seen().toStdString();
     // "Rejoin", the live card's button and the widest block of the live red, clicked until the join is pending.
@@ -1321,13 +1321,7 @@ TEST_F(EndToEnd, AReactionIsSentAndClosesThePicker)
 // strip, where it shows over the large tile (every tile's frame is probed on the screen).
 TEST_F(EndToEnd, APinnedTileLeavesTheStripOverIt)
 {
-    JoinInfo panelistJoin;
-    panelistJoin.webinar.id = QStringLiteral("w-live");
-    panelistJoin.webinar.type = QStringLiteral("live");
-    panelistJoin.webinar.title = QStringLiteral("Quarterly Product Update");
-    panelistJoin.participant
-        = { QStringLiteral("p-panelist-1"), QStringLiteral("Neha Singh"), ParticipantRole::panelist };
-    RoomPeer panelist(server.baseUrl(), QStringLiteral("rt-panelist-live"), panelistJoin);
+    RoomPeer panelist(server.baseUrl(), QStringLiteral("rt-panelist-live"), livePanelistJoin());
     ASSERT_TRUE(spinUntil([&] { return panelist.joined(); }, std::chrono::seconds(10)));
 
     Program app(server.baseUrl(), runtime.path(), keyring);
