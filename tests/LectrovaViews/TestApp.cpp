@@ -4,6 +4,7 @@
 #include "Lectrova/Snapshots/ScriptedDevices.h"
 
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QStringList>
@@ -55,8 +56,51 @@ private:
     QSet<QQuickWindow*> m_waiting;
 };
 
+// What a focus line calls an item: its object name, else the Qt class it is made from (a QML type's own class name
+// is a generated one).
+QString focusName(const QQuickItem* item)
+{
+    if (!item) {
+        return QStringLiteral("none");
+    }
+    if (!item->objectName().isEmpty()) {
+        return item->objectName();
+    }
+    const QMetaObject* type = item->metaObject();
+    while (type->superClass() && QByteArray(type->className()).contains("_QML")) {
+        type = type->superClass();
+    }
+    return QString::fromLatin1(type->className());
+}
+
+// Tells "focus <item>" whenever the item that takes a window's keys changes, so that a test types only once the
+// field it means has them: a sheet gives its field the keys as it finishes opening, and keys typed before that go
+// elsewhere.
+class FocusedItems : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QQuickWindow*>(watched);
+        if (event->type() == QEvent::Show && window && !m_known.contains(window)) {
+            m_known.insert(window);
+            QObject::connect(window, &QQuickWindow::activeFocusItemChanged, this,
+                [window] { say(QStringLiteral("focus ") + focusName(window->activeFocusItem())); });
+            QObject::connect(
+                window, &QObject::destroyed, this, [this, window] { m_known.remove(window); },
+                Qt::SingleShotConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSet<QQuickWindow*> m_known;
+};
+
 // Tells on standard output what the end-to-end test cannot see on the screen: the sign-in phase, the listed
-// webinars, the pending join, the sheets, the room and whether it has joined.
+// webinars, the pending join, the sheets, the room and whether it has joined, and which item has the keys.
 void watch(AppModel& model)
 {
     QObject::connect(
@@ -86,6 +130,7 @@ void watch(AppModel& model)
         }
     });
     QGuiApplication::instance()->installEventFilter(new DrawnWindows(&model));
+    QGuiApplication::instance()->installEventFilter(new FocusedItems(&model));
     QObject::connect(&model, &AppModel::showJoinChanged, &model,
         [&model] { say(QStringLiteral("join sheet %1").arg(model.showJoin() ? 1 : 0)); });
     QObject::connect(&model, &AppModel::showScheduleChanged, &model,
