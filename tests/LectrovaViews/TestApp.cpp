@@ -25,37 +25,6 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-// Tells "drawn <title>" once a window of the program has put a picture on the screen after being shown or uncovered:
-// until then the screen shows in its place whatever lay there before (no background is painted for it), and a test
-// that read it would find another window's pixels.
-class DrawnWindows : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* window = qobject_cast<QQuickWindow*>(watched);
-        if (event->type() == QEvent::Expose && window && !m_waiting.contains(window)) {
-            m_waiting.insert(window);
-            QObject::connect(
-                window, &QQuickWindow::frameSwapped, this,
-                [this, window] {
-                    m_waiting.remove(window);
-                    say(QStringLiteral("drawn ") + window->title());
-                },
-                Qt::SingleShotConnection);
-            QObject::connect(
-                window, &QObject::destroyed, this, [this, window] { m_waiting.remove(window); },
-                Qt::SingleShotConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QSet<QQuickWindow*> m_waiting;
-};
-
 // What a focus line calls an item: its object name, else the Qt class it is made from (a QML type's own class name
 // is a generated one).
 QString focusName(const QQuickItem* item)
@@ -73,10 +42,12 @@ QString focusName(const QQuickItem* item)
     return QString::fromLatin1(type->className());
 }
 
-// Tells "focus <item>" whenever the item that takes a window's keys changes, so that a test types only once the
-// field it means has them: a sheet gives its field the keys as it finishes opening, and keys typed before that go
-// elsewhere.
-class FocusedItems : public QObject {
+// Tells "drawn <title>" once a window of the program has put a picture on the screen after being shown or uncovered:
+// until then the screen shows in its place whatever lay there before (no background is painted for it), and a test
+// that read it would find another window's pixels. Tells "focus <item>" whenever the item that takes a window's keys
+// changes, so that a test types only once the field it means has them: a sheet gives its field the keys as it
+// finishes opening, and keys typed before that go elsewhere.
+class WatchedWindows : public QObject {
 public:
     using QObject::QObject;
 
@@ -84,19 +55,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = qobject_cast<QQuickWindow*>(watched);
-        if (event->type() == QEvent::Show && window && !m_known.contains(window)) {
-            m_known.insert(window);
+        if (event->type() == QEvent::Show && window && !m_shown.contains(window)) {
+            m_shown.insert(window);
             QObject::connect(window, &QQuickWindow::activeFocusItemChanged, this,
                 [window] { say(QStringLiteral("focus ") + focusName(window->activeFocusItem())); });
             QObject::connect(
-                window, &QObject::destroyed, this, [this, window] { m_known.remove(window); },
+                window, &QObject::destroyed, this, [this, window] { m_shown.remove(window); },
+                Qt::SingleShotConnection);
+        }
+        if (event->type() == QEvent::Expose && window && !m_waiting.contains(window)) {
+            m_waiting.insert(window);
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, this,
+                [this, window] {
+                    m_waiting.remove(window);
+                    say(QStringLiteral("drawn ") + window->title());
+                },
+                Qt::SingleShotConnection);
+            QObject::connect(
+                window, &QObject::destroyed, this, [this, window] { m_waiting.remove(window); },
                 Qt::SingleShotConnection);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QSet<QQuickWindow*> m_known;
+    QSet<QQuickWindow*> m_shown;
+    QSet<QQuickWindow*> m_waiting;
 };
 
 // Tells on standard output what the end-to-end test cannot see on the screen: the sign-in phase, the listed
@@ -129,8 +114,7 @@ void watch(AppModel& model)
             });
         }
     });
-    QGuiApplication::instance()->installEventFilter(new DrawnWindows(&model));
-    QGuiApplication::instance()->installEventFilter(new FocusedItems(&model));
+    QGuiApplication::instance()->installEventFilter(new WatchedWindows(&model));
     QObject::connect(&model, &AppModel::showJoinChanged, &model,
         [&model] { say(QStringLiteral("join sheet %1").arg(model.showJoin() ? 1 : 0)); });
     QObject::connect(&model, &AppModel::showScheduleChanged, &model,
