@@ -21,6 +21,8 @@
 #include <X11/Xlib.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -28,14 +30,60 @@ namespace lectrova {
 
 namespace {
 
-// Xlib does not keep one display connection's opening safe from another's closing on a different thread: a share
+// Xlib does not keep one display connection's opening safe from another's closing on a different thread (a share
 // started while the previous share's image source was still closing its display in the background corrupted the
-// heap. Every display this file opens or closes, the image source's included, does so under this lock.
-std::mutex& displayLock()
-{
-    static std::mutex lock;
-    return lock;
-}
+// heap), nor from an image source still capturing: that source grabs the server while it takes the pointer, and
+// then waits for Xlib's global lock, which a display being opened holds while it waits for the grabbed server.
+// So every display this file opens or closes does so under one lock, and a capture opens its displays only once
+// every capture stopped before it has finished closing.
+class DisplayGate {
+public:
+    static DisplayGate& instance()
+    {
+        static DisplayGate gate;
+        return gate;
+    }
+
+    // On the stopping thread, as a capture's teardown is handed to another thread.
+    void closingQueued()
+    {
+        const std::lock_guard guard(m_countLock);
+        ++m_closing;
+    }
+
+    // The handed-over teardown, on its own thread.
+    void close(const std::function<void()>& teardown)
+    {
+        {
+            const std::lock_guard guard(m_lock);
+            teardown();
+        }
+        {
+            const std::lock_guard guard(m_countLock);
+            --m_closing;
+        }
+        m_settled.notify_all();
+    }
+
+    // Waits until no teardown is queued or under way; the lock, held, for opening displays. Only the thread that
+    // queues teardowns calls this, so none is queued between the wait and the lock.
+    [[nodiscard]] std::unique_lock<std::mutex> settled()
+    {
+        {
+            std::unique_lock guard(m_countLock);
+            m_settled.wait(guard, [this] { return m_closing == 0; });
+        }
+        return std::unique_lock(m_lock);
+    }
+
+    [[nodiscard]] std::mutex& lock() { return m_lock; }
+
+private:
+    std::mutex m_lock;
+    std::mutex m_countLock;
+    std::condition_variable m_settled;
+    int m_closing = 0;
+};
 
 // The image source goes on reading a window that has closed; this notices the window is gone.
 class WindowWatch {
@@ -43,13 +91,13 @@ public:
     WindowWatch(const QByteArray& displayName, quint64 xid)
         : m_window(static_cast<Window>(xid))
     {
-        const std::lock_guard guard(displayLock());
+        const std::lock_guard guard(DisplayGate::instance().lock());
         m_display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
     }
     ~WindowWatch()
     {
         if (m_display) {
-            const std::lock_guard guard(displayLock());
+            const std::lock_guard guard(DisplayGate::instance().lock());
             XCloseDisplay(m_display);
         }
     }
@@ -440,12 +488,12 @@ void ScreenCapture::startPipeline(FrameSink sink)
     gst::ensureInitialised();
     const ShareOptions& options = m_shared->options;
     // Held while the image source opens its display: from linking, which asks it for its sizes, to the pause.
-    std::unique_lock displays(displayLock(), std::defer_lock);
+    std::unique_lock<std::mutex> displays;
     auto fail = [this, &displays](const QString& fallback) {
         const QString text = m_watch ? m_watch->firstError() : QString();
         if (m_pipeline) {
             if (!displays.owns_lock()) {
-                displays.lock();
+                displays = std::unique_lock(DisplayGate::instance().lock());
             }
             gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
         }
@@ -471,7 +519,7 @@ void ScreenCapture::startPipeline(FrameSink sink)
         }
     });
 
-    displays.lock();
+    displays = DisplayGate::instance().settled();
     tolerateXErrors();
     QByteArray display = m_filter.display.isEmpty() ? qgetenv("DISPLAY") : m_filter.display;
     if (m_filter.screen != 0) {
@@ -638,7 +686,11 @@ void ScreenCapture::stop()
         }
     });
     m_watch.reset();
-    gst::stopInBackground(std::move(pipeline), &displayLock());
+    if (pipeline) {
+        DisplayGate::instance().closingQueued();
+        gst::stopInBackground(std::move(pipeline),
+            [](const std::function<void()>& teardown) { DisplayGate::instance().close(teardown); });
+    }
 }
 
 } // namespace lectrova

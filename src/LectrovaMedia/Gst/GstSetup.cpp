@@ -31,7 +31,7 @@ QStringList missingElements()
     return missing;
 }
 
-void stopInBackground(GstRef<GstElement> pipeline, std::mutex* serialise)
+void stopInBackground(GstRef<GstElement> pipeline, StopWrapper wrapper)
 {
     if (!pipeline) {
         return;
@@ -39,19 +39,19 @@ void stopInBackground(GstRef<GstElement> pipeline, std::mutex* serialise)
     gst_element_call_async(
         pipeline.get(),
         [](GstElement* element, gpointer data) {
-            {
-                std::unique_lock<std::mutex> held;
-                if (data) {
-                    held = std::unique_lock(*static_cast<std::mutex*>(data));
-                }
-                gst_element_set_state(element, GST_STATE_NULL);
+            const auto& around = *static_cast<StopWrapper*>(data);
+            const std::function<void()> stop = [element] { gst_element_set_state(element, GST_STATE_NULL); };
+            if (around) {
+                around(stop);
+            } else {
+                stop();
             }
             // The call holds the element until it returns; this reference outlasts it and is dropped on the main
             // thread (here, when there is no application object any more).
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [held = GstRef<GstElement>::retain(element)] {}, Qt::QueuedConnection);
         },
-        serialise, nullptr);
+        new StopWrapper(std::move(wrapper)), [](gpointer data) { delete static_cast<StopWrapper*>(data); });
 }
 
 } // namespace lectrova::gst

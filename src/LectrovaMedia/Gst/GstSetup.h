@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include <mutex>
+#include <functional>
 
 namespace lectrova::gst {
 
@@ -17,8 +17,8 @@ void ensureInitialised();
 // Takes a pipeline to NULL on one of GStreamer's own threads, since stopping waits for streaming threads that may be
 // waiting on the caller, and then lets it go back on the main thread, where it was made: its elements (a display's
 // or a sound server's connection among them) are finalised there rather than on GStreamer's thread.
-// With a lock, the stop holds it while the pipeline goes to NULL, so set-up work that must not overlap a teardown
-// can wait for it.
-void stopInBackground(GstRef<GstElement> pipeline, std::mutex* serialise = nullptr);
+// With a wrapper, the stop runs inside it, on GStreamer's thread: it is handed the stop and runs it once.
+using StopWrapper = std::function<void(const std::function<void()>& stop)>;
+void stopInBackground(GstRef<GstElement> pipeline, StopWrapper wrapper = {});
 
 } // namespace lectrova::gst
