@@ -409,6 +409,39 @@ void RoomModel::setChatSeen(int seen)
         Q_EMIT chatSeenChanged();
         return;
     }
+    // Every message seen before and now, as while the chat is shown: a deletion or an edit changes only the ids of
+    // the messages between the two chats' common head and tail.
+    if (marked == chat.size() && m_chatSeenMarked == m_chatSeenFrom.size()) {
+        constexpr qsizetype fewChanged = 64;
+        const auto d = chat.differenceFrom(m_chatSeenFrom);
+        const qsizetype oldEnd = m_chatSeenFrom.size() - d.tail;
+        const qsizetype newEnd = chat.size() - d.tail;
+        if (oldEnd - d.head <= fewChanged && newEnd - d.head <= fewChanged) {
+            bool changed = false;
+            for (qsizetype i = d.head; i < oldEnd; ++i) {
+                const QString& id = m_chatSeenFrom.at(i).id;
+                if (!chat.containsId(id)) {
+                    changed = m_chatSeenIds.remove(id) || changed;
+                }
+            }
+            for (qsizetype i = d.head; i < newEnd; ++i) {
+                const QString& id = chat.at(i).id;
+                if (!m_chatSeenIds.contains(id)) {
+                    m_chatSeenIds.insert(id);
+                    changed = true;
+                }
+            }
+            m_chatSeenFrom = chat;
+            m_chatSeenMarked = marked;
+            if (seen == m_chatSeen && !changed) {
+                return;
+            }
+            m_chatSeen = seen;
+            m_unseen.reset();
+            Q_EMIT chatSeenChanged();
+            return;
+        }
+    }
     QSet<QString> ids;
     for (qsizetype i = 0; i < marked; ++i) {
         ids.insert(chat.at(i).id);

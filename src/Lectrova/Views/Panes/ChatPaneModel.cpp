@@ -78,14 +78,7 @@ void ChatPaneModel::refresh()
     syncMessages(facts);
     m_drafts->setRows(m_pane.drafts);
 
-    const ChatOptions options = ChatOptions::of(facts);
-    m_options = { { QStringLiteral("whoCanChat"), pickerMap(options.whoCanChat) },
-        { QStringLiteral("sendTo"), pickerMap(options.sendTo) },
-        { QStringLiteral("slowMode"), pickerMap(options.slowMode) },
-        { QStringLiteral("aiReplies"), pickerMap(options.aiReplies) },
-        { QStringLiteral("autoAudience"),
-            options.autoAudience ? QVariant(pickerMap(*options.autoAudience)) : QVariant() },
-        { QStringLiteral("note"), ChatOptions::note } };
+    syncOptions(facts);
     m_watch.refresh();
 
     // While shown, every message counts as seen, by identity. The list follows the number of messages alone: a pin
@@ -120,6 +113,45 @@ void ChatPaneModel::syncMessages(const RoomFacts& facts)
     }
     m_shownChat = chat;
     m_shownInputs = inputs;
+}
+
+void ChatPaneModel::syncOptions(const RoomFacts& facts)
+{
+    // Most events leave all the options alone, and the recipients come from the whole roster: they are made again
+    // only when what they show changed.
+    const auto& snapshot = facts.state.snapshot;
+    OptionInputs inputs;
+    inputs.chatTo = facts.chatTo;
+    if (snapshot) {
+        inputs.ownId = snapshot->me.id;
+        inputs.chatMode = snapshot->chatMode;
+        inputs.chatCooldownSeconds = snapshot->chatCooldownSeconds;
+        inputs.aiChat = snapshot->aiChat;
+        if (m_optionInputs && snapshot->roster == m_optionRoster) {
+            inputs.recipients = m_optionInputs->recipients;
+        } else {
+            for (const RoomParticipant& p : snapshot->roster) {
+                if (!p.waiting.value_or(false)) {
+                    inputs.recipients.append({ p.id, p.name });
+                }
+            }
+        }
+        m_optionRoster = snapshot->roster;
+    } else {
+        m_optionRoster = {};
+    }
+    if (inputs == m_optionInputs) {
+        return;
+    }
+    const ChatOptions options = ChatOptions::of(facts);
+    m_options = { { QStringLiteral("whoCanChat"), pickerMap(options.whoCanChat) },
+        { QStringLiteral("sendTo"), pickerMap(options.sendTo) },
+        { QStringLiteral("slowMode"), pickerMap(options.slowMode) },
+        { QStringLiteral("aiReplies"), pickerMap(options.aiReplies) },
+        { QStringLiteral("autoAudience"),
+            options.autoAudience ? QVariant(pickerMap(*options.autoAudience)) : QVariant() },
+        { QStringLiteral("note"), ChatOptions::note } };
+    m_optionInputs = std::move(inputs);
 }
 
 void ChatPaneModel::setShown(bool shown)
