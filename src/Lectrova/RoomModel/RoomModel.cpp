@@ -163,7 +163,10 @@ void RoomModel::stateChangedFrom(const RoomState& previous)
         stopMedia();
     }
 
-    if (now.remoteTracks() != previous.remoteTracks()) {
+    // The tracks are read from the whole roster: only a change of the roster or of the viewer can change them.
+    const bool sameRoster = previous.snapshot && now.snapshot && previous.snapshot->roster == now.snapshot->roster
+        && previous.snapshot->me.id == now.snapshot->me.id;
+    if (!sameRoster && now.remoteTracks() != previous.remoteTracks()) {
         reconcile();
     }
 

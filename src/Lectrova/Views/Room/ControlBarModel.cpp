@@ -146,7 +146,7 @@ void ControlBarModel::refresh()
     std::optional<QString> inUse;
     QList<DeviceMenu::Device> cameras;
     std::optional<QString> current;
-    if (const RoomModel* model = room()) {
+    if (RoomModel* model = room()) {
         for (const AudioInput& input : model->microphones()) {
             microphones.append({ input.id, input.name });
             if (input.selected) {
@@ -158,7 +158,7 @@ void ControlBarModel::refresh()
         }
         current = model->start().cameraId;
         if (!current) {
-            const QString stored = model->prefs().cameraId();
+            const QString stored = storedCamera(*model);
             if (!stored.isEmpty()) {
                 current = stored;
             }
@@ -184,6 +184,23 @@ void ControlBarModel::refresh()
         m_moreEntries = more;
         Q_EMIT moreEntriesChanged();
     }
+}
+
+QString ControlBarModel::storedCamera(RoomModel& room)
+{
+    if (&room != m_prefsRoom) {
+        disconnect(m_cameraPrefWatch);
+        m_prefsRoom = &room;
+        m_storedCamera.reset();
+        m_cameraPrefWatch = connect(&room.prefs(), &Prefs::cameraIdChanged, this, [this] {
+            m_storedCamera.reset();
+            refresh();
+        });
+    }
+    if (!m_storedCamera) {
+        m_storedCamera = room.prefs().cameraId();
+    }
+    return *m_storedCamera;
 }
 
 void ControlBarModel::trigger(const QString& slotName)
