@@ -115,14 +115,11 @@ QVariantList ControlBarModel::shortcuts()
     return out;
 }
 
-void ControlBarModel::refresh()
+void ControlBarModel::setControls()
 {
-    const RoomFacts facts = this->facts();
-    const RoomViewState state = viewState();
-
     QVariantList controls;
-    if (room()) {
-        for (const ControlBar::Control& c : ControlBar::of(facts, state).controls) {
+    if (m_bar) {
+        for (const ControlBar::Control& c : m_bar->controls) {
             controls.append(QVariantMap {
                 { QStringLiteral("slot"), nameIn(slotNames, c.slot) },
                 { QStringLiteral("icon"), c.icon },
@@ -140,6 +137,19 @@ void ControlBarModel::refresh()
     if (controls != m_controls) {
         m_controls = controls;
         Q_EMIT controlsChanged();
+    }
+}
+
+void ControlBarModel::refresh()
+{
+    const RoomFacts facts = this->facts();
+    const RoomViewState state = viewState();
+
+    // The maps the view reads are made again only when the bar changed, as it rarely does.
+    std::optional<ControlBar> bar = room() ? std::optional(ControlBar::of(facts, state)) : std::nullopt;
+    if (bar != m_bar) {
+        m_bar = std::move(bar);
+        setControls();
     }
 
     QList<DeviceMenu::Device> microphones;

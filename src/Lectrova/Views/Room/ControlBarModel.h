@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lectrova/Presenters/Room/ControlBar.h"
 #include "Lectrova/Views/Room/RoomBarBound.h"
 
 #include <QString>
@@ -75,7 +76,9 @@ private:
     static QCoro::Task<void> switchCamera(QPointer<ControlBarModel> bar, std::shared_ptr<RoomModel> room);
     // The stored camera ("cameraId") of the room's preferences, read again only when they tell of a change.
     [[nodiscard]] QString storedCamera(RoomModel& room);
+    void setControls();
 
+    std::optional<ControlBar> m_bar;
     QVariantList m_controls;
     QVariantMap m_microphoneMenu;
     QVariantMap m_cameraMenu;
