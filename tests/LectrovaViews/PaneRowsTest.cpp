@@ -7,6 +7,7 @@
 #include "Lectrova/Views/Panes/ChatPaneModel.h"
 #include "Lectrova/Views/Panes/PeoplePaneModel.h"
 #include "Lectrova/Views/Panes/QnaPaneModel.h"
+#include "Lectrova/Views/Room/OverlaysModel.h"
 
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -170,6 +171,48 @@ TEST_F(PaneRowsTest, EachEventTellsThePanesOnlyTheRowsAndPropertiesItChanged)
         EXPECT_EQ(peopleTold.take(), c.peopleTold);
         EXPECT_EQ(qnaTold.take(), c.qnaTold);
     }
+}
+
+// The caption lines over the stage are rows under the speaker: a new speaker's line is one inserted row, a speaker's
+// next line changes that row, which ends last, the fourth speaker's line takes the oldest away; never a reset, and
+// an event without captions tells the lines nothing.
+TEST_F(PaneRowsTest, CaptionLinesChangeRowByRow)
+{
+    auto room = makeRoom(ParticipantRole::host);
+    join(*room, busySnapshot());
+    OverlaysModel overlays;
+    overlays.setRoom(room.get());
+    KeyedListModel& lines = *overlays.captions();
+    ASSERT_EQ(lines.count(), 0);
+    RowSignals rows(lines);
+    const auto caption = [&](const char* speaker, const char* text) {
+        RoomModelProbe::received(*room,
+            frame(event(QStringLiteral("caption"),
+                { { QStringLiteral("senderId"), QString::fromLatin1(speaker) },
+                    { QStringLiteral("senderName"), QStringLiteral("Speaker %1").arg(QLatin1String(speaker)) },
+                    { QStringLiteral("text"), QString::fromLatin1(text) } })));
+        return rows.take();
+    };
+    const auto shown = [&] {
+        QStringList out;
+        for (int i = 0; i < lines.count(); ++i) {
+            out << lines.get(i).value(QStringLiteral("key")).toString() + QLatin1Char('/')
+                    + lines.get(i).value(QStringLiteral("line")).toString();
+        }
+        return out;
+    };
+
+    EXPECT_EQ(caption("A", "one"), QStringList { "+0..0" });
+    EXPECT_EQ(caption("B", "two"), QStringList { "+1..1" });
+    EXPECT_EQ(caption("C", "three"), QStringList { "+2..2" });
+    // Role 1 is the line.
+    EXPECT_EQ(caption("A", "four"), (QStringList { "m1>0", "m2>1", "c2:1" }));
+    EXPECT_EQ(shown(), (QStringList { "B/Speaker B: two", "C/Speaker C: three", "A/Speaker A: four" }));
+    EXPECT_EQ(caption("D", "five"), (QStringList { "-0..0", "+2..2" }));
+    EXPECT_EQ(shown(), (QStringList { "C/Speaker C: three", "A/Speaker A: four", "D/Speaker D: five" }));
+
+    RoomModelProbe::received(*room, frame(event(QStringLiteral("ping"))));
+    EXPECT_EQ(rows.take(), QStringList {});
 }
 
 } // namespace
