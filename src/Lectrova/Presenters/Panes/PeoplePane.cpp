@@ -54,8 +54,7 @@ QList<RoomParticipant> PeoplePane::match(const QList<RoomParticipant>& people, c
             kept.append(p);
         }
     }
-    std::stable_sort(kept.begin(), kept.end(),
-        [](const RoomParticipant& a, const RoomParticipant& b) { return a.handRaised && !b.handRaised; });
+    std::stable_partition(kept.begin(), kept.end(), [](const RoomParticipant& p) { return p.handRaised; });
     return kept;
 }
 

@@ -74,7 +74,14 @@ void ChatPaneModel::refresh()
 {
     const RoomFacts facts = paneFacts();
     m_moderator = facts.moderator();
-    m_pane = ChatPane::withoutMessages(facts);
+    // The banner is read from the whole chat: again only when the chat or the viewer's role changed.
+    const auto& snapshot = facts.state.snapshot;
+    const RecordList<RoomChatMessage> chat = snapshot ? snapshot->chat : RecordList<RoomChatMessage>();
+    if (!m_pinned || chat != m_pinnedChat || m_moderator != m_pinned->unpinFor) {
+        m_pinned = { ChatPane::pinnedOf(facts), m_moderator };
+        m_pinnedChat = chat;
+    }
+    m_pane = ChatPane::withoutMessages(facts, m_pinned->banner);
     syncMessages(facts);
     m_drafts->setRows(m_pane.drafts);
 
@@ -83,7 +90,6 @@ void ChatPaneModel::refresh()
 
     // While shown, every message counts as seen, by identity. The list follows the number of messages alone: a pin
     // or an edit in place does not move it.
-    const auto& snapshot = facts.state.snapshot;
     const std::optional<qsizetype> watched = snapshot ? std::optional(snapshot->chat.size()) : std::nullopt;
     if (m_shown && room()) {
         room()->setChatSeen(static_cast<int>(watched.value_or(0)));

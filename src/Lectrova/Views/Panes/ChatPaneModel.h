@@ -154,6 +154,13 @@ private:
     ChatPane m_pane;
     QVariantMap m_options;
     std::optional<OptionInputs> m_optionInputs;
+    // The pinned banner as last read, for moderators or not, and from which chat.
+    struct PinnedBanner {
+        std::optional<ChatPane::Pinned> banner;
+        bool unpinFor = false;
+    };
+    std::optional<PinnedBanner> m_pinned;
+    RecordList<RoomChatMessage> m_pinnedChat;
     RecordList<RoomParticipant> m_optionRoster;
     std::unique_ptr<RowListModel<ChatLine>> m_messages;
     std::unique_ptr<RowListModel<AiChatDraft>> m_drafts;
