@@ -173,6 +173,77 @@ TEST_F(PaneRowsTest, EachEventTellsThePanesOnlyTheRowsAndPropertiesItChanged)
     }
 }
 
+// The people pane follows a roster in which a few participants changed without making its lists again; after each of
+// a run of roster events (with and without a search) its lists and titles are those of a pane made afresh.
+TEST_F(PaneRowsTest, PeopleListsFollowTheRosterAsAFreshPaneShowsIt)
+{
+    const auto updated = [](const QString& id, const QString& role, const QJsonObject& change) {
+        return event(QStringLiteral("participant:updated"),
+            { { QStringLiteral("participant"), withMembers(participant(id, role), change) } });
+    };
+    const auto joined = [](const QString& id, const QString& role) {
+        return event(QStringLiteral("participant:joined"), { { QStringLiteral("participant"), participant(id, role) } });
+    };
+    const auto left = [](const QString& id) {
+        return event(QStringLiteral("participant:left"), { { QStringLiteral("participantId"), id } });
+    };
+    const QString attendee = QStringLiteral("attendee");
+    const QString panelist = QStringLiteral("panelist");
+    const QJsonObject hand { { QStringLiteral("handRaised"), true } };
+    const QList<QJsonObject> events {
+        updated(QStringLiteral("a3"), attendee, hand),
+        updated(QStringLiteral("a5"), attendee, hand),
+        updated(QStringLiteral("a1"), attendee, hand),
+        updated(QStringLiteral("a3"), attendee, {}),
+        updated(QStringLiteral("s1"), panelist, { { QStringLiteral("isMuted"), false } }),
+        updated(QStringLiteral("s1"), panelist, hand),
+        joined(QStringLiteral("a7"), attendee),
+        joined(QStringLiteral("s2"), panelist),
+        updated(QStringLiteral("a7"), attendee, hand),
+        left(QStringLiteral("a5")),
+        // A role change moves a row from one list to the other.
+        updated(QStringLiteral("a2"), panelist, {}),
+        updated(QStringLiteral("s2"), attendee, hand),
+        updated(QStringLiteral("a4"), attendee, { { QStringLiteral("name"), QStringLiteral("Renamed a4") } }),
+        updated(QStringLiteral("a6"), attendee, { { QStringLiteral("waiting"), true } }),
+        updated(QStringLiteral("a6"), attendee, { { QStringLiteral("waiting"), false } }),
+        left(QStringLiteral("a1")),
+        left(QStringLiteral("s1")),
+        left(QStringLiteral("a7")),
+    };
+    const auto rows = [](KeyedListModel& list) {
+        QList<QVariantMap> out;
+        for (int i = 0; i < list.count(); ++i) {
+            out.append(list.get(i));
+        }
+        return out;
+    };
+    for (const QString search : { QString(), QStringLiteral("a") }) {
+        SCOPED_TRACE(search.toStdString());
+        auto room = makeRoom(ParticipantRole::host);
+        join(*room, busySnapshot());
+        PeoplePaneModel followed;
+        followed.setSearch(search);
+        followed.setRoom(room.get());
+        RowSignals resets(*followed.attendees());
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            SCOPED_TRACE(i);
+            RoomModelProbe::received(*room, frame(events.at(i)));
+            PeoplePaneModel fresh;
+            fresh.setSearch(search);
+            fresh.setRoom(room.get());
+            EXPECT_EQ(rows(*followed.staff()), rows(*fresh.staff()));
+            EXPECT_EQ(rows(*followed.attendees()), rows(*fresh.attendees()));
+            EXPECT_EQ(rows(*followed.waiting()), rows(*fresh.waiting()));
+            EXPECT_EQ(followed.staffTitle(), fresh.staffTitle());
+            EXPECT_EQ(followed.attendeesTitle(), fresh.attendeesTitle());
+            EXPECT_EQ(followed.waitingTitle(), fresh.waitingTitle());
+            EXPECT_EQ(followed.watching(), fresh.watching());
+        }
+        EXPECT_FALSE(resets.take().contains(QStringLiteral("reset")));
+    }
+}
+
 // The caption lines over the stage are rows under the speaker: a new speaker's line is one inserted row, a speaker's
 // next line changes that row, which ends last, the fourth speaker's line takes the oldest away; never a reset, and
 // an event without captions tells the lines nothing.
