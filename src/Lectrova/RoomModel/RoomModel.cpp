@@ -346,6 +346,18 @@ ParticipantRole RoomModel::ownRole() const
 
 namespace {
 
+// How many messages of a chat carry exactly this id.
+qsizetype carrying(const RecordList<RoomChatMessage>& chat, const QString& id)
+{
+    qsizetype count = 0;
+    // An id found nowhere as a text is found nowhere exactly: most ids are looked up in the dense hashes alone.
+    const qsizetype first = chat.indexOf(id);
+    for (qsizetype i = first < 0 ? chat.size() : first; i < chat.size(); ++i) {
+        count += chat.at(i).id == id ? 1 : 0;
+    }
+    return count;
+}
+
 // The messages in [from, to) of a chat whose ids are not among the seen ones.
 qsizetype unseenIn(const RecordList<RoomChatMessage>& chat, qsizetype from, qsizetype to, const QSet<QString>& seen)
 {
@@ -405,10 +417,19 @@ void RoomModel::setChatSeen(int seen)
             return;
         }
         m_chatSeen = seen;
-        for (const QString& id : std::as_const(added)) {
-            m_chatSeenIds.insert(id);
+        // The unread count follows the few ids that changed; many are counted again.
+        constexpr qsizetype fewAdded = 64;
+        if (added.size() > fewAdded) {
+            m_unseen.reset();
         }
-        m_unseen.reset();
+        for (const QString& id : std::as_const(added)) {
+            if (!m_chatSeenIds.contains(id)) {
+                m_chatSeenIds.insert(id);
+                if (m_unseen) {
+                    *m_unseen -= carrying(m_unreadOf, id);
+                }
+            }
+        }
         Q_EMIT chatSeenChanged();
         return;
     }
@@ -423,8 +444,11 @@ void RoomModel::setChatSeen(int seen)
             bool changed = false;
             for (qsizetype i = d.head; i < oldEnd; ++i) {
                 const QString& id = m_chatSeenFrom.at(i).id;
-                if (!chat.containsId(id)) {
-                    changed = m_chatSeenIds.remove(id) || changed;
+                if (!chat.containsId(id) && m_chatSeenIds.remove(id)) {
+                    changed = true;
+                    if (m_unseen) {
+                        *m_unseen += carrying(m_unreadOf, id);
+                    }
                 }
             }
             for (qsizetype i = d.head; i < newEnd; ++i) {
@@ -432,6 +456,9 @@ void RoomModel::setChatSeen(int seen)
                 if (!m_chatSeenIds.contains(id)) {
                     m_chatSeenIds.insert(id);
                     changed = true;
+                    if (m_unseen) {
+                        *m_unseen -= carrying(m_unreadOf, id);
+                    }
                 }
             }
             m_chatSeenFrom = chat;
@@ -440,7 +467,6 @@ void RoomModel::setChatSeen(int seen)
                 return;
             }
             m_chatSeen = seen;
-            m_unseen.reset();
             Q_EMIT chatSeenChanged();
             return;
         }
