@@ -10,6 +10,10 @@
 #include "Lectrova/Views/Room/OverlaysModel.h"
 
 #include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -242,6 +246,66 @@ TEST_F(PaneRowsTest, PeopleListsFollowTheRosterAsAFreshPaneShowsIt)
         }
         EXPECT_FALSE(resets.take().contains(QStringLiteral("reset")));
     }
+}
+
+// The staff and the titles sit above the attendees' list, which makes only the rows in sight: a pane laid out with a
+// full room shows them from its top, and a room of many attendees makes far fewer rows than it has attendees.
+TEST_F(PaneRowsTest, ThePeoplePaneShowsItsGroupsFromTheTopAndMakesOnlyRowsInSight)
+{
+    QJsonObject snapshot = busySnapshot();
+    QJsonArray roster = snapshot.value(QStringLiteral("roster")).toArray();
+    for (int i = 7; i <= 200; ++i) {
+        roster.append(participant(QStringLiteral("a%1").arg(i)));
+    }
+    snapshot.insert(QStringLiteral("roster"), roster);
+    auto room = makeRoom(ParticipantRole::host);
+    join(*room, snapshot);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Lectrova.Panes\nPeoplePane { width: 320; height: 640 }",
+        QUrl(QStringLiteral("qrc:/test/People.qml")));
+    std::unique_ptr<QQuickItem> pane(qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({ { QStringLiteral("room"), QVariant::fromValue(room.get()) } })));
+    ASSERT_TRUE(pane) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(320, 640);
+    pane->setParentItem(window.contentItem());
+    window.show();
+
+    const auto items = [&] {
+        QList<QQuickItem*> out;
+        QList<QQuickItem*> next { pane.get() };
+        while (!next.isEmpty()) {
+            QQuickItem* item = next.takeLast();
+            out.append(item);
+            next += item->childItems();
+        }
+        return out;
+    };
+    const auto inSight = [&](const QString& text) {
+        for (QQuickItem* item : items()) {
+            if (item->isVisible() && item->property("text").toString() == text) {
+                const qreal y = item->mapToItem(pane.get(), QPointF()).y();
+                return y >= 0 && y < pane->height();
+            }
+        }
+        return false;
+    };
+    // The list makes its rows over a few frames; the window holds about fourteen, and a few more are made ahead.
+    const auto attendeeRows = [&] {
+        const QList<QQuickItem*> made = items();
+        return std::count_if(made.cbegin(), made.cend(), [](QQuickItem* item) {
+            return item->property("manageTip").toString().startsWith(QStringLiteral("Manage Name a"));
+        });
+    };
+    ASSERT_TRUE(spinUntil([&] { return attendeeRows() > 5; }));
+    EXPECT_LT(attendeeRows(), 60);
+    EXPECT_TRUE(inSight(QStringLiteral("Host, co-hosts & panelists (2)")));
+    EXPECT_TRUE(inSight(QStringLiteral("Attendees (200)")));
+    EXPECT_TRUE(inSight(QStringLiteral("Name a1")));
+    pane->setParentItem(nullptr);
 }
 
 // The caption lines over the stage are rows under the speaker: a new speaker's line is one inserted row, a speaker's

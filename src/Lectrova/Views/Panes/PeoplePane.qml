@@ -49,6 +49,10 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { }
             model: people.attendees
+            // The header grows and shrinks with the waiting room and the staff; a list shown from its top stays so.
+            property real belowTop: 0
+            onContentYChanged: belowTop = contentY - originY
+            onOriginYChanged: if (belowTop <= 0) contentY = originY
             delegate: PersonRow {
                 width: list.width
                 paneModel: people
