@@ -186,7 +186,8 @@ TEST_F(PaneRowsTest, PeopleListsFollowTheRosterAsAFreshPaneShowsIt)
             { { QStringLiteral("participant"), withMembers(participant(id, role), change) } });
     };
     const auto joined = [](const QString& id, const QString& role) {
-        return event(QStringLiteral("participant:joined"), { { QStringLiteral("participant"), participant(id, role) } });
+        return event(
+            QStringLiteral("participant:joined"), { { QStringLiteral("participant"), participant(id, role) } });
     };
     const auto left = [](const QString& id) {
         return event(QStringLiteral("participant:left"), { { QStringLiteral("participantId"), id } });

@@ -385,7 +385,8 @@ std::optional<RoomParticipant> RoomModel::sharer() const
         return std::nullopt;
     }
     // Every view reads it after every event: the roster is searched again only when it changed.
-    const RecordList<RoomParticipant> roster = m_state.snapshot ? m_state.snapshot->roster : RecordList<RoomParticipant>();
+    const RecordList<RoomParticipant> roster
+        = m_state.snapshot ? m_state.snapshot->roster : RecordList<RoomParticipant>();
     if (m_sharerOf && *m_sharerOf == roster) {
         return m_sharerFound;
     }

@@ -142,11 +142,11 @@ bool PeoplePaneModel::followRoster(const RoomFacts& room, const RecordList<RoomP
         return false;
     }
     // An id found anywhere else in either roster is left to the whole lists, which show a repeated id twice.
-    const auto onlyBetween = [](const RecordList<RoomParticipant>& list, const QString& id, qsizetype from,
-                                 qsizetype to) {
-        const qsizetype at = list.indexOf(id);
-        return at < 0 || (at >= from && at < to);
-    };
+    const auto onlyBetween
+        = [](const RecordList<RoomParticipant>& list, const QString& id, qsizetype from, qsizetype to) {
+              const qsizetype at = list.indexOf(id);
+              return at < 0 || (at >= from && at < to);
+          };
     QSet<QString> changed;
     qsizetype staffCount = m_staffCount;
     qsizetype attendeeCount = m_attendeeCount;
@@ -198,8 +198,8 @@ bool PeoplePaneModel::followRoster(const RoomFacts& room, const RecordList<RoomP
                 continue;
             }
             // The hands' part of the list, then the place in it by roster order.
-            const auto hands = std::partition_point(
-                next.cbegin(), next.cend(), [](const PersonRow& row) { return row.handRaised; });
+            const auto hands
+                = std::partition_point(next.cbegin(), next.cend(), [](const PersonRow& row) { return row.handRaised; });
             const auto from = p.handRaised ? next.cbegin() : hands;
             const auto to = p.handRaised ? hands : next.cend();
             const auto at = std::partition_point(from, to, [&](const PersonRow& row) { return rosterAt(row) < i; });

@@ -72,8 +72,8 @@ void OverlaysModel::refreshBubbles()
 
 void OverlaysModel::refreshCaptions()
 {
-    m_captions->setRows(room() ? CaptionsOverlay::shown(room()->state().captions, viewNow())
-                               : QList<CaptionsOverlay::Line> {});
+    m_captions->setRows(
+        room() ? CaptionsOverlay::shown(room()->state().captions, viewNow()) : QList<CaptionsOverlay::Line> {});
 }
 
 } // namespace lectrova
