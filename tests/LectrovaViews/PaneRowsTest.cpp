@@ -310,7 +310,7 @@ TEST_F(PaneRowsTest, ThePeoplePaneShowsItsGroupsFromTheTopAndMakesOnlyRowsInSigh
 }
 
 // The caption lines over the stage are rows under the speaker: a new speaker's line is one inserted row, a speaker's
-// next line changes that row, which ends last, the fourth speaker's line takes the oldest away; never a reset, and
+// next line moves that row last and changes it, the fourth speaker's line takes the oldest away; never a reset, and
 // an event without captions tells the lines nothing.
 TEST_F(PaneRowsTest, CaptionLinesChangeRowByRow)
 {
@@ -342,7 +342,7 @@ TEST_F(PaneRowsTest, CaptionLinesChangeRowByRow)
     EXPECT_EQ(caption("B", "two"), QStringList { "+1..1" });
     EXPECT_EQ(caption("C", "three"), QStringList { "+2..2" });
     // Role 1 is the line.
-    EXPECT_EQ(caption("A", "four"), (QStringList { "m1>0", "m2>1", "c2:1" }));
+    EXPECT_EQ(caption("A", "four"), (QStringList { "m0>3", "c2:1" }));
     EXPECT_EQ(shown(), (QStringList { "B/Speaker B: two", "C/Speaker C: three", "A/Speaker A: four" }));
     EXPECT_EQ(caption("D", "five"), (QStringList { "-0..0", "+2..2" }));
     EXPECT_EQ(shown(), (QStringList { "C/Speaker C: three", "A/Speaker A: four", "D/Speaker D: five" }));
