@@ -69,6 +69,7 @@ TEST(RowListModel, KeepsInStepByKey)
         { "all gone", "abc", {}, { "-0..2" } },
         { "moved forward", "abcd", items("dabc"), { "m3>0" } },
         { "swapped", "ab", items("ba"), { "m1>0" } },
+        { "moved back", "abcd", items("bcda"), { "m0>4" } },
         { "one value changed", "abc", { { "a", 0 }, { "b", 1 }, { "c", 0 } }, { "c1:1,2" } },
         { "removed, moved, inserted, changed", "abcd", { { "d", 0 }, { "x", 0 }, { "b", 2 } },
             { "-2..2", "-0..0", "m1>0", "+1..1", "c2:1" } },

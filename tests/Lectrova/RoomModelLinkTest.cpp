@@ -221,6 +221,67 @@ TEST_F(RoomLink, UnreadChatCountsMessagesByIdentity)
     EXPECT_EQ(room->unreadChat(), 0);
 }
 
+// A deletion or an edit changes only the seen messages it touches, and the count follows it, whether the chat is shown
+// (every message marked after each change) or closed, and whether or not the count was read in between.
+TEST_F(RoomLink, UnreadChatFollowsDeletionsAndEdits)
+{
+    for (const bool readBetween : { false, true }) {
+        SCOPED_TRACE(readBetween);
+        auto room = makeRoom(ParticipantRole::attendee);
+        const auto chat = [&](const QList<int>& ids, int edited = -1) {
+            QJsonArray messages;
+            for (const int id : ids) {
+                QJsonObject message = chatMessage(QString::number(id));
+                if (id == edited) {
+                    message.insert(QStringLiteral("body"), QStringLiteral("Edited"));
+                }
+                messages.append(message);
+            }
+            room->setState(syncedState(snapshotJson({}, messages)));
+            if (readBetween) {
+                (void)room->unreadChat();
+            }
+        };
+        QList<int> ids;
+        for (int id = 1; id <= 40; ++id) {
+            ids.append(id);
+        }
+        chat(ids);
+        room->setChatSeen(40);
+        EXPECT_EQ(room->unreadChat(), 0);
+        // Shown: every change is marked at once.
+        ids.removeOne(20);
+        chat(ids);
+        room->setChatSeen(39);
+        EXPECT_EQ(room->unreadChat(), 0);
+        chat(ids, 7);
+        room->setChatSeen(39);
+        EXPECT_EQ(room->unreadChat(), 0);
+        ids.append(41);
+        chat(ids);
+        room->setChatSeen(40);
+        EXPECT_EQ(room->unreadChat(), 0);
+        // Closed: a new message is unread, a seen one deleted or edited leaves the count alone.
+        ids.append(42);
+        chat(ids);
+        EXPECT_EQ(room->unreadChat(), 1);
+        ids.removeOne(5);
+        chat(ids);
+        EXPECT_EQ(room->unreadChat(), 1);
+        chat(ids, 9);
+        EXPECT_EQ(room->unreadChat(), 1);
+        ids.removeOne(42);
+        chat(ids);
+        EXPECT_EQ(room->unreadChat(), 0);
+        // A message back under an id seen and deleted earlier is read again.
+        ids.append(20);
+        chat(ids);
+        EXPECT_EQ(room->unreadChat(), 1);
+        room->setChatSeen(ids.size());
+        EXPECT_EQ(room->unreadChat(), 0);
+    }
+}
+
 TEST_F(RoomLink, MessagingPrivatelyIsForModeratorsAndOthersOnly)
 {
     struct Case {

@@ -7,8 +7,13 @@
 #include "Lectrova/Views/Panes/ChatPaneModel.h"
 #include "Lectrova/Views/Panes/PeoplePaneModel.h"
 #include "Lectrova/Views/Panes/QnaPaneModel.h"
+#include "Lectrova/Views/Room/OverlaysModel.h"
 
 #include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -170,6 +175,180 @@ TEST_F(PaneRowsTest, EachEventTellsThePanesOnlyTheRowsAndPropertiesItChanged)
         EXPECT_EQ(peopleTold.take(), c.peopleTold);
         EXPECT_EQ(qnaTold.take(), c.qnaTold);
     }
+}
+
+// The people pane follows a roster in which a few participants changed without making its lists again; after each of
+// a run of roster events (with and without a search) its lists and titles are those of a pane made afresh.
+TEST_F(PaneRowsTest, PeopleListsFollowTheRosterAsAFreshPaneShowsIt)
+{
+    const auto updated = [](const QString& id, const QString& role, const QJsonObject& change) {
+        return event(QStringLiteral("participant:updated"),
+            { { QStringLiteral("participant"), withMembers(participant(id, role), change) } });
+    };
+    const auto joined = [](const QString& id, const QString& role) {
+        return event(
+            QStringLiteral("participant:joined"), { { QStringLiteral("participant"), participant(id, role) } });
+    };
+    const auto left = [](const QString& id) {
+        return event(QStringLiteral("participant:left"), { { QStringLiteral("participantId"), id } });
+    };
+    const QString attendee = QStringLiteral("attendee");
+    const QString panelist = QStringLiteral("panelist");
+    const QJsonObject hand { { QStringLiteral("handRaised"), true } };
+    const QList<QJsonObject> events {
+        updated(QStringLiteral("a3"), attendee, hand),
+        updated(QStringLiteral("a5"), attendee, hand),
+        updated(QStringLiteral("a1"), attendee, hand),
+        updated(QStringLiteral("a3"), attendee, {}),
+        updated(QStringLiteral("s1"), panelist, { { QStringLiteral("isMuted"), false } }),
+        updated(QStringLiteral("s1"), panelist, hand),
+        joined(QStringLiteral("a7"), attendee),
+        joined(QStringLiteral("s2"), panelist),
+        updated(QStringLiteral("a7"), attendee, hand),
+        left(QStringLiteral("a5")),
+        // A role change moves a row from one list to the other.
+        updated(QStringLiteral("a2"), panelist, {}),
+        updated(QStringLiteral("s2"), attendee, hand),
+        updated(QStringLiteral("a4"), attendee, { { QStringLiteral("name"), QStringLiteral("Renamed a4") } }),
+        updated(QStringLiteral("a6"), attendee, { { QStringLiteral("waiting"), true } }),
+        updated(QStringLiteral("a6"), attendee, { { QStringLiteral("waiting"), false } }),
+        left(QStringLiteral("a1")),
+        left(QStringLiteral("s1")),
+        left(QStringLiteral("a7")),
+    };
+    const auto rows = [](KeyedListModel& list) {
+        QList<QVariantMap> out;
+        for (int i = 0; i < list.count(); ++i) {
+            out.append(list.get(i));
+        }
+        return out;
+    };
+    for (const QString search : { QString(), QStringLiteral("a") }) {
+        SCOPED_TRACE(search.toStdString());
+        auto room = makeRoom(ParticipantRole::host);
+        join(*room, busySnapshot());
+        PeoplePaneModel followed;
+        followed.setSearch(search);
+        followed.setRoom(room.get());
+        RowSignals resets(*followed.attendees());
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            SCOPED_TRACE(i);
+            RoomModelProbe::received(*room, frame(events.at(i)));
+            PeoplePaneModel fresh;
+            fresh.setSearch(search);
+            fresh.setRoom(room.get());
+            EXPECT_EQ(rows(*followed.staff()), rows(*fresh.staff()));
+            EXPECT_EQ(rows(*followed.attendees()), rows(*fresh.attendees()));
+            EXPECT_EQ(rows(*followed.waiting()), rows(*fresh.waiting()));
+            EXPECT_EQ(followed.staffTitle(), fresh.staffTitle());
+            EXPECT_EQ(followed.attendeesTitle(), fresh.attendeesTitle());
+            EXPECT_EQ(followed.waitingTitle(), fresh.waitingTitle());
+            EXPECT_EQ(followed.watching(), fresh.watching());
+        }
+        EXPECT_FALSE(resets.take().contains(QStringLiteral("reset")));
+    }
+}
+
+// The staff and the titles sit above the attendees' list, which makes only the rows in sight: a pane laid out with a
+// full room shows them from its top, and a room of many attendees makes far fewer rows than it has attendees.
+TEST_F(PaneRowsTest, ThePeoplePaneShowsItsGroupsFromTheTopAndMakesOnlyRowsInSight)
+{
+    QJsonObject snapshot = busySnapshot();
+    QJsonArray roster = snapshot.value(QStringLiteral("roster")).toArray();
+    for (int i = 7; i <= 200; ++i) {
+        roster.append(participant(QStringLiteral("a%1").arg(i)));
+    }
+    snapshot.insert(QStringLiteral("roster"), roster);
+    auto room = makeRoom(ParticipantRole::host);
+    join(*room, snapshot);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Lectrova.Panes\nPeoplePane { width: 320; height: 640 }",
+        QUrl(QStringLiteral("qrc:/test/People.qml")));
+    std::unique_ptr<QQuickItem> pane(qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({ { QStringLiteral("room"), QVariant::fromValue(room.get()) } })));
+    ASSERT_TRUE(pane) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(320, 640);
+    pane->setParentItem(window.contentItem());
+    window.show();
+
+    const auto items = [&] {
+        QList<QQuickItem*> out;
+        QList<QQuickItem*> next { pane.get() };
+        while (!next.isEmpty()) {
+            QQuickItem* item = next.takeLast();
+            out.append(item);
+            next += item->childItems();
+        }
+        return out;
+    };
+    const auto inSight = [&](const QString& text) {
+        for (QQuickItem* item : items()) {
+            if (item->isVisible() && item->property("text").toString() == text) {
+                const qreal y = item->mapToItem(pane.get(), QPointF()).y();
+                return y >= 0 && y < pane->height();
+            }
+        }
+        return false;
+    };
+    // The list makes its rows over a few frames; the window holds about fourteen, and a few more are made ahead.
+    const auto attendeeRows = [&] {
+        const QList<QQuickItem*> made = items();
+        return std::count_if(made.cbegin(), made.cend(), [](QQuickItem* item) {
+            return item->property("manageTip").toString().startsWith(QStringLiteral("Manage Name a"));
+        });
+    };
+    ASSERT_TRUE(spinUntil([&] { return attendeeRows() > 5; }));
+    EXPECT_LT(attendeeRows(), 60);
+    EXPECT_TRUE(inSight(QStringLiteral("Host, co-hosts & panelists (2)")));
+    EXPECT_TRUE(inSight(QStringLiteral("Attendees (200)")));
+    EXPECT_TRUE(inSight(QStringLiteral("Name a1")));
+    pane->setParentItem(nullptr);
+}
+
+// The caption lines over the stage are rows under the speaker: a new speaker's line is one inserted row, a speaker's
+// next line moves that row last and changes it, the fourth speaker's line takes the oldest away; never a reset, and
+// an event without captions tells the lines nothing.
+TEST_F(PaneRowsTest, CaptionLinesChangeRowByRow)
+{
+    auto room = makeRoom(ParticipantRole::host);
+    join(*room, busySnapshot());
+    OverlaysModel overlays;
+    overlays.setRoom(room.get());
+    KeyedListModel& lines = *overlays.captions();
+    ASSERT_EQ(lines.count(), 0);
+    RowSignals rows(lines);
+    const auto caption = [&](const char* speaker, const char* text) {
+        RoomModelProbe::received(*room,
+            frame(event(QStringLiteral("caption"),
+                { { QStringLiteral("senderId"), QString::fromLatin1(speaker) },
+                    { QStringLiteral("senderName"), QStringLiteral("Speaker %1").arg(QLatin1String(speaker)) },
+                    { QStringLiteral("text"), QString::fromLatin1(text) } })));
+        return rows.take();
+    };
+    const auto shown = [&] {
+        QStringList out;
+        for (int i = 0; i < lines.count(); ++i) {
+            out << lines.get(i).value(QStringLiteral("key")).toString() + QLatin1Char('/')
+                    + lines.get(i).value(QStringLiteral("line")).toString();
+        }
+        return out;
+    };
+
+    EXPECT_EQ(caption("A", "one"), QStringList { "+0..0" });
+    EXPECT_EQ(caption("B", "two"), QStringList { "+1..1" });
+    EXPECT_EQ(caption("C", "three"), QStringList { "+2..2" });
+    // Role 1 is the line.
+    EXPECT_EQ(caption("A", "four"), (QStringList { "m0>3", "c2:1" }));
+    EXPECT_EQ(shown(), (QStringList { "B/Speaker B: two", "C/Speaker C: three", "A/Speaker A: four" }));
+    EXPECT_EQ(caption("D", "five"), (QStringList { "-0..0", "+2..2" }));
+    EXPECT_EQ(shown(), (QStringList { "C/Speaker C: three", "A/Speaker A: four", "D/Speaker D: five" }));
+
+    RoomModelProbe::received(*room, frame(event(QStringLiteral("ping"))));
+    EXPECT_EQ(rows.take(), QStringList {});
 }
 
 } // namespace

@@ -398,6 +398,19 @@ TEST_F(PanesOnServer, EveryPaneLoadsForTheHostAndForAnAttendee)
     auto* peopleModel = people->findChild<PeoplePaneModel*>();
     ASSERT_TRUE(peopleModel);
     ASSERT_TRUE(spinUntil([&] { return peopleModel->attendees()->count() == 1; }));
+    // The staff and their title sit above the attendees' list and grow as the room fills them in: the pane still
+    // shows them from its top.
+    const auto staffTitleInSight = [&] {
+        for (QObject* child : objectsUnder(people.get())) {
+            auto* item = qobject_cast<QQuickItem*>(child);
+            if (item && item->isVisible() && item->property("text").toString() == peopleModel->staffTitle()) {
+                const qreal y = item->mapToItem(people.get(), QPointF()).y();
+                return y >= 0 && y < people->height();
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(spinUntil(staffTitleInSight));
     for (const QVariant& entry : peopleModel->menu(u"a"_qs)) {
         if (entry.toMap().value(u"text"_qs) == u"Rename"_qs) {
             peopleModel->choose(u"a"_qs, entry.toMap().value(u"item"_qs).toInt());

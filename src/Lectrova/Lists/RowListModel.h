@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -99,6 +100,19 @@ private:
                 continue;
             }
             if (present.contains(key)) {
+                // The row here went two or more places down when the one wanted here is next to it: it moves once,
+                // to where the new order puts it, instead of each row it passed moving up by one.
+                const qsizetype to = at + 1 < end && m_keys.at(at + 1) == key
+                    ? std::min(end - 1, begin + nextKeys.indexOf(m_keys.at(at), static_cast<qsizetype>(i + 1)))
+                    : at;
+                if (to > at + 1) {
+                    beginMoveRows({}, static_cast<int>(at), static_cast<int>(at), {}, static_cast<int>(to + 1));
+                    m_keys.move(at, to);
+                    m_rows.move(at, to);
+                    endMoveRows();
+                    replace(at, std::move(next[i]));
+                    continue;
+                }
                 const qsizetype from = m_keys.indexOf(key, at + 1);
                 beginMoveRows({}, static_cast<int>(from), static_cast<int>(from), {}, static_cast<int>(at));
                 m_keys.move(from, at);

@@ -163,7 +163,10 @@ void RoomModel::stateChangedFrom(const RoomState& previous)
         stopMedia();
     }
 
-    if (now.remoteTracks() != previous.remoteTracks()) {
+    // The tracks are read from the whole roster: only a change of the roster or of the viewer can change them.
+    const bool sameRoster = previous.snapshot && now.snapshot && previous.snapshot->roster == now.snapshot->roster
+        && previous.snapshot->me.id == now.snapshot->me.id;
+    if (!sameRoster && now.remoteTracks() != previous.remoteTracks()) {
         reconcile();
     }
 
@@ -343,6 +346,18 @@ ParticipantRole RoomModel::ownRole() const
 
 namespace {
 
+// How many messages of a chat carry exactly this id.
+qsizetype carrying(const RecordList<RoomChatMessage>& chat, const QString& id)
+{
+    qsizetype count = 0;
+    // An id found nowhere as a text is found nowhere exactly: most ids are looked up in the dense hashes alone.
+    const qsizetype first = chat.indexOf(id);
+    for (qsizetype i = first < 0 ? chat.size() : first; i < chat.size(); ++i) {
+        count += chat.at(i).id == id ? 1 : 0;
+    }
+    return count;
+}
+
 // The messages in [from, to) of a chat whose ids are not among the seen ones.
 qsizetype unseenIn(const RecordList<RoomChatMessage>& chat, qsizetype from, qsizetype to, const QSet<QString>& seen)
 {
@@ -402,12 +417,59 @@ void RoomModel::setChatSeen(int seen)
             return;
         }
         m_chatSeen = seen;
-        for (const QString& id : std::as_const(added)) {
-            m_chatSeenIds.insert(id);
+        // The unread count follows the few ids that changed; many are counted again.
+        constexpr qsizetype fewAdded = 64;
+        if (added.size() > fewAdded) {
+            m_unseen.reset();
         }
-        m_unseen.reset();
+        for (const QString& id : std::as_const(added)) {
+            if (!m_chatSeenIds.contains(id)) {
+                m_chatSeenIds.insert(id);
+                if (m_unseen) {
+                    *m_unseen -= carrying(m_unreadOf, id);
+                }
+            }
+        }
         Q_EMIT chatSeenChanged();
         return;
+    }
+    // Every message seen before and now, as while the chat is shown: a deletion or an edit changes only the ids of
+    // the messages between the two chats' common head and tail.
+    if (marked == chat.size() && m_chatSeenMarked == m_chatSeenFrom.size()) {
+        constexpr qsizetype fewChanged = 64;
+        const auto d = chat.differenceFrom(m_chatSeenFrom);
+        const qsizetype oldEnd = m_chatSeenFrom.size() - d.tail;
+        const qsizetype newEnd = chat.size() - d.tail;
+        if (oldEnd - d.head <= fewChanged && newEnd - d.head <= fewChanged) {
+            bool changed = false;
+            for (qsizetype i = d.head; i < oldEnd; ++i) {
+                const QString& id = m_chatSeenFrom.at(i).id;
+                if (!chat.containsId(id) && m_chatSeenIds.remove(id)) {
+                    changed = true;
+                    if (m_unseen) {
+                        *m_unseen += carrying(m_unreadOf, id);
+                    }
+                }
+            }
+            for (qsizetype i = d.head; i < newEnd; ++i) {
+                const QString& id = chat.at(i).id;
+                if (!m_chatSeenIds.contains(id)) {
+                    m_chatSeenIds.insert(id);
+                    changed = true;
+                    if (m_unseen) {
+                        *m_unseen -= carrying(m_unreadOf, id);
+                    }
+                }
+            }
+            m_chatSeenFrom = chat;
+            m_chatSeenMarked = marked;
+            if (seen == m_chatSeen && !changed) {
+                return;
+            }
+            m_chatSeen = seen;
+            Q_EMIT chatSeenChanged();
+            return;
+        }
     }
     QSet<QString> ids;
     for (qsizetype i = 0; i < marked; ++i) {

@@ -381,6 +381,9 @@ private:
     bool m_micOn = false;
     bool m_cameraOn = false;
     bool m_sharing = false;
+    // The remote sharer as last found, and in which roster.
+    mutable std::optional<RecordList<RoomParticipant>> m_sharerOf;
+    mutable std::optional<RoomParticipant> m_sharerFound;
     bool m_sharePaused = false;
     bool m_showSharePicker = false;
     int m_chatSeen = 0;

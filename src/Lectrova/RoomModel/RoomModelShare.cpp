@@ -384,12 +384,21 @@ std::optional<RoomParticipant> RoomModel::sharer() const
         }
         return std::nullopt;
     }
+    // Every view reads it after every event: the roster is searched again only when it changed.
+    const RecordList<RoomParticipant> roster
+        = m_state.snapshot ? m_state.snapshot->roster : RecordList<RoomParticipant>();
+    if (m_sharerOf && *m_sharerOf == roster) {
+        return m_sharerFound;
+    }
+    m_sharerOf = roster;
+    m_sharerFound.reset();
     const QList<RoomParticipant> staff = m_state.staff();
     for (const RoomParticipant& participant : staff) {
         const QList<PublishedTrack> tracks = participant.tracks.value_or(QList<PublishedTrack>());
         for (const PublishedTrack& track : tracks) {
             if (track.kind == screenSlot) {
-                return participant;
+                m_sharerFound = participant;
+                return m_sharerFound;
             }
         }
     }

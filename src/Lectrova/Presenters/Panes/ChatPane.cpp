@@ -82,7 +82,25 @@ ChatPane ChatPane::of(const RoomFacts& room)
     return pane;
 }
 
+std::optional<ChatPane::Pinned> ChatPane::pinnedOf(const RoomFacts& room)
+{
+    if (const auto& snapshot = room.state.snapshot) {
+        for (const RoomChatMessage& message : snapshot->chat) {
+            if (pinnedMessage(message)) {
+                return Pinned { message.id, message.senderName + QStringLiteral(": ") + message.body,
+                    room.moderator() };
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 ChatPane ChatPane::withoutMessages(const RoomFacts& room)
+{
+    return withoutMessages(room, pinnedOf(room));
+}
+
+ChatPane ChatPane::withoutMessages(const RoomFacts& room, const std::optional<Pinned>& pinned)
 {
     ChatPane pane;
     const auto& snapshot = room.state.snapshot;
@@ -90,15 +108,7 @@ ChatPane ChatPane::withoutMessages(const RoomFacts& room)
     if (room.moderator()) {
         pane.status = statusOf(mode);
     }
-    if (snapshot) {
-        for (const RoomChatMessage& message : snapshot->chat) {
-            if (pinnedMessage(message)) {
-                pane.pinned
-                    = Pinned { message.id, message.senderName + QStringLiteral(": ") + message.body, room.moderator() };
-                break;
-            }
-        }
-    }
+    pane.pinned = pinned;
     if (!snapshot || snapshot->chat.isEmpty()) {
         pane.empty = QStringLiteral("No messages yet. Say hello!");
     }

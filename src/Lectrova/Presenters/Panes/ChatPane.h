@@ -64,6 +64,10 @@ struct ChatPane {
     [[nodiscard]] static ChatPane of(const RoomFacts& room);
     // All of the pane but its message rows, which a list keeps in step with the chat one message at a time.
     [[nodiscard]] static ChatPane withoutMessages(const RoomFacts& room);
+    // The same with the banner given, as pinnedOf() read it from the same chat and role.
+    [[nodiscard]] static ChatPane withoutMessages(const RoomFacts& room, const std::optional<Pinned>& pinned);
+    // The banner of the first pinned message.
+    [[nodiscard]] static std::optional<Pinned> pinnedOf(const RoomFacts& room);
     // One message's row as the viewer sees it.
     [[nodiscard]] static MessageRow rowOf(const RoomFacts& room, const RoomChatMessage& message);
 

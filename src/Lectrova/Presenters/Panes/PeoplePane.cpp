@@ -6,9 +6,7 @@
 
 namespace lectrova {
 
-namespace {
-
-PeoplePane::Row row(const RoomFacts& room, const RoomParticipant& p)
+PeoplePane::Row PeoplePane::rowOf(const RoomFacts& room, const RoomParticipant& p)
 {
     PeoplePane::Row row;
     row.participant = p;
@@ -29,11 +27,13 @@ PeoplePane::Row row(const RoomFacts& room, const RoomParticipant& p)
     return row;
 }
 
+namespace {
+
 QList<PeoplePane::Row> rows(const RoomFacts& room, const QList<RoomParticipant>& people)
 {
     QList<PeoplePane::Row> out;
     for (const RoomParticipant& p : people) {
-        out.append(row(room, p));
+        out.append(PeoplePane::rowOf(room, p));
     }
     return out;
 }
@@ -45,17 +45,31 @@ QString counted(const char* title, qsizetype count)
 
 } // namespace
 
-QList<RoomParticipant> PeoplePane::match(const QList<RoomParticipant>& people, const QString& search)
+QString PeoplePane::staffTitleFor(qsizetype count)
+{
+    return counted("Host, co-hosts & panelists", count);
+}
+
+QString PeoplePane::attendeesTitleFor(qsizetype count)
+{
+    return counted("Attendees", count);
+}
+
+bool PeoplePane::matches(const RoomParticipant& participant, const QString& search)
 {
     const QString query = TextRules::trimBlanks(search).toLower();
+    return query.isEmpty() || participant.name.toLower().contains(query);
+}
+
+QList<RoomParticipant> PeoplePane::match(const QList<RoomParticipant>& people, const QString& search)
+{
     QList<RoomParticipant> kept;
     for (const RoomParticipant& p : people) {
-        if (query.isEmpty() || p.name.toLower().contains(query)) {
+        if (matches(p, search)) {
             kept.append(p);
         }
     }
-    std::stable_sort(kept.begin(), kept.end(),
-        [](const RoomParticipant& a, const RoomParticipant& b) { return a.handRaised && !b.handRaised; });
+    std::stable_partition(kept.begin(), kept.end(), [](const RoomParticipant& p) { return p.handRaised; });
     return kept;
 }
 
@@ -70,11 +84,11 @@ PeoplePane PeoplePane::of(const RoomFacts& room, const QString& search)
         }
     }
     const QList<RoomParticipant> staff = state.staff();
-    pane.staffTitle = counted("Host, co-hosts & panelists", staff.size());
+    pane.staffTitle = staffTitleFor(staff.size());
     pane.staff = rows(room, match(staff, search));
     const QList<RoomParticipant> attendees = state.attendees();
     if (!attendees.isEmpty()) {
-        pane.attendeesTitle = counted("Attendees", attendees.size());
+        pane.attendeesTitle = attendeesTitleFor(attendees.size());
         pane.attendees = rows(room, match(attendees, search));
     }
     return again(pane, room);

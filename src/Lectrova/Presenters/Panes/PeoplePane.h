@@ -43,6 +43,13 @@ struct PeoplePane {
     // The search (blanks around it dropped, case ignored, a part of the name) and the order: raised hands first,
     // otherwise the list's own order.
     [[nodiscard]] static QList<RoomParticipant> match(const QList<RoomParticipant>& people, const QString& search);
+    // Whether the search keeps one participant.
+    [[nodiscard]] static bool matches(const RoomParticipant& participant, const QString& search);
+    // One participant's row, as of() makes it.
+    [[nodiscard]] static Row rowOf(const RoomFacts& room, const RoomParticipant& participant);
+    // The titles for the whole staff's and the attendees' numbers.
+    [[nodiscard]] static QString staffTitleFor(qsizetype count);
+    [[nodiscard]] static QString attendeesTitleFor(qsizetype count);
 };
 
 } // namespace lectrova

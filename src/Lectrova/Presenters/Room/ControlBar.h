@@ -49,12 +49,15 @@ struct ControlBar {
         [[nodiscard]] std::optional<QString> badgeText() const;
         // The small red dot, only where there is no count.
         [[nodiscard]] bool showsDot() const { return badge < 1 && dot; }
+
+        bool operator==(const Control&) const = default;
     };
 
     QList<Control> controls; // left to right; the separator is one of them
 
     [[nodiscard]] static ControlBar of(const RoomFacts& room, const RoomViewState& view);
     [[nodiscard]] const Control* find(Slot slot) const;
+    bool operator==(const ControlBar&) const = default;
 
     // Staff, counted attendees and people waiting together.
     [[nodiscard]] static qint64 peopleCount(const RoomState& state);

@@ -119,12 +119,20 @@ const RoomChatMessage* ChatArea::pinned() const
     if (!snapshot) {
         return nullptr;
     }
-    for (const RoomChatMessage& message : snapshot->chat) {
-        if (message.isPinned == true) {
-            return &message;
+    const RecordList<RoomChatMessage>& chat = snapshot->chat;
+    if (!m_pinnedAt || chat != m_pinnedOf) {
+        m_pinnedAt = -1;
+        qsizetype at = 0;
+        for (const RoomChatMessage& message : chat) {
+            if (message.isPinned == true) {
+                m_pinnedAt = at;
+                break;
+            }
+            ++at;
         }
+        m_pinnedOf = chat;
     }
-    return nullptr;
+    return *m_pinnedAt >= 0 ? &chat.at(*m_pinnedAt) : nullptr;
 }
 
 QString ChatArea::pinnedId() const

@@ -99,6 +99,9 @@ private:
     RecordList<RoomChatMessage> m_shownChat;
     QString m_shownOwnId;
     std::optional<QList<AiChatDraft>> m_shownDrafts;
+    // Where pinned() last found the pinned message (-1: none) and in which chat: read again only when it changed.
+    mutable RecordList<RoomChatMessage> m_pinnedOf;
+    mutable std::optional<qsizetype> m_pinnedAt;
 };
 
 } // namespace lectrova

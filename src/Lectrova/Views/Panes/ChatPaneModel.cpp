@@ -74,23 +74,22 @@ void ChatPaneModel::refresh()
 {
     const RoomFacts facts = paneFacts();
     m_moderator = facts.moderator();
-    m_pane = ChatPane::withoutMessages(facts);
+    // The banner is read from the whole chat: again only when the chat or the viewer's role changed.
+    const auto& snapshot = facts.state.snapshot;
+    const RecordList<RoomChatMessage> chat = snapshot ? snapshot->chat : RecordList<RoomChatMessage>();
+    if (!m_pinned || chat != m_pinnedChat || m_moderator != m_pinned->unpinFor) {
+        m_pinned = { ChatPane::pinnedOf(facts), m_moderator };
+        m_pinnedChat = chat;
+    }
+    m_pane = ChatPane::withoutMessages(facts, m_pinned->banner);
     syncMessages(facts);
     m_drafts->setRows(m_pane.drafts);
 
-    const ChatOptions options = ChatOptions::of(facts);
-    m_options = { { QStringLiteral("whoCanChat"), pickerMap(options.whoCanChat) },
-        { QStringLiteral("sendTo"), pickerMap(options.sendTo) },
-        { QStringLiteral("slowMode"), pickerMap(options.slowMode) },
-        { QStringLiteral("aiReplies"), pickerMap(options.aiReplies) },
-        { QStringLiteral("autoAudience"),
-            options.autoAudience ? QVariant(pickerMap(*options.autoAudience)) : QVariant() },
-        { QStringLiteral("note"), ChatOptions::note } };
+    syncOptions(facts);
     m_watch.refresh();
 
     // While shown, every message counts as seen, by identity. The list follows the number of messages alone: a pin
     // or an edit in place does not move it.
-    const auto& snapshot = facts.state.snapshot;
     const std::optional<qsizetype> watched = snapshot ? std::optional(snapshot->chat.size()) : std::nullopt;
     if (m_shown && room()) {
         room()->setChatSeen(static_cast<int>(watched.value_or(0)));
@@ -120,6 +119,45 @@ void ChatPaneModel::syncMessages(const RoomFacts& facts)
     }
     m_shownChat = chat;
     m_shownInputs = inputs;
+}
+
+void ChatPaneModel::syncOptions(const RoomFacts& facts)
+{
+    // Most events leave all the options alone, and the recipients come from the whole roster: they are made again
+    // only when what they show changed.
+    const auto& snapshot = facts.state.snapshot;
+    OptionInputs inputs;
+    inputs.chatTo = facts.chatTo;
+    if (snapshot) {
+        inputs.ownId = snapshot->me.id;
+        inputs.chatMode = snapshot->chatMode;
+        inputs.chatCooldownSeconds = snapshot->chatCooldownSeconds;
+        inputs.aiChat = snapshot->aiChat;
+        if (m_optionInputs && snapshot->roster == m_optionRoster) {
+            inputs.recipients = m_optionInputs->recipients;
+        } else {
+            for (const RoomParticipant& p : snapshot->roster) {
+                if (!p.waiting.value_or(false)) {
+                    inputs.recipients.append({ p.id, p.name });
+                }
+            }
+        }
+        m_optionRoster = snapshot->roster;
+    } else {
+        m_optionRoster = {};
+    }
+    if (inputs == m_optionInputs) {
+        return;
+    }
+    const ChatOptions options = ChatOptions::of(facts);
+    m_options = { { QStringLiteral("whoCanChat"), pickerMap(options.whoCanChat) },
+        { QStringLiteral("sendTo"), pickerMap(options.sendTo) },
+        { QStringLiteral("slowMode"), pickerMap(options.slowMode) },
+        { QStringLiteral("aiReplies"), pickerMap(options.aiReplies) },
+        { QStringLiteral("autoAudience"),
+            options.autoAudience ? QVariant(pickerMap(*options.autoAudience)) : QVariant() },
+        { QStringLiteral("note"), ChatOptions::note } };
+    m_optionInputs = std::move(inputs);
 }
 
 void ChatPaneModel::setShown(bool shown)

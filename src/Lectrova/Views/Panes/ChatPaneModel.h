@@ -134,13 +134,34 @@ private:
         bool operator==(const RowInputs&) const = default;
     };
 
+    // What the options popover reads of the room; its "Send to" lists the roster.
+    struct OptionInputs {
+        QList<std::pair<QString, QString>> recipients; // id and name
+        QString ownId;
+        QString chatTo;
+        QString chatMode;
+        std::optional<qint64> chatCooldownSeconds;
+        std::optional<AiChatSetting> aiChat;
+        bool operator==(const OptionInputs&) const = default;
+    };
+
     void syncMessages(const RoomFacts& facts);
+    void syncOptions(const RoomFacts& facts);
     [[nodiscard]] const RoomChatMessage* message(const QString& id) const;
     void notice(const QString& text) const;
 
     bool m_moderator = false;
     ChatPane m_pane;
     QVariantMap m_options;
+    std::optional<OptionInputs> m_optionInputs;
+    // The pinned banner as last read, for moderators or not, and from which chat.
+    struct PinnedBanner {
+        std::optional<ChatPane::Pinned> banner;
+        bool unpinFor = false;
+    };
+    std::optional<PinnedBanner> m_pinned;
+    RecordList<RoomChatMessage> m_pinnedChat;
+    RecordList<RoomParticipant> m_optionRoster;
     std::unique_ptr<RowListModel<ChatLine>> m_messages;
     std::unique_ptr<RowListModel<AiChatDraft>> m_drafts;
     // What the message rows were made from.

@@ -39,16 +39,27 @@ Rectangle {
             onTextEdited: people.search = text
         }
 
-        ScrollView {
-            id: scroll
+        // Only the rows in sight exist: a room of thousands scrolls one list of attendees, with the waiting room,
+        // the staff and the attendees' title above it.
+        ListView {
+            id: list
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
             clip: true
-            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { }
+            model: people.attendees
+            // The header grows and shrinks with the waiting room and the staff; a list shown from its top stays so.
+            property real belowTop: 0
+            onContentYChanged: belowTop = contentY - originY
+            onOriginYChanged: if (belowTop <= 0) contentY = originY
+            delegate: PersonRow {
+                width: list.width
+                paneModel: people
+            }
 
-            Column {
-                width: scroll.availableWidth
+            header: Column {
+                width: list.width
                 spacing: 2
 
                 // The waiting room.
@@ -126,15 +137,25 @@ Rectangle {
                     title: people.staffTitle
                     rows: people.staff
                 }
+                // The attendees' title alone: their rows are the list's.
                 PeopleSection {
                     visible: people.attendeesTitle !== ""
                     width: parent.width
                     paneModel: people
                     title: people.attendeesTitle
-                    rows: people.attendees
+                    rows: null
                 }
+            }
+
+            // Two apart from the staff, as the groups above are.
+            footer: Item {
+                width: list.width
+                height: watching.visible ? watching.height + 2 : 0
+
                 PlainLabel {
+                    id: watching
                     visible: people.watching !== ""
+                    y: 2
                     width: parent.width
                     padding: 16
                     text: people.watching

@@ -102,14 +102,132 @@ void PeoplePaneModel::refresh()
     // Most of a busy room's events (chat, reactions, questions) leave the roster alone: the lists stay as they are.
     if (inputs == m_shownInputs) {
         m_pane = PeoplePane::again(m_pane, room);
+    } else if (followRoster(room, inputs.roster)) {
+        m_pane = PeoplePane::again(m_pane, room);
+        m_shownInputs = std::move(inputs);
     } else {
         m_pane = PeoplePane::of(room, m_search);
         m_waiting->setRows(m_pane.waitingTitle ? m_pane.waiting : QList<RoomParticipant>());
         m_staff->setRows(personRows(m_pane.staff));
         m_attendees->setRows(personRows(m_pane.attendees));
+        m_staffCount = 0;
+        m_attendeeCount = 0;
+        for (const RoomParticipant& p : inputs.roster) {
+            m_staffCount += RoomState::isStaffEntry(p) ? 1 : 0;
+            m_attendeeCount += RoomState::isAttendeeEntry(p) ? 1 : 0;
+        }
         m_shownInputs = std::move(inputs);
     }
     m_watch.refresh();
+}
+
+bool PeoplePaneModel::followRoster(const RoomFacts& room, const RecordList<RoomParticipant>& roster)
+{
+    if (!m_shownInputs || !room.state.snapshot) {
+        return false;
+    }
+    const ListInputs& shown = *m_shownInputs;
+    if (shown.moderator != m_moderator || shown.ownId != room.state.snapshot->me.id || shown.micOn != room.micOn
+        || shown.cameraOn != room.cameraOn || shown.search != m_search) {
+        return false;
+    }
+    // The participants between the two rosters' common head and tail; a few at most, none waiting (the waiting room
+    // is made whole), each once.
+    constexpr qsizetype fewChanged = 8;
+    const RecordList<RoomParticipant>& before = shown.roster;
+    const auto d = roster.differenceFrom(before);
+    const qsizetype oldEnd = before.size() - d.tail;
+    const qsizetype newEnd = roster.size() - d.tail;
+    if (oldEnd - d.head > fewChanged || newEnd - d.head > fewChanged) {
+        return false;
+    }
+    // An id found anywhere else in either roster is left to the whole lists, which show a repeated id twice.
+    const auto onlyBetween
+        = [](const RecordList<RoomParticipant>& list, const QString& id, qsizetype from, qsizetype to) {
+              const qsizetype at = list.indexOf(id);
+              return at < 0 || (at >= from && at < to);
+          };
+    QSet<QString> changed;
+    qsizetype staffCount = m_staffCount;
+    qsizetype attendeeCount = m_attendeeCount;
+    for (qsizetype i = d.head; i < oldEnd; ++i) {
+        const RoomParticipant& p = before.at(i);
+        if (RoomState::isWaiting(p) || before.indexOf(p.id) != i || !onlyBetween(roster, p.id, d.head, newEnd)
+            || changed.contains(p.id)) {
+            return false;
+        }
+        changed.insert(p.id);
+        staffCount -= RoomState::isStaffEntry(p) ? 1 : 0;
+        attendeeCount -= RoomState::isAttendeeEntry(p) ? 1 : 0;
+    }
+    for (qsizetype i = d.head; i < newEnd; ++i) {
+        const RoomParticipant& p = roster.at(i);
+        if (RoomState::isWaiting(p) || roster.indexOf(p.id) != i || !onlyBetween(before, p.id, d.head, oldEnd)) {
+            return false;
+        }
+        changed.insert(p.id);
+        staffCount += RoomState::isStaffEntry(p) ? 1 : 0;
+        attendeeCount += RoomState::isAttendeeEntry(p) ? 1 : 0;
+    }
+    // The attendees' title and the watching line come and go with the first and last attendee.
+    if ((attendeeCount == 0) != (m_attendeeCount == 0)) {
+        return false;
+    }
+
+    // Each list keeps its order (raised hands first, then the roster's order): the changed rows leave it and go in
+    // again where that order puts them.
+    const auto follow = [&](RowListModel<PersonRow>& list, bool (*inGroup)(const RoomParticipant&)) {
+        const QList<PersonRow>& old = list.rows();
+        QList<PersonRow> next;
+        next.reserve(old.size() + newEnd - d.head);
+        qsizetype firstChange = old.size();
+        qsizetype lastOld = -1;
+        for (qsizetype i = 0; i < old.size(); ++i) {
+            if (changed.contains(old.at(i).participant.id)) {
+                firstChange = std::min(firstChange, i);
+                lastOld = i;
+            } else {
+                next.append(old.at(i));
+            }
+        }
+        const auto rosterAt = [&](const PersonRow& row) { return roster.indexOf(row.participant.id); };
+        qsizetype lastNew = -1;
+        for (qsizetype i = d.head; i < newEnd; ++i) {
+            const RoomParticipant& p = roster.at(i);
+            if (!inGroup(p) || !PeoplePane::matches(p, m_search)) {
+                continue;
+            }
+            // The hands' part of the list, then the place in it by roster order.
+            const auto hands
+                = std::partition_point(next.cbegin(), next.cend(), [](const PersonRow& row) { return row.handRaised; });
+            const auto from = p.handRaised ? next.cbegin() : hands;
+            const auto to = p.handRaised ? hands : next.cend();
+            const auto at = std::partition_point(from, to, [&](const PersonRow& row) { return rosterAt(row) < i; });
+            const qsizetype index = at - next.cbegin();
+            next.insert(index, PersonRow::of(PeoplePane::rowOf(room, p)));
+            firstChange = std::min(firstChange, index);
+            lastNew = std::max(lastNew, index);
+        }
+        if (firstChange == old.size() && lastNew < 0) {
+            return;
+        }
+        // Only the stretch between the first and the last changed row is handed over.
+        const qsizetype after = std::min(old.size() - 1 - lastOld, next.size() - 1 - lastNew);
+        const qsizetype first = std::min(firstChange, std::min(old.size(), next.size()) - after);
+        if (!list.replaceRows(first, old.size() - after - first, next.mid(first, next.size() - after - first))) {
+            list.setRows(std::move(next));
+        }
+    };
+    follow(*m_staff, &RoomState::isStaffEntry);
+    follow(*m_attendees, &RoomState::isAttendeeEntry);
+
+    m_staffCount = staffCount;
+    m_attendeeCount = attendeeCount;
+    m_pane.staffTitle = PeoplePane::staffTitleFor(staffCount);
+    if (attendeeCount > 0) {
+        m_pane.attendeesTitle = PeoplePane::attendeesTitleFor(attendeeCount);
+    }
+    return true;
 }
 
 QVariantList PeoplePaneModel::settings() const

@@ -101,6 +101,9 @@ protected:
 
 private:
     bool send(const QJsonObject& command) const;
+    // Brings the lists up to a roster in which only a few participants changed, joined or left, all else as shown;
+    // false, changing nothing, where the whole pane must be made again.
+    bool followRoster(const RoomFacts& room, const RecordList<RoomParticipant>& roster);
 
     // What the lists and their titles read of the room.
     struct ListInputs {
@@ -117,6 +120,9 @@ private:
     bool m_moderator = false;
     PeoplePane m_pane;
     std::optional<ListInputs> m_shownInputs;
+    // The numbers the titles count, whatever the search leaves.
+    qsizetype m_staffCount = 0;
+    qsizetype m_attendeeCount = 0;
     std::unique_ptr<RowListModel<RoomParticipant>> m_waiting;
     std::unique_ptr<RowListModel<PersonRow>> m_staff;
     std::unique_ptr<RowListModel<PersonRow>> m_attendees;

@@ -22,7 +22,7 @@ Item {
     Rectangle {
         id: box
         anchors.horizontalCenter: parent.horizontalCenter
-        readonly property bool any: overlays.captions.length > 0
+        readonly property bool any: overlays.captions.count > 0
         width: any ? lines.width + 24 : 0
         height: any ? lines.height + 16 : 0
         radius: 8
@@ -37,9 +37,9 @@ Item {
             Repeater {
                 model: overlays.captions
                 delegate: PlainLabel {
-                    required property string modelData
+                    required property string line
                     width: Math.min(implicitWidth, Math.min(700, overlay.width) - 24)
-                    text: modelData
+                    text: line
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
                     elide: Text.ElideRight

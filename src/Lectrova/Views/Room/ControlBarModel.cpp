@@ -115,14 +115,11 @@ QVariantList ControlBarModel::shortcuts()
     return out;
 }
 
-void ControlBarModel::refresh()
+void ControlBarModel::setControls()
 {
-    const RoomFacts facts = this->facts();
-    const RoomViewState state = viewState();
-
     QVariantList controls;
-    if (room()) {
-        for (const ControlBar::Control& c : ControlBar::of(facts, state).controls) {
+    if (m_bar) {
+        for (const ControlBar::Control& c : m_bar->controls) {
             controls.append(QVariantMap {
                 { QStringLiteral("slot"), nameIn(slotNames, c.slot) },
                 { QStringLiteral("icon"), c.icon },
@@ -141,12 +138,25 @@ void ControlBarModel::refresh()
         m_controls = controls;
         Q_EMIT controlsChanged();
     }
+}
+
+void ControlBarModel::refresh()
+{
+    const RoomFacts facts = this->facts();
+    const RoomViewState state = viewState();
+
+    // The maps the view reads are made again only when the bar changed, as it rarely does.
+    std::optional<ControlBar> bar = room() ? std::optional(ControlBar::of(facts, state)) : std::nullopt;
+    if (bar != m_bar) {
+        m_bar = std::move(bar);
+        setControls();
+    }
 
     QList<DeviceMenu::Device> microphones;
     std::optional<QString> inUse;
     QList<DeviceMenu::Device> cameras;
     std::optional<QString> current;
-    if (const RoomModel* model = room()) {
+    if (RoomModel* model = room()) {
         for (const AudioInput& input : model->microphones()) {
             microphones.append({ input.id, input.name });
             if (input.selected) {
@@ -158,7 +168,7 @@ void ControlBarModel::refresh()
         }
         current = model->start().cameraId;
         if (!current) {
-            const QString stored = model->prefs().cameraId();
+            const QString stored = storedCamera(*model);
             if (!stored.isEmpty()) {
                 current = stored;
             }
@@ -184,6 +194,23 @@ void ControlBarModel::refresh()
         m_moreEntries = more;
         Q_EMIT moreEntriesChanged();
     }
+}
+
+QString ControlBarModel::storedCamera(RoomModel& room)
+{
+    if (&room != m_prefsRoom) {
+        disconnect(m_cameraPrefWatch);
+        m_prefsRoom = &room;
+        m_storedCamera.reset();
+        m_cameraPrefWatch = connect(&room.prefs(), &Prefs::cameraIdChanged, this, [this] {
+            m_storedCamera.reset();
+            refresh();
+        });
+    }
+    if (!m_storedCamera) {
+        m_storedCamera = room.prefs().cameraId();
+    }
+    return *m_storedCamera;
 }
 
 void ControlBarModel::trigger(const QString& slotName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lectrova/Presenters/Room/ControlBar.h"
 #include "Lectrova/Views/Room/RoomBarBound.h"
 
 #include <QString>
@@ -73,12 +74,19 @@ private:
     // Reads the camera flag when it runs, as a click that waited for nothing would, and lets the next switch
     // start once this one is over.
     static QCoro::Task<void> switchCamera(QPointer<ControlBarModel> bar, std::shared_ptr<RoomModel> room);
+    // The stored camera ("cameraId") of the room's preferences, read again only when they tell of a change.
+    [[nodiscard]] QString storedCamera(RoomModel& room);
+    void setControls();
 
+    std::optional<ControlBar> m_bar;
     QVariantList m_controls;
     QVariantMap m_microphoneMenu;
     QVariantMap m_cameraMenu;
     QVariantList m_moreEntries;
     bool m_cameraSwitching = false;
+    QPointer<RoomModel> m_prefsRoom;
+    QMetaObject::Connection m_cameraPrefWatch;
+    std::optional<QString> m_storedCamera;
 };
 
 } // namespace lectrova

@@ -1,6 +1,5 @@
 #include "Lectrova/Views/Room/OverlaysModel.h"
 
-#include "Lectrova/Presenters/Room/CaptionsOverlay.h"
 #include "Lectrova/Views/Room/RoomViewModel.h"
 
 namespace lectrova {
@@ -16,6 +15,12 @@ OverlaysModel::OverlaysModel(QObject* parent)
             { "emoji", [](const Bubble& b) { return b.emoji; } },
             // x = width + offset, spread by the id.
             { "offset", [](const Bubble& b) { return ReactionsOverlay::x(b.id, 0); } },
+        });
+    using Line = CaptionsOverlay::Line;
+    m_captions = std::make_unique<RowListModel<Line>>([](const Line& line) { return line.id; },
+        QList<RowListModel<Line>::Role> {
+            { "key", [](const Line& line) { return QVariant(line.id); } },
+            { "line", [](const Line& line) { return QVariant(line.text); } },
         });
     m_sweep.setSingleShot(true);
     connect(&m_sweep, &QTimer::timeout, this, &OverlaysModel::refreshBubbles);
@@ -67,11 +72,8 @@ void OverlaysModel::refreshBubbles()
 
 void OverlaysModel::refreshCaptions()
 {
-    const QStringList lines = room() ? CaptionsOverlay::lines(room()->state().captions, viewNow()) : QStringList {};
-    if (lines != m_captions) {
-        m_captions = lines;
-        Q_EMIT captionsChanged();
-    }
+    m_captions->setRows(
+        room() ? CaptionsOverlay::shown(room()->state().captions, viewNow()) : QList<CaptionsOverlay::Line> {});
 }
 
 } // namespace lectrova

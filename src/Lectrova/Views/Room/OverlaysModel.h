@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Lectrova/Lists/RowListModel.h"
+#include "Lectrova/Presenters/Room/CaptionsOverlay.h"
 #include "Lectrova/Presenters/Room/ReactionsOverlay.h"
 #include "Lectrova/Views/Room/RoomViewBound.h"
 
 #include <QPointer>
-#include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -20,17 +20,14 @@ class OverlaysModel : public lectrova::RoomViewBound {
     QML_ELEMENT
     // Rows: bubbleId, emoji, offset (where it rises: points to add to the overlay's width).
     Q_PROPERTY(lectrova::KeyedListModel* bubbles READ bubbles CONSTANT)
-    // "Name: text", newest last.
-    Q_PROPERTY(QStringList captions READ captions NOTIFY captionsChanged)
+    // The caption lines, newest last, kept row by row under the captions' ids; roles: key, line ("Name: text").
+    Q_PROPERTY(lectrova::KeyedListModel* captions READ captions CONSTANT)
 
 public:
     explicit OverlaysModel(QObject* parent = nullptr);
 
     [[nodiscard]] KeyedListModel* bubbles() const { return m_bubbles.get(); }
-    [[nodiscard]] QStringList captions() const { return m_captions; }
-
-Q_SIGNALS:
-    void captionsChanged();
+    [[nodiscard]] KeyedListModel* captions() const { return m_captions.get(); }
 
 protected:
     void bind() override;
@@ -45,7 +42,7 @@ private:
 
     ReactionsOverlay m_reactions;
     std::unique_ptr<RowListModel<ReactionsOverlay::Bubble>> m_bubbles;
-    QStringList m_captions;
+    std::unique_ptr<RowListModel<CaptionsOverlay::Line>> m_captions;
     QTimer m_sweep; // takes away the bubbles whose time is up
 };
 

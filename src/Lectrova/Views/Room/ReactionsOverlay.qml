@@ -33,6 +33,9 @@ Item {
             text: emoji
             font.family: Type.emoji
             font.pixelSize: 30
+            // Drawn once and then only moved and faded: a colour emoji's glyph is otherwise decoded again for every
+            // frame of its rise.
+            layer.enabled: true
 
             Behavior on y { NumberAnimation { duration: 3000; easing.type: Easing.OutCubic } }
             Behavior on opacity { NumberAnimation { duration: 3000; easing.type: Easing.OutCubic } }

@@ -71,9 +71,18 @@ void StageModel::bind()
                  &RoomModel::reprisaChanged }) {
             watch(connect(model, signal, this, &StageModel::refresh));
         }
-        watch(connect(&model->prefs(), &Prefs::videoMirrorChanged, this, &StageModel::refresh));
-        watch(connect(&model->prefs(), &Prefs::displayNamesChanged, this, &StageModel::refresh));
+        watch(connect(&model->prefs(), &Prefs::videoMirrorChanged, this, &StageModel::readPrefs));
+        watch(connect(&model->prefs(), &Prefs::displayNamesChanged, this, &StageModel::readPrefs));
     }
+    readPrefs();
+}
+
+void StageModel::readPrefs()
+{
+    // Read once per change: a preference is read from the settings file, too slow for every event of a busy room.
+    const RoomModel* model = room();
+    m_mirrorPref = model ? model->prefs().videoMirror() : true;
+    m_namesPref = model ? model->prefs().displayNames() : true;
     refresh();
 }
 
@@ -82,14 +91,14 @@ void StageModel::refresh()
     const RoomFacts room = facts();
     const RoomViewState viewing = viewState();
     const QDateTime now = viewNow();
-    const bool mirror = this->room() ? this->room()->prefs().videoMirror() : true;
+    const bool mirror = m_mirrorPref;
 
     m_content = Stage::content(room);
     m_reconnect = Stage::reconnecting(room);
     m_ending = Stage::videoEnding(room, now);
     m_layout = StageLayout::of(room, viewing);
     m_placement = StagePlacement::of(m_layout, m_area);
-    m_names = this->room() ? this->room()->prefs().displayNames() : true;
+    m_names = m_namesPref;
 
     QList<StageTileRow> rows;
     rows.reserve(m_layout.presenters.size());

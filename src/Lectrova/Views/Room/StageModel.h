@@ -131,6 +131,7 @@ protected:
 
 private:
     void refresh();
+    void readPrefs();
 
     QSizeF m_area;
     Stage::Content m_content;
@@ -139,6 +140,9 @@ private:
     StageLayout m_layout;
     StagePlacement m_placement;
     bool m_names = true;
+    // "video.mirror" and "display.names" as last told.
+    bool m_mirrorPref = true;
+    bool m_namesPref = true;
     std::unique_ptr<RowListModel<StageTileRow>> m_tiles;
     // Tells each property that changed, and only those.
     PropertyWatch m_watch { *this, { "areaWidth", "areaHeight" }, PropertyWatch::First::tellAll };

@@ -144,8 +144,9 @@ Rectangle {
         Repeater {
             model: topBar.pills
             delegate: BarPill {
-                required property var modelData
-                readonly property string kind: modelData.kind
+                id: pill
+                required property string kind
+                required property string label
 
                 Dot {
                     visible: kind === "elapsed" || kind === "recording" || kind === "live"
@@ -154,7 +155,7 @@ Rectangle {
                 PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: kind !== "elapsed"
-                    text: modelData.text
+                    text: pill.label
                     font.pixelSize: 12
                     font.weight: kind === "live" ? Font.Bold : Font.Medium
                     color: kind === "onAir" ? bar.onAirGreen
@@ -165,7 +166,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: kind === "elapsed"
                     Repeater {
-                        model: kind === "elapsed" ? modelData.text.split("") : []
+                        model: pill.kind === "elapsed" ? pill.label.split("") : []
                         delegate: PlainLabel {
                             required property string modelData
                             width: modelData === ":" ? implicitWidth : digit.advanceWidth

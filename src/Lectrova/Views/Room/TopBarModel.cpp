@@ -32,6 +32,19 @@ QString lookName(TopBar::Button::Look look)
 
 } // namespace
 
+TopBarModel::TopBarModel(QObject* parent)
+    : RoomViewBound(parent)
+{
+    using Pill = TopBar::Pill;
+    m_pills = std::make_unique<RowListModel<Pill>>([](const Pill& pill) { return kindName(pill.kind); },
+        QList<RowListModel<Pill>::Role> {
+            { "kind", [](const Pill& pill) { return QVariant(kindName(pill.kind)); } },
+            { "label", [](const Pill& pill) { return QVariant(pill.text); } },
+        });
+}
+
+TopBarModel::~TopBarModel() = default;
+
 QList<RoomViewBound::ViewSignal> TopBarModel::viewSignals() const
 {
     return { &RoomViewModel::nowChanged, &RoomViewModel::panelChanged, &RoomViewModel::showTimerChanged };
@@ -53,17 +66,8 @@ void TopBarModel::refresh()
     const QDateTime now = viewNow();
     m_bar = TopBar::of(room, viewing, now, !view() || view()->showTimer());
     m_info = TopBar::info(room);
+    m_pills->setRows(m_bar.pills);
     m_watch.refresh();
-}
-
-QVariantList TopBarModel::pills() const
-{
-    QVariantList list;
-    for (const TopBar::Pill& pill : m_bar.pills) {
-        list.append(
-            QVariantMap { { QStringLiteral("kind"), kindName(pill.kind) }, { QStringLiteral("text"), pill.text } });
-    }
-    return list;
 }
 
 QVariantList TopBarModel::buttons() const

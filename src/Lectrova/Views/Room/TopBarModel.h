@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Lectrova/Lists/PropertyWatch.h"
+#include "Lectrova/Lists/RowListModel.h"
 #include "Lectrova/Presenters/Room/TopBar.h"
 #include "Lectrova/Views/Room/RoomViewBound.h"
 
@@ -8,6 +9,8 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace lectrova {
 
@@ -18,8 +21,9 @@ class TopBarModel : public lectrova::RoomViewBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
-    // Each {kind: "elapsed" | "recording" | "live" | "onAir" | "backstage" | "broadcastPaused", text}.
-    Q_PROPERTY(QVariantList pills READ pills NOTIFY pillsChanged)
+    // One row under each kind, so the clock's tick changes one row; roles: kind ("elapsed" | "recording" | "live" |
+    // "onAir" | "backstage" | "broadcastPaused"), label.
+    Q_PROPERTY(lectrova::KeyedListModel* pills READ pills CONSTANT)
     // Empty for attendees.
     Q_PROPERTY(QString roleBadge READ roleBadge NOTIFY roleBadgeChanged)
     Q_PROPERTY(bool controlsButton READ controlsButton NOTIFY controlsButtonChanged)
@@ -31,10 +35,11 @@ class TopBarModel : public lectrova::RoomViewBound {
     Q_PROPERTY(QDateTime scheduledAt READ scheduledAt NOTIFY scheduledAtChanged)
 
 public:
-    using RoomViewBound::RoomViewBound;
+    explicit TopBarModel(QObject* parent = nullptr);
+    ~TopBarModel() override;
 
     [[nodiscard]] QString title() const { return m_bar.title; }
-    [[nodiscard]] QVariantList pills() const;
+    [[nodiscard]] KeyedListModel* pills() const { return m_pills.get(); }
     [[nodiscard]] QString roleBadge() const { return m_bar.roleBadge.value_or(QString()); }
     [[nodiscard]] bool controlsButton() const { return m_bar.controlsButton; }
     [[nodiscard]] bool controlsOpen() const { return m_bar.controlsOpen; }
@@ -47,7 +52,6 @@ public:
 
 Q_SIGNALS:
     void titleChanged();
-    void pillsChanged();
     void roleBadgeChanged();
     void controlsButtonChanged();
     void controlsOpenChanged();
@@ -65,6 +69,7 @@ private:
 
     TopBar m_bar;
     TopBar::Info m_info;
+    std::unique_ptr<RowListModel<TopBar::Pill>> m_pills;
     // Tells each property that changed, and only those.
     PropertyWatch m_watch { *this, {}, PropertyWatch::First::tellAll };
 };
