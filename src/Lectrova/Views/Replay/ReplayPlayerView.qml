@@ -1,4 +1,5 @@
 import QtQuick
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Video
@@ -9,7 +10,7 @@ import Lectrova.Replay
 Rectangle {
     id: root
 
-    required property var room
+    required property RoomModel room
 
     color: "black"
 

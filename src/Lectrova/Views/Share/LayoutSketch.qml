@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lectrova.Style
 import Lectrova.Controls
@@ -27,6 +28,7 @@ Item {
         model: sketch.width > 0 ? sketch.picker.sketch(sketch.layout, sketch.width, sketch.height, sketch.large) : []
 
         delegate: Item {
+            id: piece
             required property var modelData
 
             x: modelData.x
@@ -36,7 +38,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                visible: modelData.kind === "sheet"
+                visible: piece.modelData.kind === "sheet"
                 radius: 3
                 color: sketch.sheetFill
                 border.width: sketch.large ? 0 : 1.2
@@ -44,7 +46,7 @@ Item {
             }
             Rectangle {
                 anchors.fill: parent
-                visible: modelData.kind === "shoulder"
+                visible: piece.modelData.kind === "shoulder"
                 radius: 2
                 color: sketch.shoulderFill
                 border.width: 1
@@ -52,7 +54,7 @@ Item {
             }
             Symbol {
                 anchors.centerIn: parent
-                visible: modelData.kind === "person"
+                visible: piece.modelData.kind === "person"
                 name: "person.fill"
                 size: personInk.tightBoundingRect.width > 0
                     ? 100 * Math.min(parent.width / personInk.tightBoundingRect.width,

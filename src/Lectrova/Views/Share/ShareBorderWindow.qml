@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Lectrova.Models
 import Lectrova.Style
 
 // The border around the shared area: four strips of 4 pixels just inside it, green while sharing, orange while
@@ -8,7 +9,7 @@ import Lectrova.Style
 QtObject {
     id: border
 
-    required property var room
+    required property RoomModel room
     required property var overlay
     required property rect frame
 
