@@ -307,7 +307,7 @@ TEST_F(ShareViews, BarActionsReachTheRoomAndTheStoredChoices)
     bar.choose(static_cast<int>(collapse - more.cbegin()));
     EXPECT_TRUE(scratch.prefs->shareBarCollapsed());
     EXPECT_EQ(bar.collapseSymbol(), QStringLiteral("chevron.down"));
-    bar.act(SharingBar::Item::newShare);
+    bar.act(SharingBarModel::Control::NewShare);
     EXPECT_TRUE(room->showSharePicker());
 
     SharingVideosModel videos;

@@ -12,7 +12,7 @@ import Lectrova.Controls
 ColumnLayout {
     id: options
 
-    required property var paneModel
+    required property ChatPaneModel paneModel
     readonly property var view: paneModel.options
 
     spacing: 10

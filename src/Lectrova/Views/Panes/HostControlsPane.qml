@@ -152,12 +152,12 @@ Rectangle {
                 OptionPicker {
                     Layout.fillWidth: true
                     picker: controls.chatMode
-                    onChosen: index => controls.choose("chatMode", index)
+                    onChosen: index => controls.choose(HostControlsModel.PickerControl.ChatMode, index)
                 }
                 OptionPicker {
                     Layout.fillWidth: true
                     picker: controls.slowMode
-                    onChosen: index => controls.choose("slowMode", index)
+                    onChosen: index => controls.choose(HostControlsModel.PickerControl.SlowMode, index)
                 }
             }
 
@@ -240,7 +240,7 @@ Rectangle {
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: controls.choose("layout", radio.index)
+                            onClicked: controls.choose(HostControlsModel.PickerControl.Layout, radio.index)
                         }
                     }
                 }

@@ -122,7 +122,7 @@ Item {
             sourceComponent: AnnotationTools {
                 drawing: barModel.annotation
                 showDone: true
-                onDone: barModel.act(8)
+                onDone: barModel.act(SharingBarModel.Control.Annotate)
             }
         }
         Rectangle {
