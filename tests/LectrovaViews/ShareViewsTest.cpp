@@ -524,7 +524,7 @@ TEST(ShareOnTheDisplay, ThePortionSelectorTakesADragOrEscape)
         drag({ 400, 350 }, { 100, 100 }); // either way round
         ASSERT_TRUE(test::spinUntil([&] { return !finished.isEmpty(); }));
         const QRectF rect = finished.first().first().toRectF();
-        const QRect screen = picker.portionScreen();
+        const QRect screen = picker.portionScreen().toRect();
         EXPECT_EQ(rect, QRectF(screen.x() + 100, screen.y() + 100, 300, 250));
     }
 }

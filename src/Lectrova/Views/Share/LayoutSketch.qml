@@ -2,12 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Share
 
 // The miniature of a presenter layout: large (white on dark) in the preview, small (navy on light) in a tile.
 Item {
     id: sketch
 
-    required property var picker
+    required property SharePickerModel picker
     property string layout: "contentOnly"
     property bool large: false
 

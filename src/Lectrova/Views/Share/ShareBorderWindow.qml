@@ -1,4 +1,5 @@
 import QtQuick
+import Lectrova.Share
 import QtQuick.Window
 import Lectrova.Models
 import Lectrova.Style
@@ -10,7 +11,7 @@ QtObject {
     id: border
 
     required property RoomModel room
-    required property var overlay
+    required property ShareOverlayWindows overlay
     required property rect frame
 
     readonly property color colour: room && room.share.sharePaused ? Brand.orange : Brand.success

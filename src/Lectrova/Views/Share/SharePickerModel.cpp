@@ -335,7 +335,7 @@ std::optional<ShareChoice> SharePickerModel::choice(bool video) const
     return std::nullopt;
 }
 
-QRect SharePickerModel::portionScreen() const
+QRect SharePickerModel::primaryFrame() const
 {
     const QList<ShareDesktop::Screen> screens = m_desktop->screens();
     const int primary = m_desktop->primaryScreen();
@@ -344,7 +344,7 @@ QRect SharePickerModel::portionScreen() const
 
 QString SharePickerModel::portionBackdrop() const
 {
-    return x11Compositing() ? QString() : desktopPicture(portionScreen());
+    return x11Compositing() ? QString() : desktopPicture(primaryFrame());
 }
 
 QVariant SharePickerModel::dragged(QPointF start, QPointF now) const
@@ -355,7 +355,7 @@ QVariant SharePickerModel::dragged(QPointF start, QPointF now) const
 
 bool SharePickerModel::accepted(const QRectF& rect) const
 {
-    return PortionRules::accepted(rect, portionScreen().size());
+    return PortionRules::accepted(rect, primaryFrame().size());
 }
 
 std::optional<ShareChoice> SharePickerModel::portionChoice(const QRectF& dragged, bool video) const
@@ -432,7 +432,7 @@ QString SharePickerModel::share(bool video, const QString& layout)
     case SharePickerRules::Action::videoFile: return QStringLiteral("file");
     case SharePickerRules::Action::portion:
         // Without a screen to drag on, nothing is shown.
-        return portionScreen().isEmpty() ? QString() : QStringLiteral("portion");
+        return primaryFrame().isEmpty() ? QString() : QStringLiteral("portion");
     case SharePickerRules::Action::whiteboard:
     case SharePickerRules::Action::sound:
     case SharePickerRules::Action::camera: made = fixedChoice(*m_selected); break;

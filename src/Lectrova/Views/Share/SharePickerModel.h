@@ -83,7 +83,7 @@ public:
     // The rectangle dragged on the primary screen, in desktop coordinates.
     Q_INVOKABLE void sharePortion(const QRectF& dragged, bool video);
     // The primary screen's frame, where the portion selector goes.
-    Q_INVOKABLE QRect portionScreen() const;
+    Q_INVOKABLE QRectF portionScreen() const { return primaryFrame(); }
     // Without a compositing manager a dimmed window would blacken the screen: the selector then dims a picture of
     // the screen taken as it opens. Empty when the screen shows through.
     Q_INVOKABLE QString portionBackdrop() const;
@@ -115,6 +115,8 @@ protected:
     void bind() override;
 
 private:
+    [[nodiscard]] QRect primaryFrame() const;
+
     struct Item {
         SharePickerRules::Tile tile;
         QString thumb;

@@ -16,7 +16,7 @@ Item {
     id: bar
 
     required property RoomModel room
-    property var overlay: null
+    property ShareOverlayWindows overlay: null
     property string label
     // Dragging the bar's background moves its window.
     signal dragStarted

@@ -8,7 +8,7 @@ Window {
     id: window
 
     required property RoomModel room
-    required property var overlay
+    required property ShareOverlayWindows overlay
     property string label
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
