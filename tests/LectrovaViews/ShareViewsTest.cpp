@@ -114,10 +114,10 @@ TEST_F(ShareViews, ListingMakesTilesSelectsTheFirstScreenAndFillsThePictures)
     desktop->screenList.append({ 1, QRect(1440, 0, 1920, 1080), 1.0 });
     desktop->windowList = QList<ListedWindow> { window(7, "Report", "Editor"), window(8, "", "Editor") };
     auto model = picker();
-    EXPECT_EQ(model->access(), QStringLiteral("checking"));
+    EXPECT_EQ(model->access(), SharePickerModel::Access::Checking);
     EXPECT_FALSE(model->canShare());
     model->load();
-    EXPECT_EQ(model->access(), QStringLiteral("allowed"));
+    EXPECT_EQ(model->access(), SharePickerModel::Access::Allowed);
     ASSERT_EQ(model->screens().size(), 2);
     EXPECT_EQ(model->screens()[1].toMap()[QStringLiteral("title")], QStringLiteral("Screen 2"));
     EXPECT_EQ(model->screens()[1].toMap()[QStringLiteral("subtitle")], QStringLiteral("1920 x 1080"));
@@ -141,7 +141,7 @@ TEST_F(ShareViews, AnEarlierSelectionStaysAndADeniedListingSelectsNothing)
     desktop->windowList.reset();
     auto denied = picker();
     denied->load();
-    EXPECT_EQ(denied->access(), QStringLiteral("denied"));
+    EXPECT_EQ(denied->access(), SharePickerModel::Access::Denied);
     EXPECT_TRUE(denied->screens().isEmpty());
     EXPECT_TRUE(denied->selected().isEmpty());
     EXPECT_FALSE(denied->canShare());

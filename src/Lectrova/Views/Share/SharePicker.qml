@@ -50,7 +50,7 @@ Rectangle {
         if (name === "Windows" && picker.windows.length === 0)
             return filesSection.y
         if (name === "Screens")
-            return picker.access === "denied" ? deniedCard.y : screensSection.y
+            return picker.access === SharePickerModel.Access.Denied ? deniedCard.y : screensSection.y
         if (name === "Windows")
             return windowsSection.y
         return name === "Files" ? filesSection.y : otherSection.y
@@ -150,13 +150,13 @@ Rectangle {
 
                     Spinner {
                         anchors.centerIn: parent
-                        visible: picker.access === "checking"
+                        visible: picker.access === SharePickerModel.Access.Checking
                     }
 
                     Flickable {
                         id: listing
                         anchors.fill: parent
-                        visible: picker.access !== "checking"
+                        visible: picker.access !== SharePickerModel.Access.Checking
                         clip: true
                         contentWidth: width
                         contentHeight: blocks.implicitHeight
@@ -170,7 +170,7 @@ Rectangle {
 
                             Card {
                                 id: deniedCard
-                                visible: picker.access === "denied"
+                                visible: picker.access === SharePickerModel.Access.Denied
                                 width: parent.width
                                 padding: 14
                                 contentItem: Column {
@@ -195,7 +195,7 @@ Rectangle {
                             }
                             PickerSection {
                                 id: screensSection
-                                visible: picker.access === "allowed"
+                                visible: picker.access === SharePickerModel.Access.Allowed
                                 width: parent.width
                                 picker: picker
                                 title: "Screens"
@@ -204,7 +204,7 @@ Rectangle {
                             }
                             PickerSection {
                                 id: windowsSection
-                                visible: picker.access === "allowed" && picker.windows.length > 0
+                                visible: picker.access === SharePickerModel.Access.Allowed && picker.windows.length > 0
                                 width: parent.width
                                 picker: picker
                                 title: "Windows"

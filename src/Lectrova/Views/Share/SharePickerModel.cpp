@@ -68,16 +68,6 @@ void SharePickerModel::bind()
     }
 }
 
-QString SharePickerModel::access() const
-{
-    switch (m_access) {
-    case Access::checking: return QStringLiteral("checking");
-    case Access::allowed: return QStringLiteral("allowed");
-    case Access::denied: return QStringLiteral("denied");
-    }
-    return {};
-}
-
 void SharePickerModel::setAccess(Access access)
 {
     m_access = access;
@@ -133,7 +123,7 @@ bool SharePickerModel::layoutApplies() const
 
 bool SharePickerModel::canShare() const
 {
-    return SharePickerRules::canShare(m_access == Access::checking, m_selected);
+    return SharePickerRules::canShare(m_access == Access::Checking, m_selected);
 }
 
 void SharePickerModel::setSound(bool sound)
@@ -212,7 +202,7 @@ void SharePickerModel::load()
 
     const std::optional<QList<SharePickerRules::ListedWindow>> listed = m_desktop->windows();
     if (!listed) {
-        setAccess(Access::denied);
+        setAccess(Access::Denied);
         return;
     }
     const QList<ShareDesktop::Screen> screens = m_desktop->screens();
@@ -234,7 +224,7 @@ void SharePickerModel::load()
     for (int index = 0; index < windowTiles.size(); ++index) {
         m_windows.append({ windowTiles[index], {}, std::nullopt, kept[index].id });
     }
-    setAccess(Access::allowed);
+    setAccess(Access::Allowed);
     Q_EMIT screensChanged();
     Q_EMIT windowsChanged();
     if (!m_selected && !m_screens.isEmpty()) {
@@ -277,7 +267,7 @@ void SharePickerModel::loadSample()
         const QStringList parts = samples[index].split(QLatin1Char('|'));
         m_windows.append({ { QStringLiteral("w") + QString::number(index), parts[0], parts[1] }, {}, {}, 0 });
     }
-    setAccess(Access::allowed);
+    setAccess(Access::Allowed);
     Q_EMIT screensChanged();
     Q_EMIT windowsChanged();
     Q_EMIT othersChanged();

@@ -21,8 +21,8 @@ namespace lectrova {
 class SharePickerModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
-    // "checking" until the listing answered, then "allowed" or "denied".
-    Q_PROPERTY(QString access READ access NOTIFY accessChanged)
+    // Checking until the listing answered, then Allowed or Denied.
+    Q_PROPERTY(lectrova::SharePickerModel::Access access READ access NOTIFY accessChanged)
     // Each {id, title, subtitle, thumb}; thumb is a picture's address, empty until taken.
     Q_PROPERTY(QVariantList screens READ screens NOTIFY screensChanged)
     Q_PROPERTY(QVariantList windows READ windows NOTIFY windowsChanged)
@@ -45,10 +45,14 @@ class SharePickerModel : public lectrova::RoomBound {
     Q_PROPERTY(QString hint READ hint NOTIFY selectedChanged)
 
 public:
+    // Whether the desktop lets this program list and capture screens and windows.
+    enum class Access { Checking, Allowed, Denied };
+    Q_ENUM(Access)
+
     explicit SharePickerModel(QObject* parent = nullptr);
     SharePickerModel(std::shared_ptr<ShareDesktop> desktop, QObject* parent = nullptr);
 
-    [[nodiscard]] QString access() const;
+    [[nodiscard]] Access access() const { return m_access; }
     [[nodiscard]] QVariantList screens() const;
     [[nodiscard]] QVariantList windows() const;
     [[nodiscard]] QVariantList files() const;
@@ -123,14 +127,12 @@ private:
         std::optional<ShareDesktop::Screen> screen;
         quint64 window = 0;
     };
-    enum class Access { checking, allowed, denied };
-
     void setAccess(Access access);
     void nextPicture();
     [[nodiscard]] static QVariantList variants(const QList<Item>& items);
 
     std::shared_ptr<ShareDesktop> m_desktop;
-    Access m_access = Access::checking;
+    Access m_access = Access::Checking;
     QList<Item> m_screens;
     QList<Item> m_windows;
     QList<SharePickerRules::Camera> m_cameras;
