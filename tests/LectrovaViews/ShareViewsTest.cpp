@@ -93,10 +93,10 @@ protected:
 
     // The choice the Share action hands out, if any.
     static std::optional<ShareChoice> shared(
-        SharePickerModel& model, bool video, const QString& layout, QString* asked = nullptr)
+        SharePickerModel& model, bool video, const QString& layout, SharePickerModel::NextStep* asked = nullptr)
     {
         QSignalSpy chosen(&model, &SharePickerModel::chosen);
-        const QString next = model.share(video, layout);
+        const SharePickerModel::NextStep next = model.share(video, layout);
         if (asked) {
             *asked = next;
         }
@@ -229,10 +229,10 @@ TEST_F(ShareViews, FixedKindsAndTheirOptions)
         EXPECT_FALSE(choice->frame) << c.id;
     }
 
-    QString asked;
+    SharePickerModel::NextStep asked {};
     model->setSelected(QStringLiteral("video"));
     EXPECT_FALSE(shared(*model, false, QStringLiteral("contentOnly"), &asked));
-    EXPECT_EQ(asked, QStringLiteral("file"));
+    EXPECT_EQ(asked, SharePickerModel::NextStep::AskFile);
     QSignalSpy chosen(model.get(), &SharePickerModel::chosen);
     model->shareFile(QUrl::fromLocalFile(QStringLiteral("/videos/launch.mp4")));
     ASSERT_EQ(chosen.size(), 1);
@@ -246,10 +246,10 @@ TEST_F(ShareViews, FixedKindsAndTheirOptions)
 
     model->setSelected(QStringLiteral("portion"));
     EXPECT_FALSE(shared(*model, false, QStringLiteral("contentOnly"), &asked));
-    EXPECT_EQ(asked, QStringLiteral("portion"));
+    EXPECT_EQ(asked, SharePickerModel::NextStep::AskPortion);
     model->setSelected(QStringLiteral("nocam"));
     EXPECT_FALSE(shared(*model, false, QStringLiteral("contentOnly"), &asked));
-    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(asked, SharePickerModel::NextStep::Done);
 }
 
 TEST_F(ShareViews, PortionChoiceIsClampedToTheMainScreen)

@@ -36,9 +36,9 @@ Rectangle {
         if (!picker.canShare)
             return
         const next = picker.share(sheet.video, picker.layout)
-        if (next === "file")
+        if (next === SharePickerModel.NextStep.AskFile)
             fileDialog.open()
-        else if (next === "portion")
+        else if (next === SharePickerModel.NextStep.AskPortion)
             portionLoader.active = true
     }
     function cancel() {

@@ -410,19 +410,19 @@ std::optional<ShareChoice> SharePickerModel::fixedChoice(const QString& id, cons
     return std::nullopt;
 }
 
-QString SharePickerModel::share(bool video, const QString& layout)
+SharePickerModel::NextStep SharePickerModel::share(bool video, const QString& layout)
 {
     if (!m_selected) {
-        return {};
+        return NextStep::Done;
     }
     m_layout = presenterLayout::fromRawValue(layout).value_or(PresenterLayout::contentOnly);
     std::optional<ShareChoice> made;
     switch (SharePickerRules::dispatch(*m_selected, m_cameras)) {
-    case SharePickerRules::Action::nothing: return {};
-    case SharePickerRules::Action::videoFile: return QStringLiteral("file");
+    case SharePickerRules::Action::nothing: return NextStep::Done;
+    case SharePickerRules::Action::videoFile: return NextStep::AskFile;
     case SharePickerRules::Action::portion:
         // Without a screen to drag on, nothing is shown.
-        return primaryFrame().isEmpty() ? QString() : QStringLiteral("portion");
+        return primaryFrame().isEmpty() ? NextStep::Done : NextStep::AskPortion;
     case SharePickerRules::Action::whiteboard:
     case SharePickerRules::Action::sound:
     case SharePickerRules::Action::camera: made = fixedChoice(*m_selected); break;
@@ -431,7 +431,7 @@ QString SharePickerModel::share(bool video, const QString& layout)
     if (made) {
         Q_EMIT chosen(QVariant::fromValue(*made));
     }
-    return {};
+    return NextStep::Done;
 }
 
 void SharePickerModel::shareFile(const QUrl& file)

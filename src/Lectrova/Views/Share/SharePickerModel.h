@@ -48,6 +48,9 @@ public:
     // Whether the desktop lets this program list and capture screens and windows.
     enum class Access { Checking, Allowed, Denied };
     Q_ENUM(Access)
+    // What the sheet does after the Share action.
+    enum class NextStep { Done, AskFile, AskPortion };
+    Q_ENUM(NextStep)
 
     explicit SharePickerModel(QObject* parent = nullptr);
     SharePickerModel(std::shared_ptr<ShareDesktop> desktop, QObject* parent = nullptr);
@@ -80,9 +83,9 @@ public:
     Q_INVOKABLE void loadSample();
 
     // The Share action for the selected tile, with "Optimize for video sharing" and the stored layout: a finished
-    // choice goes out through `chosen`; "file" or "portion" asks the sheet for the video file or the dragged
-    // rectangle first (then shareFile or sharePortion); empty when that is all.
-    Q_INVOKABLE QString share(bool video, const QString& layout);
+    // choice goes out through `chosen`; AskFile or AskPortion asks the sheet for the video file or the dragged
+    // rectangle first (then shareFile or sharePortion); Done when that is all.
+    Q_INVOKABLE lectrova::SharePickerModel::NextStep share(bool video, const QString& layout);
     Q_INVOKABLE void shareFile(const QUrl& file);
     // The rectangle dragged on the primary screen, in desktop coordinates.
     Q_INVOKABLE void sharePortion(const QRectF& dragged, bool video);
