@@ -5,6 +5,12 @@
 #
 # Every entry takes the shared test main's exit status 77 (no failure, but a case skipped) as a skip, never as a pass.
 
+# The entries that use the shared test display (RESOURCE_LOCK display) run one after another, and that chain takes
+# about as long as all the other entries beside it. A run without times of its own (CI's fresh clone) would start
+# them last, in the order they were defined, and leave the other slots idle at the end: their cost starts them first,
+# so that the other entries run beside the chain. Later runs are ordered by the times ctest measured.
+set(LECTROVA_ON_THE_DISPLAY RESOURCE_LOCK display COST 100)
+
 # lectrova_add_test_program(NAME TARGET [FILTER gtest-filter] [ARGS ...] [PROPERTIES ...])
 #   One entry that runs the cases of TARGET that FILTER selects (all by default) in one process.
 function(lectrova_add_test_program name)

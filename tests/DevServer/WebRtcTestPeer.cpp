@@ -11,18 +11,6 @@
 
 namespace lectrova::test {
 
-namespace {
-
-// Set before main, so that the test process and every devserver it starts share one warm registry.
-const bool registryShared = [] {
-    if (!qEnvironmentVariableIsSet("GST_REGISTRY")) {
-        qputenv("GST_REGISTRY", LECTROVA_GST_REGISTRY);
-    }
-    return true;
-}();
-
-} // namespace
-
 void countKeyFrameRequests(GstPad* pad, std::atomic<int>* count)
 {
     gst_pad_add_probe(

@@ -185,6 +185,28 @@ TEST_F(ScreenCaptureTest, FeedsAVideoSourceAndHonoursPause)
     capture.stop();
 }
 
+// A stopped capture closes its display in the background: the next capture, of the screen or of a window, with
+// or without the pointer, opens its own while that may still be under way, as when a presenter stops a share and
+// starts another at once. Opening and closing displays at the same time corrupted the heap.
+TEST_F(ScreenCaptureTest, StartsWhileThePreviousCaptureStillCloses)
+{
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        ShareOptions options = still();
+        options.showCursor = round % 2 == 0;
+        const CaptureFilter filter
+            = round % 3 == 0 ? CaptureFilter::ofWindow(redWindow) : CaptureFilter::ofScreen();
+        ScreenCapture capture(filter, options);
+        test::FrameLog log;
+        test::await(capture.start(log.sink()));
+        if (round % 4 == 0) {
+            // Some run until their first picture; the others stop while their source is starting.
+            EXPECT_TRUE(test::spinUntil([&] { return log.count() > 0; }));
+        }
+        capture.stop();
+    }
+}
+
 TEST_F(ScreenCaptureTest, UnknownWindowFailsAndStopIsHarmless)
 {
     // A window id the server never gave out.

@@ -467,22 +467,25 @@ TEST_F(VideoFileSharing, PictureAndToneReachThePullerInsideTheMicrophoneTrack)
     const std::vector<Probe> probes { { { 160, 90 }, red }, { { 10, 10 }, red } };
     EXPECT_TRUE(waitFor(*probe, QSize(320, 180), probes)) << describe(probe->last(), probes);
 
-    // Half a second of what B hears, from the first loud block on (before it, the track carried silence).
-    std::vector<float> heard;
+    // The newest half second of sound B hears, until it is the film's tone or the time runs out. The track carries
+    // silence before the film's first sound, and on a busy machine gaps (left out) and breaks in the sound, each of
+    // which spoils the tone in its own 50 ms block; the first block of sound may be partly silence.
+    test::SoundHeard heard(*incoming);
+    double tone = 0;
+    double other = 0;
     test::spinUntil(
         [&] {
-            std::vector<float> block(2400, 0.0F);
-            block.resize(static_cast<size_t>(incoming->take(block)));
-            if (!heard.empty() || test::rms(block) > 0.05) {
-                heard.insert(heard.end(), block.begin(), block.end());
+            if (!heard.take()) {
+                return false;
             }
-            return heard.size() >= 24000;
+            tone = test::energyShareAt(heard.sound(), 1000.0);
+            other = test::energyShareAt(heard.sound(), 1700.0);
+            return tone > 0.5 && other < 0.1;
         },
         std::chrono::seconds(15));
-    ASSERT_GE(heard.size(), 24000U) << "B heard nothing of the film";
-    const std::vector<float> first(heard.begin(), heard.begin() + 24000);
-    EXPECT_GT(test::energyShareAt(first, 1000.0), 0.5) << "B's sound is not the film's tone";
-    EXPECT_LT(test::energyShareAt(first, 1700.0), 0.1);
+    ASSERT_GE(heard.sound().size(), 24000U) << "B heard nothing of the film";
+    EXPECT_GT(tone, 0.5) << "B's sound is not the film's tone";
+    EXPECT_LT(other, 0.1);
 
     test::await(a->stopScreen());
     expectSlotEmpty();

@@ -159,13 +159,14 @@ TEST_F(SharedSoundEndToEnd, ComputersSoundTravelsInTheMicrophoneTrackUntilTheSha
 
 TEST_F(SharedSoundEndToEnd, StoppingTheSoundOnlyShareKeepsAVideoFilesSoundOn)
 {
-    // A film whose tone is the one B must still hear, and the computer's sound with another tone.
+    // A film whose tone is the one B must still hear, and the computer's sound with another tone. Half a minute, so
+    // that it still plays when the stop has come through on a busy machine.
     QTemporaryDir dir;
     const QString film = dir.filePath(QStringLiteral("film.mp4"));
     QString error;
     ASSERT_TRUE(test::runPipeline(
-        QStringLiteral("videotestsrc num-buffers=360 ! video/x-raw,width=160,height=90,framerate=30/1 ! videoconvert ! "
-                       "x264enc ! mp4mux name=mux ! filesink location=%1 audiotestsrc num-buffers=560 freq=%2 "
+        QStringLiteral("videotestsrc num-buffers=900 ! video/x-raw,width=160,height=90,framerate=30/1 ! videoconvert ! "
+                       "x264enc ! mp4mux name=mux ! filesink location=%1 audiotestsrc num-buffers=1410 freq=%2 "
                        "volume=0.5 ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_aac ! mux.")
             .arg(film)
             .arg(sharedTone),
@@ -196,19 +197,25 @@ TEST_F(SharedSoundEndToEnd, StoppingTheSoundOnlyShareKeepsAVideoFilesSoundOn)
     a->stopSoundOnly();
     EXPECT_TRUE(a->soundShared());
     EXPECT_TRUE(a->mixer()->isActive());
-    // The stop takes a while to come through: the newest half second is listened to until the computer's sound
-    // has gone from it, or the time runs out.
-    std::vector<float> heard;
+    // The stop takes a while to come through: the newest half second of sound is listened to until the computer's
+    // sound has gone from it, or the time runs out. On a busy machine the film's sound has gaps, which are left out:
+    // counted, they made a film that plays on look like one whose sound had stopped.
+    test::SoundHeard heard(*incoming);
+    double filmShare = 0;
+    double computerShare = 0;
     test::spinUntil(
         [&] {
-            heard = listen(*incoming, std::chrono::milliseconds(0), 24000);
-            return heard.size() >= 24000U && test::toneShare(heard, sharedTone) > 0.2
-                && test::toneShare(heard, microphoneTone) < 0.02;
+            if (!heard.take()) {
+                return false;
+            }
+            filmShare = test::toneShare(heard.sound(), sharedTone);
+            computerShare = test::toneShare(heard.sound(), microphoneTone);
+            return filmShare > 0.5 && computerShare < 0.02;
         },
         std::chrono::seconds(20));
-    ASSERT_GE(heard.size(), 24000U) << "B receives no sound";
-    EXPECT_GT(test::toneShare(heard, sharedTone), 0.2) << "the film's sound stopped with the sound-only share";
-    EXPECT_LT(test::toneShare(heard, microphoneTone), 0.02) << "the computer's sound is still shared";
+    ASSERT_GE(heard.sound().size(), 24000U) << "B receives no sound";
+    EXPECT_GT(filmShare, 0.5) << "the film's sound stopped with the sound-only share";
+    EXPECT_LT(computerShare, 0.02) << "the computer's sound is still shared";
 
     test::await(a->stopScreen());
     EXPECT_FALSE(a->soundShared());

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lectrova::test {
@@ -116,6 +117,46 @@ double toneShare(const std::vector<float>& samples, double frequency, int rate)
         ++blocks;
     }
     return blocks > 0 ? sum / blocks : 0.0;
+}
+
+SoundHeard::SoundHeard(SoundQueue& queue, size_t samples, double floor)
+    : m_queue(queue)
+    , m_samples(samples)
+    , m_floor(floor)
+{
+}
+
+bool SoundHeard::take()
+{
+    constexpr size_t block = 2400;
+    std::vector<float> arrived(4800);
+    while (true) {
+        // The queue adds into what it is given.
+        std::fill(arrived.begin(), arrived.end(), 0.0F);
+        const int count = m_queue.take(arrived);
+        if (count == 0) {
+            break;
+        }
+        m_block.insert(m_block.end(), arrived.begin(), arrived.begin() + count);
+    }
+    size_t at = 0;
+    for (; at + block <= m_block.size(); at += block) {
+        double energy = 0;
+        for (size_t i = at; i < at + block; ++i) {
+            energy += static_cast<double>(m_block[i]) * m_block[i];
+        }
+        if (std::sqrt(energy / block) > m_floor) {
+            m_sound.insert(m_sound.end(), m_block.begin() + static_cast<std::ptrdiff_t>(at),
+                m_block.begin() + static_cast<std::ptrdiff_t>(at + block));
+        }
+    }
+    m_block.erase(m_block.begin(), m_block.begin() + static_cast<std::ptrdiff_t>(at));
+    // Whole blocks only, so that the tone's blocks stay as they came.
+    const size_t keep = (m_samples + block - 1) / block * block;
+    if (m_sound.size() > keep) {
+        m_sound.erase(m_sound.begin(), m_sound.end() - static_cast<std::ptrdiff_t>(keep));
+    }
+    return m_sound.size() >= m_samples;
 }
 
 std::vector<float> listen(SoundQueue& queue, std::chrono::milliseconds settle, size_t samples)

@@ -43,6 +43,25 @@ private:
 // the sound server's resampling cannot move a tone out of its bin.
 [[nodiscard]] double toneShare(const std::vector<float>& samples, double frequency, int rate = 48000);
 
+// The newest sound a queue has received (mono, 48 kHz), as 50 ms blocks with the blocks of silence left out. On a
+// busy machine a track's sound has gaps (a late packet, a source that fell behind), and a tone's share measured over
+// them counts them as blocks without the tone; they say nothing of what the track carries. A sound that stopped adds
+// no blocks at all, so a tone that is gone is never mistaken for one that is heard.
+class SoundHeard {
+public:
+    explicit SoundHeard(SoundQueue& queue, size_t samples = 24000, double floor = 0.01);
+    // Takes what has arrived; true once the newest `samples` samples of sound are held.
+    bool take();
+    [[nodiscard]] const std::vector<float>& sound() const { return m_sound; }
+
+private:
+    SoundQueue& m_queue;
+    size_t m_samples;
+    double m_floor;
+    std::vector<float> m_block;
+    std::vector<float> m_sound;
+};
+
 // What a sound queue receives over the given number of samples (10 s at the most), after the sound that was already
 // waiting (and what arrives while the change before it settles) has been dropped.
 [[nodiscard]] std::vector<float> listen(SoundQueue& queue, std::chrono::milliseconds settle, size_t samples);

@@ -138,6 +138,25 @@ public:
         readLines();
         return m_seen.contains(line) || m_unread.contains(line);
     }
+    // What the last line the program has said with the prefix goes on with, read by next() or not; none before it
+    // said one.
+    [[nodiscard]] std::optional<QString> last(const QString& prefix)
+    {
+        readLines();
+        for (const QStringList* lines : { &m_unread, &m_seen }) {
+            for (auto line = lines->crbegin(); line != lines->crend(); ++line) {
+                if (line->startsWith(prefix)) {
+                    return line->mid(prefix.size());
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    // Waits until the item that takes the program's keys is the one named, as its "focus" lines tell.
+    [[nodiscard]] bool focusOn(const QString& item, std::chrono::milliseconds limit = std::chrono::seconds(15))
+    {
+        return spinUntil([&] { return last(QStringLiteral("focus ")) == item; }, limit);
+    }
     [[nodiscard]] QString seen() const { return (m_seen + m_unread).join(QLatin1Char('\n')); }
     QProcess& process() { return m_process; }
 
@@ -746,7 +765,7 @@ TEST_F(EndToEnd, SignInJoinByLinkAndHandALinkToTheRunningProgram)
     // Ctrl+J opens the join sheet with the focus in its field; Return resolves the pasted link.
     xdo({ QStringLiteral("key"), QStringLiteral("ctrl+j") });
     ASSERT_TRUE(app.next(QStringLiteral("join sheet 1"))) << app.seen().toStdString();
-    spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(app.focusOn(QStringLiteral("joinText"))) << app.seen().toStdString();
     xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
         QStringLiteral("lectrova:join/jt-attendee-live") });
     xdo({ QStringLiteral("key"), QStringLiteral("Return") });
@@ -1210,7 +1229,7 @@ TEST_F(EndToEnd, SheetsClosedWithEscapeOpenAgain)
             EXPECT_TRUE(sheetShown(true)) << "the sheet does not show";
             if (sheet.name == QLatin1String("join") && round == 0) {
                 // A link the service does not know: its complaint shows, and Escape takes it away.
-                spinUntil([] { return false; }, std::chrono::milliseconds(300));
+                ASSERT_TRUE(app.focusOn(QStringLiteral("joinText"))) << app.seen().toStdString();
                 xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
                     QStringLiteral("lectrova:join/jt-nobody-has-this") });
                 xdo({ QStringLiteral("key"), QStringLiteral("Return") });
@@ -1440,7 +1459,7 @@ TEST_F(EndToEnd, APollSetAnswerStopsAtItsLimit)
         spinUntil([&] { return (field = inCard(QColor(241, 243, 249))).has_value(); }, std::chrono::seconds(20)))
         << "no answer field";
     clickAt(at(*field));
-    spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(app.focusOn(QStringLiteral("pollAnswer"))) << app.seen().toStdString();
     xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
         QStringLiteral("12345678901234567890AB") });
     xdo({ QStringLiteral("key"), QStringLiteral("BackSpace") });

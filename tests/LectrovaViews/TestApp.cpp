@@ -4,6 +4,7 @@
 #include "Lectrova/Snapshots/ScriptedDevices.h"
 
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QStringList>
@@ -24,10 +25,29 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
+// What a focus line calls an item: its object name, else the Qt class it is made from (a QML type's own class name
+// is a generated one).
+QString focusName(const QQuickItem* item)
+{
+    if (!item) {
+        return QStringLiteral("none");
+    }
+    if (!item->objectName().isEmpty()) {
+        return item->objectName();
+    }
+    const QMetaObject* type = item->metaObject();
+    while (type->superClass() && QByteArray(type->className()).contains("_QML")) {
+        type = type->superClass();
+    }
+    return QString::fromLatin1(type->className());
+}
+
 // Tells "drawn <title>" once a window of the program has put a picture on the screen after being shown or uncovered:
 // until then the screen shows in its place whatever lay there before (no background is painted for it), and a test
-// that read it would find another window's pixels.
-class DrawnWindows : public QObject {
+// that read it would find another window's pixels. Tells "focus <item>" whenever the item that takes a window's keys
+// changes, so that a test types only once the field it means has them: a sheet gives its field the keys as it
+// finishes opening, and keys typed before that go elsewhere.
+class WatchedWindows : public QObject {
 public:
     using QObject::QObject;
 
@@ -35,6 +55,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = qobject_cast<QQuickWindow*>(watched);
+        if (event->type() == QEvent::Show && window && !m_shown.contains(window)) {
+            m_shown.insert(window);
+            QObject::connect(window, &QQuickWindow::activeFocusItemChanged, this,
+                [window] { say(QStringLiteral("focus ") + focusName(window->activeFocusItem())); });
+            QObject::connect(
+                window, &QObject::destroyed, this, [this, window] { m_shown.remove(window); },
+                Qt::SingleShotConnection);
+        }
         if (event->type() == QEvent::Expose && window && !m_waiting.contains(window)) {
             m_waiting.insert(window);
             QObject::connect(
@@ -52,11 +80,12 @@ protected:
     }
 
 private:
+    QSet<QQuickWindow*> m_shown;
     QSet<QQuickWindow*> m_waiting;
 };
 
 // Tells on standard output what the end-to-end test cannot see on the screen: the sign-in phase, the listed
-// webinars, the pending join, the sheets, the room and whether it has joined.
+// webinars, the pending join, the sheets, the room and whether it has joined, and which item has the keys.
 void watch(AppModel& model)
 {
     QObject::connect(
@@ -85,7 +114,7 @@ void watch(AppModel& model)
             });
         }
     });
-    QGuiApplication::instance()->installEventFilter(new DrawnWindows(&model));
+    QGuiApplication::instance()->installEventFilter(new WatchedWindows(&model));
     QObject::connect(&model, &AppModel::showJoinChanged, &model,
         [&model] { say(QStringLiteral("join sheet %1").arg(model.showJoin() ? 1 : 0)); });
     QObject::connect(&model, &AppModel::showScheduleChanged, &model,

@@ -28,17 +28,28 @@ namespace lectrova {
 
 namespace {
 
+// Xlib does not keep one display connection's opening safe from another's closing on a different thread: a share
+// started while the previous share's image source was still closing its display in the background corrupted the
+// heap. Every display this file opens or closes, the image source's included, does so under this lock.
+std::mutex& displayLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // The image source goes on reading a window that has closed; this notices the window is gone.
 class WindowWatch {
 public:
     WindowWatch(const QByteArray& displayName, quint64 xid)
-        : m_display(XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData()))
-        , m_window(static_cast<Window>(xid))
+        : m_window(static_cast<Window>(xid))
     {
+        const std::lock_guard guard(displayLock());
+        m_display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
     }
     ~WindowWatch()
     {
         if (m_display) {
+            const std::lock_guard guard(displayLock());
             XCloseDisplay(m_display);
         }
     }
@@ -52,7 +63,7 @@ public:
     }
 
 private:
-    Display* m_display;
+    Display* m_display = nullptr;
     Window m_window;
 };
 
@@ -264,6 +275,7 @@ void tolerateXErrors()
 }
 
 // Whether the window exists on the display; ximagesrc itself would capture garbage from an id that is gone.
+// Called with the display lock held.
 bool windowExists(const QByteArray& displayName, quint64 xid)
 {
     Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
@@ -427,9 +439,14 @@ void ScreenCapture::startPipeline(FrameSink sink)
 {
     gst::ensureInitialised();
     const ShareOptions& options = m_shared->options;
-    auto fail = [this](const QString& fallback) {
+    // Held while the image source opens its display: from linking, which asks it for its sizes, to the pause.
+    std::unique_lock displays(displayLock(), std::defer_lock);
+    auto fail = [this, &displays](const QString& fallback) {
         const QString text = m_watch ? m_watch->firstError() : QString();
         if (m_pipeline) {
+            if (!displays.owns_lock()) {
+                displays.lock();
+            }
             gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
         }
         m_watch.reset();
@@ -454,6 +471,7 @@ void ScreenCapture::startPipeline(FrameSink sink)
         }
     });
 
+    displays.lock();
     tolerateXErrors();
     QByteArray display = m_filter.display.isEmpty() ? qgetenv("DISPLAY") : m_filter.display;
     if (m_filter.screen != 0) {
@@ -536,6 +554,8 @@ void ScreenCapture::startPipeline(FrameSink sink)
             "height", G_TYPE_INT, m_outputSize.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     g_object_set(format.get(), "caps", formatCaps.get(), nullptr);
 
+    // The queue's thread takes the lock itself to open a window's display.
+    displays.unlock();
     const QPointF origin = options.portion ? options.portion->topLeft() : QPointF();
     const double pixelsPerPoint = points.width() > 0 ? m_outputSize.width() / points.width() : 1.0;
     m_queue->sync([&] {
@@ -618,7 +638,7 @@ void ScreenCapture::stop()
         }
     });
     m_watch.reset();
-    gst::stopInBackground(std::move(pipeline));
+    gst::stopInBackground(std::move(pipeline), &displayLock());
 }
 
 } // namespace lectrova

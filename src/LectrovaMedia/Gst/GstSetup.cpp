@@ -31,21 +31,27 @@ QStringList missingElements()
     return missing;
 }
 
-void stopInBackground(GstRef<GstElement> pipeline)
+void stopInBackground(GstRef<GstElement> pipeline, std::mutex* serialise)
 {
     if (!pipeline) {
         return;
     }
     gst_element_call_async(
         pipeline.get(),
-        [](GstElement* element, gpointer) {
-            gst_element_set_state(element, GST_STATE_NULL);
+        [](GstElement* element, gpointer data) {
+            {
+                std::unique_lock<std::mutex> held;
+                if (data) {
+                    held = std::unique_lock(*static_cast<std::mutex*>(data));
+                }
+                gst_element_set_state(element, GST_STATE_NULL);
+            }
             // The call holds the element until it returns; this reference outlasts it and is dropped on the main
             // thread (here, when there is no application object any more).
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [held = GstRef<GstElement>::retain(element)] {}, Qt::QueuedConnection);
         },
-        nullptr, nullptr);
+        serialise, nullptr);
 }
 
 } // namespace lectrova::gst

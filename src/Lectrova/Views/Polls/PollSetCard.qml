@@ -131,6 +131,7 @@ Column {
 
                         TextArea {
                             id: area
+                            objectName: "pollAnswer"
                             anchors.fill: parent
                             padding: 8
                             font.pixelSize: 13
