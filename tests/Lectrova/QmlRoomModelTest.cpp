@@ -304,7 +304,7 @@ TEST_F(QmlRoomModel, EveryAreaReadsFromQml)
         EXPECT_EQ(historyOptions[1].toMap().value(QStringLiteral("votes")).toInt(), 1);
         EXPECT_TRUE(historyOptions[1].toMap().value(QStringLiteral("correct")).toBool());
 
-        probe.call("run", { QStringLiteral("polls"), QStringLiteral("loadSavedPolls"), QVariantList {} });
+        room.model->loadSavedPolls();
         ASSERT_TRUE(spinUntil([&] { return room.model->pollsArea()->savedPolls()->count() == 1; }));
         EXPECT_EQ(rows("savedPolls",
                       { QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("quiz"),
@@ -321,7 +321,8 @@ TEST_F(QmlRoomModel, EveryAreaReadsFromQml)
     }
 }
 
-// Every operation the room's views start, called from QML: what the room server hears, and what the views then read.
+// The operations the views start on the room from QML (the share controls; the rest go through each view's own
+// type), and what QML then reads of the room after the operations the views' types start.
 TEST_F(QmlRoomModel, EveryOperationRunsFromQml)
 {
     QmlProbe& probe = *this->probe;
@@ -349,72 +350,10 @@ TEST_F(QmlRoomModel, EveryOperationRunsFromQml)
         seen = all.size();
         return out;
     };
-    const auto commandsOf = [](const QList<QJsonObject>& commands) {
-        QStringList out;
-        for (const QJsonObject& command : commands) {
-            out << QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact));
-        }
-        return out;
-    };
 
-    {
-        SCOPED_TRACE("the stage and the host controls");
-        run("stage", "setBroadcasting", { false });
-        run("stage", "setVoiceOver", { false });
-        run("stage", "goLive");
-        run("stage", "returnToVideo", { true });
-        run("stage", "returnToVideo", { false });
-        run("stage", "changeSetting", { QStringLiteral("forcedLayout"), QVariant() });
-        run("stage", "changeSetting", { QStringLiteral("chatCooldownSeconds"), 10 });
-        EXPECT_EQ(commandsOf(heard(7)),
-            (QStringList { R"({"enabled":false,"type":"host:broadcast"})",
-                R"({"enabled":false,"type":"host:voice-over"})", R"({"pauseVideo":true,"type":"host:go-live"})",
-                R"({"mode":"jump","type":"host:return"})", R"({"mode":"resume","type":"host:return"})",
-                R"({"settings":{"forcedLayout":null},"type":"host:settings"})",
-                R"({"settings":{"chatCooldownSeconds":10},"type":"host:settings"})" }));
-    }
-    {
-        SCOPED_TRACE("people");
-        run("people", "admit", { QStringLiteral("w1") });
-        run("people", "admitAll");
-        run("people", "remove", { QStringLiteral("a1") });
-        run("people", "mute", { QStringLiteral("p1") });
-        run("people", "promote", { QStringLiteral("p2"), QStringLiteral("cohost") });
-        run("people", "rename", { QStringLiteral("a1"), QStringLiteral("Ann") });
-        run("people", "raiseHand");
-        run("people", "lowerHand");
-        EXPECT_EQ(commandsOf(heard(8)),
-            (QStringList { R"({"participantId":"w1","type":"host:admit"})", R"({"type":"host:admit-all"})",
-                R"({"participantId":"a1","type":"host:remove"})", R"({"participantId":"p1","type":"host:mute"})",
-                R"({"participantId":"p2","role":"cohost","type":"host:promote"})",
-                R"({"name":"Ann","participantId":"a1","type":"participant:rename"})", R"({"type":"hand:raise"})",
-                R"({"type":"hand:lower"})" }));
-        run("people", "invitePanel", { QStringLiteral("a1") });
-        run("people", "invitePanel", { QStringLiteral("nobody") });
-        EXPECT_EQ(invited, QStringList { QStringLiteral("a1") });
-    }
     {
         SCOPED_TRACE("chat");
-        run("chat", "sendChat", { QStringLiteral("  hi all \n") });
-        run("chat", "sendChat", { QStringLiteral("psst"), QStringLiteral("p1") });
-        run("chat", "sendChat", { QStringLiteral("   ") });
-        run("chat", "pin", { QStringLiteral("m1"), false });
-        run("chat", "deleteMessage", { QStringLiteral("m2") });
-        run("chat", "finishDraft", { QStringLiteral("d1") });
-        run("chat", "setChatMode", { QStringLiteral("disabled") });
-        run("chat", "setAiChat", { QStringLiteral("auto"), QStringLiteral("public") });
-        const QList<QJsonObject> chat = heard(7);
-        ASSERT_EQ(chat.size(), 7);
-        EXPECT_EQ(chat[0].value(QStringLiteral("body")).toString(), QStringLiteral("hi all"));
-        EXPECT_FALSE(chat[0].contains(QStringLiteral("toId")));
-        EXPECT_EQ(chat[1].value(QStringLiteral("toId")).toString(), QStringLiteral("p1"));
-        EXPECT_EQ(commandsOf(chat.mid(2)),
-            (QStringList { R"({"messageId":"m1","pinned":false,"type":"host:pin"})",
-                R"({"messageId":"m2","type":"chat:delete"})", R"({"draftId":"d1","type":"host:ai-draft-done"})",
-                R"({"mode":"disabled","type":"host:chat-mode"})",
-                R"({"audience":"public","mode":"auto","type":"host:ai-chat"})" }));
-
-        run("chat", "messagePrivately", { QStringLiteral("p1") });
+        room.model->messagePrivately(QStringLiteral("p1"));
         EXPECT_EQ(readValue("chatTo").toString(), QStringLiteral("p1"));
         EXPECT_EQ(readValue("privateTargetName").toString(), QStringLiteral("Name p1"));
         EXPECT_EQ(probe.property("asked").toStringList(), QStringList { QStringLiteral("chat") });
@@ -424,47 +363,11 @@ TEST_F(QmlRoomModel, EveryOperationRunsFromQml)
         EXPECT_EQ(readValue("unreadChat").toInt(), 0);
     }
     {
-        SCOPED_TRACE("questions");
-        run("questions", "ask", { QStringLiteral("  Why?  "), true });
-        run("questions", "ask", { QStringLiteral("  "), false });
-        run("questions", "upvote", { QStringLiteral("q1") });
-        run("questions", "answer", { QStringLiteral("q1"), QStringLiteral(" Because. ") });
-        run("questions", "answer", { QStringLiteral("q3"), QString() });
-        run("questions", "dismiss", { QStringLiteral("q3") });
-        EXPECT_EQ(commandsOf(heard(5)),
-            (QStringList { R"({"isAnonymous":true,"question":"Why?","type":"qna:ask"})",
-                R"({"questionId":"q1","type":"qna:upvote"})",
-                R"({"answer":"Because.","questionId":"q1","type":"host:qna-answer"})",
-                R"({"answer":"","questionId":"q3","type":"host:qna-answer"})",
-                R"({"questionId":"q3","type":"host:qna-dismiss"})" }));
-    }
-    {
-        SCOPED_TRACE("polls");
-        run("polls", "launchPoll",
-            { QStringLiteral("Best?"), QStringList { QStringLiteral("A"), QStringLiteral("B") }, true, false,
-                QVariantList { 1 }, 30 });
-        run("polls", "endPoll");
-        run("polls", "revealPoll");
-        run("polls", "vote", { QStringList { QStringLiteral("o1") } });
-        run("polls", "loadSavedPolls");
-        ASSERT_TRUE(spinUntil([&] { return room.model->savedPolls().size() == 1; }));
-        run("polls", "launchSet", { QStringLiteral("s1") });
-        run("polls", "launchSet", { QStringLiteral("unknown") });
-        run("polls", "endSet");
-        run("polls", "shareSetResults", { true });
-        const QVariantList answers { QVariantMap { { QStringLiteral("q"), QStringLiteral("q1") },
-                                         { QStringLiteral("options"), QVariantList { 0 } } },
-            QVariantMap {
-                { QStringLiteral("q"), QStringLiteral("q2") }, { QStringLiteral("text"), QStringLiteral("Fine") } } };
-        run("polls", "submitSet", { QVariant(answers) });
-        EXPECT_EQ(commandsOf(heard(8)),
-            (QStringList {
-                R"({"allowMultiple":false,"correctOptions":[1],"durationSeconds":30,"options":["A","B"],"question":"Best?","showResults":true,"type":"host:poll:launch"})",
-                R"({"type":"host:poll:end"})", R"({"type":"host:poll:reveal"})",
-                R"({"optionIds":["o1"],"type":"poll:vote"})",
-                R"({"set":{"id":"s1","name":"Warm-up","questions":[],"quiz":false},"type":"host:pollset:launch"})",
-                R"({"type":"host:pollset:end"})", R"({"shared":true,"type":"host:pollset:share"})",
-                R"({"answers":[{"options":[0],"q":"q1"},{"q":"q2","text":"Fine"}],"type":"pollset:submit"})" }));
+        SCOPED_TRACE("a vote");
+        ASSERT_TRUE(room.model->pollsArea()->vote({ QStringLiteral("o1") }));
+        const QList<QJsonObject> vote = heard(1);
+        ASSERT_EQ(vote.size(), 1);
+        EXPECT_EQ(vote[0].value(QStringLiteral("type")).toString(), QStringLiteral("poll:vote"));
         // The vote shows at once, before the server answers.
         EXPECT_EQ(readValue("myVote").toString(), QStringLiteral("o1"));
         EXPECT_TRUE(readValue("voted").toBool());
@@ -475,25 +378,20 @@ TEST_F(QmlRoomModel, EveryOperationRunsFromQml)
         EXPECT_FALSE(options[1].toMap().value(QStringLiteral("mine")).toBool());
     }
     {
-        SCOPED_TRACE("reactions");
-        run("overlays", "sendReaction", { QStringLiteral("heart") });
-        EXPECT_EQ(commandsOf(heard(1)), QStringList { R"({"reaction":"heart","type":"reaction:send"})" });
-    }
-    {
         SCOPED_TRACE("microphone and camera");
-        run("media", "setMic", { true });
+        room.model->setMic(true);
         ASSERT_TRUE(spinUntil([&] { return readValue("micOn").toBool(); }));
-        run("media", "setCamera", { true });
+        await(room.model->setCamera(true));
         ASSERT_TRUE(spinUntil([&] { return readValue("cameraOn").toBool(); }));
         EXPECT_TRUE(readValue("hasLocalCamera").toBool());
         EXPECT_FALSE(readValue("busy").toBool());
-        run("media", "chooseMicrophone", { QStringLiteral("no such microphone") });
+        room.model->chooseMicrophone(QStringLiteral("no such microphone"));
         EXPECT_EQ(readValue("mediaNotice").toString(), QStringLiteral("That microphone could not be selected."));
-        run("media", "chooseCamera", { QStringLiteral("cam-9") });
+        await(room.model->chooseCamera(QStringLiteral("cam-9")));
         ASSERT_TRUE(
             spinUntil([&] { return room.prefs->cameraId() == QStringLiteral("cam-9") && !room.model->busy(); }));
         EXPECT_TRUE(readValue("cameraOn").toBool());
-        run("media", "setCamera", { false });
+        await(room.model->setCamera(false));
         ASSERT_TRUE(spinUntil([&] { return !readValue("cameraOn").toBool(); }));
         probe.call("write", { QString(), QStringLiteral("mediaNotice"), QString() });
         EXPECT_EQ(room.model->mediaNotice(), std::nullopt);
@@ -516,10 +414,10 @@ TEST_F(QmlRoomModel, EveryOperationRunsFromQml)
         EXPECT_TRUE(readValue("canAnnotate").toBool());
         run("share", "togglePauseShare");
         EXPECT_TRUE(readValue("sharePaused").toBool());
-        run("share", "toggleAnnotate");
+        room.model->toggleAnnotate();
         EXPECT_TRUE(readValue("annotating").toBool());
         run("share", "startShare", { QStringLiteral("not a choice") });
-        run("share", "stopShare");
+        await(room.model->stopShare());
         ASSERT_TRUE(spinUntil([&] { return !readValue("sharing").toBool(); }));
         EXPECT_FALSE(readValue("annotating").toBool());
         EXPECT_EQ(readValue("sharerId").toString(), QStringLiteral("p2"));
@@ -528,11 +426,11 @@ TEST_F(QmlRoomModel, EveryOperationRunsFromQml)
     }
     {
         SCOPED_TRACE("recording");
-        run("recording", "startRecording", { true });
+        await(room.model->startRecording(true));
         ASSERT_TRUE(spinUntil([&] { return readValue("recordingHere").toBool(); }));
         EXPECT_TRUE(readValue("recordingToCloud").toBool());
         EXPECT_TRUE(readValue("recordingStarted").toBool());
-        run("recording", "stopRecording");
+        await(room.model->stopRecording());
         ASSERT_TRUE(spinUntil([&] { return !readValue("recordingHere").toBool(); }));
         const QList<QJsonObject> recording = heard(2);
         ASSERT_EQ(recording.size(), 2);
@@ -541,7 +439,7 @@ TEST_F(QmlRoomModel, EveryOperationRunsFromQml)
         EXPECT_FALSE(recording[1].value(QStringLiteral("enabled")).toBool());
         EXPECT_EQ(readValue("lastFile").toString(), room.writer->file);
         EXPECT_EQ(uploaded, QStringList { room.writer->file });
-        run("recording", "revealRecording");
+        room.model->revealRecording();
         EXPECT_EQ(room.desktop->revealed, QStringList { room.writer->file });
     }
     {

@@ -278,7 +278,7 @@ TEST_F(PanesOnServer, ThePanesSettingsShowTheRoomsValueAndMoveOnlyWithIt)
 
     // "Chat off" from the controls: the attendee's composer gives way to the chat-off line.
     const QStringList modes = controls->chatMode().value(QStringLiteral("choices")).toStringList();
-    controls->choose(u"chatMode"_qs, static_cast<int>(modes.indexOf(u"Chat off"_qs)));
+    controls->choose(HostControlsModel::PickerControl::ChatMode, static_cast<int>(modes.indexOf(u"Chat off"_qs)));
     ASSERT_TRUE(spinUntil([&] { return attendeeChat->chatOff() == u"The host has turned chat off."_qs; }));
     EXPECT_EQ(chat->status(), u"Chat is off for attendees"_qs);
     EXPECT_EQ(chat->chatOff(), QString()) << "moderators keep the composer";
@@ -330,11 +330,11 @@ TEST_F(PanesOnServer, WhatCouldNotGoOutKeepsItsDraftAndSaysSo)
     auto host = bound<ChatPaneModel>(*hostRoom);
     ASSERT_EQ(host->drafts()->count(), 1);
     EXPECT_EQ(host->drafts()->get(0).value(u"title"_qs).toString(), u"Suggested reply to Gone Guest"_qs);
-    host->draftAction(u"d1"_qs, 0);
+    host->draftAction(u"d1"_qs, ChatPaneModel::DraftChoice::SendPrivately);
     EXPECT_EQ(hostRoom->mediaNoticeText(), u"That person has left the webinar. Your private message was not sent."_qs);
     settle(100ms);
     EXPECT_EQ(host->drafts()->count(), 1) << "no \"done\" went out";
-    host->draftAction(u"d1"_qs, 2);
+    host->draftAction(u"d1"_qs, ChatPaneModel::DraftChoice::Discard);
     ASSERT_TRUE(spinUntil([&] { return host->drafts()->count() == 0; }));
 }
 

@@ -93,10 +93,10 @@ protected:
 
     // The choice the Share action hands out, if any.
     static std::optional<ShareChoice> shared(
-        SharePickerModel& model, bool video, const QString& layout, QString* asked = nullptr)
+        SharePickerModel& model, bool video, const QString& layout, SharePickerModel::NextStep* asked = nullptr)
     {
         QSignalSpy chosen(&model, &SharePickerModel::chosen);
-        const QString next = model.share(video, layout);
+        const SharePickerModel::NextStep next = model.share(video, layout);
         if (asked) {
             *asked = next;
         }
@@ -114,10 +114,10 @@ TEST_F(ShareViews, ListingMakesTilesSelectsTheFirstScreenAndFillsThePictures)
     desktop->screenList.append({ 1, QRect(1440, 0, 1920, 1080), 1.0 });
     desktop->windowList = QList<ListedWindow> { window(7, "Report", "Editor"), window(8, "", "Editor") };
     auto model = picker();
-    EXPECT_EQ(model->access(), QStringLiteral("checking"));
+    EXPECT_EQ(model->access(), SharePickerModel::Access::Checking);
     EXPECT_FALSE(model->canShare());
     model->load();
-    EXPECT_EQ(model->access(), QStringLiteral("allowed"));
+    EXPECT_EQ(model->access(), SharePickerModel::Access::Allowed);
     ASSERT_EQ(model->screens().size(), 2);
     EXPECT_EQ(model->screens()[1].toMap()[QStringLiteral("title")], QStringLiteral("Screen 2"));
     EXPECT_EQ(model->screens()[1].toMap()[QStringLiteral("subtitle")], QStringLiteral("1920 x 1080"));
@@ -141,7 +141,7 @@ TEST_F(ShareViews, AnEarlierSelectionStaysAndADeniedListingSelectsNothing)
     desktop->windowList.reset();
     auto denied = picker();
     denied->load();
-    EXPECT_EQ(denied->access(), QStringLiteral("denied"));
+    EXPECT_EQ(denied->access(), SharePickerModel::Access::Denied);
     EXPECT_TRUE(denied->screens().isEmpty());
     EXPECT_TRUE(denied->selected().isEmpty());
     EXPECT_FALSE(denied->canShare());
@@ -229,10 +229,10 @@ TEST_F(ShareViews, FixedKindsAndTheirOptions)
         EXPECT_FALSE(choice->frame) << c.id;
     }
 
-    QString asked;
+    SharePickerModel::NextStep asked {};
     model->setSelected(QStringLiteral("video"));
     EXPECT_FALSE(shared(*model, false, QStringLiteral("contentOnly"), &asked));
-    EXPECT_EQ(asked, QStringLiteral("file"));
+    EXPECT_EQ(asked, SharePickerModel::NextStep::AskFile);
     QSignalSpy chosen(model.get(), &SharePickerModel::chosen);
     model->shareFile(QUrl::fromLocalFile(QStringLiteral("/videos/launch.mp4")));
     ASSERT_EQ(chosen.size(), 1);
@@ -246,10 +246,10 @@ TEST_F(ShareViews, FixedKindsAndTheirOptions)
 
     model->setSelected(QStringLiteral("portion"));
     EXPECT_FALSE(shared(*model, false, QStringLiteral("contentOnly"), &asked));
-    EXPECT_EQ(asked, QStringLiteral("portion"));
+    EXPECT_EQ(asked, SharePickerModel::NextStep::AskPortion);
     model->setSelected(QStringLiteral("nocam"));
     EXPECT_FALSE(shared(*model, false, QStringLiteral("contentOnly"), &asked));
-    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(asked, SharePickerModel::NextStep::Done);
 }
 
 TEST_F(ShareViews, PortionChoiceIsClampedToTheMainScreen)
@@ -307,7 +307,7 @@ TEST_F(ShareViews, BarActionsReachTheRoomAndTheStoredChoices)
     bar.choose(static_cast<int>(collapse - more.cbegin()));
     EXPECT_TRUE(scratch.prefs->shareBarCollapsed());
     EXPECT_EQ(bar.collapseSymbol(), QStringLiteral("chevron.down"));
-    bar.act(SharingBar::Item::newShare);
+    bar.act(SharingBarModel::Control::NewShare);
     EXPECT_TRUE(room->showSharePicker());
 
     SharingVideosModel videos;
@@ -524,7 +524,7 @@ TEST(ShareOnTheDisplay, ThePortionSelectorTakesADragOrEscape)
         drag({ 400, 350 }, { 100, 100 }); // either way round
         ASSERT_TRUE(test::spinUntil([&] { return !finished.isEmpty(); }));
         const QRectF rect = finished.first().first().toRectF();
-        const QRect screen = picker.portionScreen();
+        const QRect screen = picker.portionScreen().toRect();
         EXPECT_EQ(rect, QRectF(screen.x() + 100, screen.y() + 100, 300, 250));
     }
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -24,6 +25,8 @@ class CameraBackend;
 // opens it only after the other's stop, and whoever else opens it next (the room's engine) awaits the stop first.
 class CaptureSession : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A device model opens the camera's capture session.")
 
 public:
     // What the session opens; absent devices are closed.

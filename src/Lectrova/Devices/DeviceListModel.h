@@ -4,12 +4,15 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QtQml/qqml.h>
 
 namespace lectrova {
 
 // The cameras or the microphones of a device model, as a picker lists them: roles "id" and "label".
 class DeviceListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A device model makes its lists.")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:

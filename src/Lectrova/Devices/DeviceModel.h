@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -26,6 +27,8 @@ class CaptureSession;
 // it fails, and that denial belongs to the device that failed (choosing another device allows again).
 class DeviceModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application and its pages make their device models.")
     Q_PROPERTY(lectrova::DeviceListModel* cameras READ cameras CONSTANT)
     Q_PROPERTY(lectrova::DeviceListModel* mics READ mics CONSTANT)
     Q_PROPERTY(QString cameraId READ cameraId WRITE setCameraId NOTIFY cameraIdChanged)

@@ -3,7 +3,6 @@
 #include "Lectrova/Lists/RecordRows.h"
 #include "Lectrova/Lists/RoomLists.h"
 #include "Lectrova/RoomModel/RoomModel.h"
-#include "LectrovaCore/Room/RoomCommand.h"
 
 namespace lectrova {
 
@@ -161,41 +160,6 @@ QString ChatArea::privateTargetName() const
     }
     const RoomParticipant* target = snapshot->roster.findId(m_room.chatTo());
     return target ? target->name : QString();
-}
-
-void ChatArea::sendChat(const QString& text, const QString& toId)
-{
-    m_room.sendChat(text, toId.isEmpty() ? std::nullopt : std::optional<QString>(toId));
-}
-
-void ChatArea::messagePrivately(const QString& participantId)
-{
-    m_room.messagePrivately(participantId);
-}
-
-void ChatArea::pin(const QString& messageId, bool pinned)
-{
-    m_room.send(RoomCommand::pin(messageId, pinned));
-}
-
-void ChatArea::deleteMessage(const QString& messageId)
-{
-    m_room.send(RoomCommand::chatDelete(messageId));
-}
-
-void ChatArea::finishDraft(const QString& draftId)
-{
-    m_room.send(RoomCommand::aiDraftDone(draftId));
-}
-
-void ChatArea::setChatMode(const QString& mode)
-{
-    m_room.send(RoomCommand::chatMode(mode));
-}
-
-void ChatArea::setAiChat(const QString& mode, const QString& audience)
-{
-    m_room.send(RoomCommand::aiChat(mode, audience));
 }
 
 } // namespace lectrova

@@ -64,17 +64,6 @@ public:
     [[nodiscard]] QString pinnedBody() const;
     [[nodiscard]] QString privateTargetName() const;
 
-    // Sends the text, trimmed, to everyone or (with an id) to one participant; a blank text sends nothing.
-    Q_INVOKABLE void sendChat(const QString& text, const QString& toId = QString());
-    // Moderators: points the chat at a participant and opens it.
-    Q_INVOKABLE void messagePrivately(const QString& participantId);
-    Q_INVOKABLE void pin(const QString& messageId, bool pinned);
-    Q_INVOKABLE void deleteMessage(const QString& messageId);
-    // Tells the room a drafted reply was sent or discarded.
-    Q_INVOKABLE void finishDraft(const QString& draftId);
-    Q_INVOKABLE void setChatMode(const QString& mode);
-    Q_INVOKABLE void setAiChat(const QString& mode, const QString& audience);
-
 Q_SIGNALS:
     void chatToChanged();
     void chatSeenChanged();

@@ -57,24 +57,4 @@ QVariantList MediaArea::microphones() const
     return out;
 }
 
-void MediaArea::setMic(bool on)
-{
-    m_room.setMic(on);
-}
-
-void MediaArea::setCamera(bool on)
-{
-    detach(m_room.setCamera(on));
-}
-
-void MediaArea::chooseMicrophone(const QString& id)
-{
-    m_room.chooseMicrophone(id);
-}
-
-void MediaArea::chooseCamera(const QString& id)
-{
-    detach(m_room.chooseCamera(id));
-}
-
 } // namespace lectrova

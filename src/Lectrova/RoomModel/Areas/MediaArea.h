@@ -33,12 +33,6 @@ public:
     [[nodiscard]] QVariantList cameras() const;
     [[nodiscard]] QVariantList microphones() const;
 
-    Q_INVOKABLE void setMic(bool on);
-    // Its outcome shows in cameraOn, busy and the room's notice.
-    Q_INVOKABLE void setCamera(bool on);
-    Q_INVOKABLE void chooseMicrophone(const QString& id);
-    Q_INVOKABLE void chooseCamera(const QString& id);
-
 Q_SIGNALS:
     void micOnChanged();
     void cameraOnChanged();

@@ -2,7 +2,6 @@
 
 #include "Lectrova/Lists/RoomLists.h"
 #include "Lectrova/RoomModel/RoomModel.h"
-#include "LectrovaCore/Room/RoomCommand.h"
 
 namespace lectrova {
 
@@ -32,11 +31,6 @@ KeyedListModel* OverlaysArea::reactions() const
 KeyedListModel* OverlaysArea::captions() const
 {
     return m_captions.get();
-}
-
-void OverlaysArea::sendReaction(const QString& kind)
-{
-    m_room.send(RoomCommand::reaction(kind));
 }
 
 } // namespace lectrova

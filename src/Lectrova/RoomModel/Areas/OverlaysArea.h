@@ -29,8 +29,6 @@ public:
     [[nodiscard]] KeyedListModel* reactions() const;
     [[nodiscard]] KeyedListModel* captions() const;
 
-    Q_INVOKABLE void sendReaction(const QString& kind);
-
 private:
     void syncLists() override;
 

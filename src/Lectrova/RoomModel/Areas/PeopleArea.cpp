@@ -2,7 +2,6 @@
 
 #include "Lectrova/Lists/RecordRows.h"
 #include "Lectrova/RoomModel/RoomModel.h"
-#include "LectrovaCore/Room/RoomCommand.h"
 
 namespace lectrova {
 
@@ -96,57 +95,6 @@ bool PeopleArea::handRaised() const
 {
     const auto& snapshot = m_room.state().snapshot;
     return snapshot && snapshot->me.handRaised;
-}
-
-void PeopleArea::admit(const QString& participantId)
-{
-    m_room.send(RoomCommand::admit(participantId));
-}
-
-void PeopleArea::admitAll()
-{
-    m_room.send(RoomCommand::admitAll());
-}
-
-void PeopleArea::remove(const QString& participantId)
-{
-    m_room.send(RoomCommand::remove(participantId));
-}
-
-void PeopleArea::mute(const QString& participantId)
-{
-    m_room.send(RoomCommand::mute(participantId));
-}
-
-void PeopleArea::promote(const QString& participantId, const QString& role)
-{
-    m_room.send(RoomCommand::promote(participantId, role));
-}
-
-void PeopleArea::rename(const QString& participantId, const QString& name)
-{
-    m_room.send(RoomCommand::rename(participantId, name));
-}
-
-void PeopleArea::invitePanel(const QString& participantId)
-{
-    const auto& snapshot = m_room.state().snapshot;
-    if (!snapshot || !m_room.invitePanel) {
-        return;
-    }
-    if (const RoomParticipant* participant = snapshot->roster.findId(participantId)) {
-        m_room.invitePanel(*participant);
-    }
-}
-
-void PeopleArea::raiseHand()
-{
-    m_room.send(RoomCommand::raiseHand());
-}
-
-void PeopleArea::lowerHand()
-{
-    m_room.send(RoomCommand::lowerHand());
 }
 
 } // namespace lectrova

@@ -47,18 +47,6 @@ public:
     [[nodiscard]] bool panelistsSeeAttendees() const;
     [[nodiscard]] bool handRaised() const;
 
-    Q_INVOKABLE void admit(const QString& participantId);
-    Q_INVOKABLE void admitAll();
-    Q_INVOKABLE void remove(const QString& participantId);
-    Q_INVOKABLE void mute(const QString& participantId);
-    // `role`: "cohost", "panelist" or "attendee".
-    Q_INVOKABLE void promote(const QString& participantId, const QString& role);
-    Q_INVOKABLE void rename(const QString& participantId, const QString& name);
-    // Asks the service to invite the participant to the panel; the outcome shows in the room's notice.
-    Q_INVOKABLE void invitePanel(const QString& participantId);
-    Q_INVOKABLE void raiseHand();
-    Q_INVOKABLE void lowerHand();
-
 Q_SIGNALS:
     void attendeeCountChanged();
     void raiseHandEnabledChanged();

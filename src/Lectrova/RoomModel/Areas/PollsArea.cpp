@@ -180,26 +180,6 @@ KeyedListModel* PollsArea::pollLibrary() const
     return m_pollLibrary.get();
 }
 
-void PollsArea::launchPoll(const QString& question, const QStringList& options, bool showResults, bool allowMultiple,
-    const QVariantList& correctOptions, int durationSeconds)
-{
-    QList<int> correct;
-    for (const QVariant& position : correctOptions) {
-        correct.append(position.toInt());
-    }
-    m_room.send(RoomCommand::pollLaunch(question, options, showResults, allowMultiple, correct, durationSeconds));
-}
-
-void PollsArea::endPoll()
-{
-    m_room.send(RoomCommand::pollEnd());
-}
-
-void PollsArea::revealPoll()
-{
-    m_room.send(RoomCommand::pollReveal());
-}
-
 bool PollsArea::vote(const QStringList& optionIds)
 {
     const RoomPoll* current = poll();
@@ -214,59 +194,6 @@ bool PollsArea::vote(const QStringList& optionIds)
     state.myVote = RoomState::MyVote { id, optionIds };
     m_room.setState(std::move(state));
     return true;
-}
-
-void PollsArea::launchSet(const QString& setId)
-{
-    for (const QList<PollSet>* sets : { &m_room.savedPolls(), &m_room.pollLibrary() }) {
-        for (const PollSet& set : *sets) {
-            if (set.id == setId) {
-                m_room.send(RoomCommand::pollSetLaunch(set));
-                return;
-            }
-        }
-    }
-}
-
-void PollsArea::endSet()
-{
-    m_room.send(RoomCommand::pollSetEnd());
-}
-
-void PollsArea::shareSetResults(bool shared)
-{
-    m_room.send(RoomCommand::pollSetShare(shared));
-}
-
-bool PollsArea::submitSet(const QVariantList& answers)
-{
-    QList<PollSetAnswer> out;
-    for (const QVariant& value : answers) {
-        const QVariantMap answer = value.toMap();
-        std::optional<QList<qint64>> options;
-        if (answer.contains(QStringLiteral("options"))) {
-            QList<qint64> positions;
-            for (const QVariant& position : answer.value(QStringLiteral("options")).toList()) {
-                positions.append(position.toLongLong());
-            }
-            options = positions;
-        }
-        std::optional<QString> text;
-        if (answer.contains(QStringLiteral("text"))) {
-            text = answer.value(QStringLiteral("text")).toString();
-        }
-        std::optional<qint64> rating;
-        if (answer.contains(QStringLiteral("rating"))) {
-            rating = answer.value(QStringLiteral("rating")).toLongLong();
-        }
-        out.append(PollSetAnswer(answer.value(QStringLiteral("q")).toString(), options, text, rating));
-    }
-    return m_room.send(RoomCommand::pollSetSubmit(out));
-}
-
-void PollsArea::loadSavedPolls()
-{
-    m_room.loadSavedPolls();
 }
 
 } // namespace lectrova

@@ -87,24 +87,9 @@ public:
     [[nodiscard]] KeyedListModel* savedPolls() const;
     [[nodiscard]] KeyedListModel* pollLibrary() const;
 
-    // The host's single-question poll: options as typed, `correctOptions` their positions, `durationSeconds` 0 for
-    // no timer.
-    Q_INVOKABLE void launchPoll(const QString& question, const QStringList& options, bool showResults,
-        bool allowMultiple, const QVariantList& correctOptions = {}, int durationSeconds = 0);
-    Q_INVOKABLE void endPoll();
-    Q_INVOKABLE void revealPoll();
     // Votes in the current poll and records the vote at once, before the server answers; a vote the room could
     // not take is not recorded (false).
-    Q_INVOKABLE bool vote(const QStringList& optionIds);
-    // Launches a prepared or library set by its id; an id in neither list launches nothing.
-    Q_INVOKABLE void launchSet(const QString& setId);
-    Q_INVOKABLE void endSet();
-    Q_INVOKABLE void shareSetResults(bool shared);
-    // The viewer's answers to the current set: [{q, options?: [positions], text?, rating?}], in question order.
-    // False when the room could not take them.
-    Q_INVOKABLE bool submitSet(const QVariantList& answers);
-    // Moderators: fetches the prepared sets and the library again.
-    Q_INVOKABLE void loadSavedPolls();
+    bool vote(const QStringList& optionIds);
 
 Q_SIGNALS:
     void hasPollChanged();

@@ -1,7 +1,6 @@
 #include "Lectrova/RoomModel/Areas/QuestionsArea.h"
 
 #include "Lectrova/RoomModel/RoomModel.h"
-#include "LectrovaCore/Room/RoomCommand.h"
 
 namespace lectrova {
 
@@ -41,29 +40,6 @@ bool QuestionsArea::enabled() const
 {
     const auto& snapshot = m_room.state().snapshot;
     return snapshot && snapshot->qnaEnabled;
-}
-
-void QuestionsArea::ask(const QString& question, bool anonymous)
-{
-    const QString text = question.trimmed();
-    if (!text.isEmpty()) {
-        m_room.send(RoomCommand::ask(text, anonymous));
-    }
-}
-
-void QuestionsArea::upvote(const QString& questionId)
-{
-    m_room.send(RoomCommand::upvote(questionId));
-}
-
-void QuestionsArea::answer(const QString& questionId, const QString& text)
-{
-    m_room.send(RoomCommand::answer(questionId, text.trimmed()));
-}
-
-void QuestionsArea::dismiss(const QString& questionId)
-{
-    m_room.send(RoomCommand::dismiss(questionId));
 }
 
 } // namespace lectrova

@@ -28,13 +28,6 @@ public:
     [[nodiscard]] KeyedListModel* questions() const;
     [[nodiscard]] bool enabled() const;
 
-    // Asks the text, trimmed of white space and line breaks; a blank text asks nothing.
-    Q_INVOKABLE void ask(const QString& question, bool anonymous);
-    Q_INVOKABLE void upvote(const QString& questionId);
-    // Answers with the text trimmed; an empty answer takes the answer back.
-    Q_INVOKABLE void answer(const QString& questionId, const QString& text);
-    Q_INVOKABLE void dismiss(const QString& questionId);
-
 Q_SIGNALS:
     void enabledChanged();
 

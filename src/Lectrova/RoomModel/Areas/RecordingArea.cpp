@@ -50,19 +50,4 @@ bool RecordingArea::canUpload() const
     return static_cast<bool>(m_room.uploadRecording);
 }
 
-void RecordingArea::startRecording(bool cloud)
-{
-    detach(m_room.startRecording(cloud));
-}
-
-void RecordingArea::stopRecording()
-{
-    detach(m_room.stopRecording());
-}
-
-void RecordingArea::revealRecording()
-{
-    m_room.revealRecording();
-}
-
 } // namespace lectrova

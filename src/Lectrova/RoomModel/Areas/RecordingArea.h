@@ -36,12 +36,6 @@ public:
     [[nodiscard]] QString lastFile() const;
     [[nodiscard]] bool canUpload() const;
 
-    // Hosts only; the outcome shows in recordingHere and the room's notice.
-    Q_INVOKABLE void startRecording(bool cloud);
-    Q_INVOKABLE void stopRecording();
-    // Shows the last recording's file in the file manager.
-    Q_INVOKABLE void revealRecording();
-
 Q_SIGNALS:
     void recordingHereChanged();
     void recordingToCloudChanged();

@@ -82,19 +82,9 @@ void ShareArea::startShare(const QVariant& choice)
     }
 }
 
-void ShareArea::stopShare()
-{
-    detach(m_room.stopShare());
-}
-
 void ShareArea::togglePauseShare()
 {
     m_room.togglePauseShare();
-}
-
-void ShareArea::toggleAnnotate()
-{
-    m_room.toggleAnnotate();
 }
 
 } // namespace lectrova

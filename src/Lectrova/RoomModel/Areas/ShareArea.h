@@ -46,9 +46,7 @@ public:
     // Shares the ShareChoice the share picker made, in place of a running share; the outcome shows in sharing and the
     // room's notice. Anything else than a ShareChoice is ignored.
     Q_INVOKABLE void startShare(const QVariant& choice);
-    Q_INVOKABLE void stopShare();
     Q_INVOKABLE void togglePauseShare();
-    Q_INVOKABLE void toggleAnnotate();
 
 Q_SIGNALS:
     void sharingChanged();

@@ -1,7 +1,6 @@
 #include "Lectrova/RoomModel/Areas/StageArea.h"
 
 #include "Lectrova/RoomModel/RoomModel.h"
-#include "LectrovaCore/Room/RoomCommand.h"
 
 #include <QJsonValue>
 
@@ -136,31 +135,6 @@ QString StageArea::closureMessage() const
 bool StageArea::reconnecting() const
 {
     return m_room.closure() && m_room.closure()->shouldReconnect();
-}
-
-void StageArea::setBroadcasting(bool enabled)
-{
-    m_room.send(RoomCommand::broadcast(enabled));
-}
-
-void StageArea::setVoiceOver(bool enabled)
-{
-    m_room.send(RoomCommand::voiceOver(enabled));
-}
-
-void StageArea::goLive()
-{
-    m_room.send(RoomCommand::goLive());
-}
-
-void StageArea::returnToVideo(bool jump)
-{
-    m_room.send(RoomCommand::returnToVideo(jump ? QStringLiteral("jump") : QStringLiteral("resume")));
-}
-
-void StageArea::changeSetting(const QString& key, const QVariant& value)
-{
-    m_room.send(RoomCommand::setting(key, QJsonValue::fromVariant(value)));
 }
 
 } // namespace lectrova

@@ -71,16 +71,6 @@ public:
     [[nodiscard]] QString closureMessage() const;
     [[nodiscard]] bool reconnecting() const;
 
-    // Host commands for the whole room.
-    Q_INVOKABLE void setBroadcasting(bool enabled);
-    Q_INVOKABLE void setVoiceOver(bool enabled);
-    // Pauses the replay and puts the presenters on air.
-    Q_INVOKABLE void goLive();
-    // Back to the replay where it paused, or (`jump`) where it would be now.
-    Q_INVOKABLE void returnToVideo(bool jump);
-    // One room setting ("forcedLayout", "chatCooldownSeconds", "raiseHandEnabled", …); null sends JSON null.
-    Q_INVOKABLE void changeSetting(const QString& key, const QVariant& value);
-
 Q_SIGNALS:
     void syncedChanged();
     void titleChanged();

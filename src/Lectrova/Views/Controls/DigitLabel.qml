@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A one-line text whose digits each take the widest digit's width, so that a counting clock or a number does not

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
@@ -14,9 +15,9 @@ Button {
     padding: 4
     hoverEnabled: true
     PlainToolTip {
-        visible: tip !== "" && hovered
+        visible: control.tip !== "" && control.hovered
         delay: 600
-        text: tip
+        text: control.tip
     }
 
     contentItem: Symbol {

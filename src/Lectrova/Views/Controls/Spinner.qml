@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lectrova.Style
 
@@ -13,6 +14,7 @@ Item {
     Repeater {
         model: 8
         Rectangle {
+            id: spoke
             required property int index
             x: spinner.width / 2 - 1
             width: 2
@@ -23,7 +25,7 @@ Item {
             transform: Rotation {
                 origin.x: 1
                 origin.y: spinner.height / 2
-                angle: index * 45
+                angle: spoke.index * 45
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 
@@ -7,7 +8,7 @@ import Lectrova.Controls
 Item {
     id: layer
 
-    required property QtObject app
+    required property AppModel app
 
     implicitWidth: toast.implicitWidth
     implicitHeight: toast.implicitHeight

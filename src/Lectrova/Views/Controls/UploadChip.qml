@@ -1,4 +1,5 @@
 import QtQuick
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 
@@ -6,7 +7,7 @@ import Lectrova.Controls
 Item {
     id: chip
 
-    required property QtObject app
+    required property AppModel app
 
     readonly property string status: app && app.uploadStatus !== undefined && app.uploadStatus !== null
                                      ? app.uploadStatus : ""

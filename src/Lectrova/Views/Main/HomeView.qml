@@ -1,15 +1,20 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Main
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The home page: greeting header, three action tiles, and the upcoming webinars.
 Item {
     id: page
 
-    required property QtObject app
+    required property AppModel app
 
     HomePage {
         id: presenter

@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Main
@@ -8,7 +10,7 @@ import Lectrova.Main
 ApplicationWindow {
     id: window
 
-    required property QtObject app
+    required property AppModel app
 
     objectName: "main"
     title: "Lectrova"
@@ -68,7 +70,7 @@ ApplicationWindow {
             MenuSeparator { }
             Action {
                 text: "Quit"
-                shortcut: StandardKey.Quit
+                shortcut: "Ctrl+Q"
                 onTriggered: Qt.quit()
             }
         }

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Window
+import Lectrova.Models
 import Lectrova.Main
 
 // The room window; its manager sets its title, size and place, and answers its close button.
 Window {
     id: window
 
-    required property QtObject app
+    required property AppModel app
 
     color: "black"
 

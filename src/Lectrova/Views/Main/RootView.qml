@@ -1,14 +1,19 @@
 import QtQuick
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Main
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The main window's content: the shell over the page background, the toast at the top, the upload chip at the
 // bottom, and the join and schedule sheets.
 Rectangle {
     id: root
 
-    required property QtObject app
+    required property AppModel app
     readonly property alias shell: shellView.shell
     readonly property alias joinSheet: joinPopup
     readonly property alias scheduleSheet: schedulePopup
@@ -40,14 +45,16 @@ Rectangle {
     SheetPopup {
         id: joinPopup
         shown: root.app.showJoin
-        onCancelled: sheet.form.cancel()
+        onCancelled: (joinPopup.sheet as JoinSheet)?.form.cancel()
+        onFocusAsked: (joinPopup.sheet as JoinSheet)?.focusField()
         content: JoinSheet { app: root.app }
     }
 
     SheetPopup {
         id: schedulePopup
         shown: root.app.showSchedule
-        onCancelled: sheet.form.cancel()
+        onCancelled: (schedulePopup.sheet as ScheduleSheet)?.form.cancel()
+        onFocusAsked: (schedulePopup.sheet as ScheduleSheet)?.focusField()
         content: ScheduleSheet { app: root.app }
     }
 }

@@ -11,9 +11,11 @@ Popup {
 
     property bool shown: false
     property Component content
-    readonly property Item sheet: loader.item
+    readonly property Item sheet: loader.item as Item
 
     signal cancelled()
+    // Opened: the sheet puts the keyboard into its first field.
+    signal focusAsked()
 
     anchors.centerIn: T.Overlay.overlay
     modal: true
@@ -23,7 +25,7 @@ Popup {
     onShownChanged: shown ? open() : close()
     // Told while the content still exists (it goes with the popup's visibility), so its Cancel can run.
     onAboutToHide: if (shown) cancelled()
-    onOpened: if (loader.item && loader.item.focusField) loader.item.focusField()
+    onOpened: focusAsked()
 
     T.Overlay.modal: Rectangle { color: Qt.rgba(0.02, 0.04, 0.19, 0.28) }
 

@@ -1,16 +1,21 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Main
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The main window's content: the splash while the application starts, then the rail beside the page of the chosen
 // tab, with a banner above the page while a webinar is open in the room window.
 Item {
     id: root
 
-    required property QtObject app
+    required property AppModel app
     readonly property alias shell: presenter
 
     Shell {

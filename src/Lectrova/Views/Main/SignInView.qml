@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Main
@@ -9,7 +10,7 @@ import Lectrova.Main
 Item {
     id: page
 
-    required property QtObject app
+    required property AppModel app
 
     SignInForm {
         id: form

@@ -30,7 +30,7 @@ Item {
     }
 
     // Swings between 0 and 1 for as long as the splash shows; the glows sit between their two places by it.
-    property real swing: 0
+    property real swing
     SequentialAnimation on swing {
         id: driftAnimation
         running: false

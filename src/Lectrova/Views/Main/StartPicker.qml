@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -63,16 +64,16 @@ RowLayout {
                 }
                 DayOfWeekRow {
                     Layout.fillWidth: true
-                    locale: Qt.locale("en_IN")
                     font.pixelSize: 11
+                    Component.onCompleted: locale = Qt.locale("en_IN")
                 }
                 MonthGrid {
                     id: grid
                     Layout.fillWidth: true
-                    locale: Qt.locale("en_IN")
                     month: picker.form.whenMonth
                     year: picker.form.whenYear
                     font.pixelSize: 12
+                    Component.onCompleted: locale = Qt.locale("en_IN")
 
                     delegate: PlainLabel {
                         required property int day

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Lectrova.Style
+import Lectrova.Panes
 import Lectrova.Controls
 
 // The chat's one-line composer and its send button. Return sends whatever the draft holds; the button needs
@@ -8,7 +9,7 @@ import Lectrova.Controls
 RowLayout {
     id: composer
 
-    required property var paneModel
+    required property ChatPaneModel paneModel
 
     function focusField() {
         field.forceActiveFocus()

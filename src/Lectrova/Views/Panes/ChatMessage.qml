@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
+import Lectrova.Panes
 import Lectrova.Controls
 
 // One chat message: the sender (a button for moderators, to answer privately), the badge, the private marking and
@@ -8,7 +9,7 @@ import Lectrova.Controls
 Item {
     id: message
 
-    required property var paneModel
+    required property ChatPaneModel paneModel
     required property string key
     required property string senderName
     required property string senderTip

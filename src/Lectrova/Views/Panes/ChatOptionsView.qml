@@ -4,11 +4,15 @@ import Lectrova.Style
 import Lectrova.Panes
 import Lectrova.Controls
 
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
+
 // The moderators' chat options: who can chat, whom the own messages go to, the slow mode and the AI replies.
 ColumnLayout {
     id: options
 
-    required property var paneModel
+    required property ChatPaneModel paneModel
     readonly property var view: paneModel.options
 
     spacing: 10

@@ -8,6 +8,10 @@ import Lectrova.Models
 import Lectrova.Panes
 import Lectrova.Room
 
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
+
 // The chat pane: the moderators' header with the options, the pinned message, the messages, the AI draft cards,
 // the private target and the composer (or the chat-off line), and the room server's last error.
 Rectangle {
@@ -25,7 +29,7 @@ Rectangle {
         // In a floating panel the pane stays while the panel is hidden.
         shown: pane.visible && pane.Window.visibility !== Window.Hidden
         onScrollToEnd: list.positionViewAtEnd()
-        onFocusComposer: composerLoader.item && composerLoader.item.focusField()
+        onFocusComposer: (composerLoader.item as ChatComposer)?.focusField()
     }
 
     ColumnLayout {

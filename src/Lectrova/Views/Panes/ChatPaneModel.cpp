@@ -42,6 +42,16 @@ std::unique_ptr<RowListModel<AiChatDraft>> draftModel()
         });
 }
 
+ChatPane::DraftChoice draftChoice(ChatPaneModel::DraftChoice choice)
+{
+    switch (choice) {
+    case ChatPaneModel::DraftChoice::SendPrivately: return ChatPane::DraftChoice::sendPrivately;
+    case ChatPaneModel::DraftChoice::SendToEveryone: return ChatPane::DraftChoice::sendToEveryone;
+    case ChatPaneModel::DraftChoice::Discard: break;
+    }
+    return ChatPane::DraftChoice::discard;
+}
+
 } // namespace
 
 ChatLine ChatLine::of(const ChatPane::MessageRow& row)
@@ -299,10 +309,10 @@ void ChatPaneModel::choose(const QString& messageId, int item)
     }
 }
 
-void ChatPaneModel::draftAction(const QString& draftId, int choice)
+void ChatPaneModel::draftAction(const QString& draftId, DraftChoice choice)
 {
     RoomModel* r = room();
-    if (!r || choice < 0 || choice > 2) {
+    if (!r) {
         return;
     }
     const AiChatDraft* draft = nullptr;
@@ -314,7 +324,7 @@ void ChatPaneModel::draftAction(const QString& draftId, int choice)
     if (!draft) {
         return;
     }
-    const auto step = ChatPane::draftStep(*draft, static_cast<ChatPane::DraftChoice>(choice));
+    const auto step = ChatPane::draftStep(*draft, draftChoice(choice));
     // A private reply to someone who has left goes nowhere: the card stays, as the composer keeps its draft.
     if (step.toId && !participant(*step.toId)) {
         notice(leftText);

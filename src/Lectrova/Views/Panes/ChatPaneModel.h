@@ -59,6 +59,11 @@ class ChatPaneModel : public lectrova::PaneBound {
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
+    // What an AI draft card's buttons do with the suggested reply.
+    enum class DraftChoice { SendPrivately, SendToEveryone, Discard };
+    Q_ENUM(DraftChoice)
+
+public:
     // The options' pickers, as chooseOption names them.
     enum Option { WhoCanChat, SendTo, SlowMode, AiReplies, AutoAudience };
     Q_ENUM(Option)
@@ -98,8 +103,7 @@ public:
     // A message's menu as it stands: [{item, text, destructive}]; empty: no menu.
     Q_INVOKABLE QVariantList menu(const QString& messageId) const;
     Q_INVOKABLE void choose(const QString& messageId, int item);
-    // An AI draft card's buttons: 0 send privately, 1 send to everyone, 2 discard.
-    Q_INVOKABLE void draftAction(const QString& draftId, int choice);
+    Q_INVOKABLE void draftAction(const QString& draftId, lectrova::ChatPaneModel::DraftChoice choice);
     Q_INVOKABLE void chooseOption(int option, int index);
 
 Q_SIGNALS:

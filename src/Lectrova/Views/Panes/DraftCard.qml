@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Lectrova.Style
+import Lectrova.Panes
 import Lectrova.Controls
 
 // A reply the AI drafted for a participant's question, with the moderators' three choices. The card stays until
@@ -8,7 +9,7 @@ import Lectrova.Controls
 Rectangle {
     id: card
 
-    required property var paneModel
+    required property ChatPaneModel paneModel
     required property string key
     required property string title
     required property string question
@@ -53,18 +54,18 @@ Rectangle {
             LinkButton {
                 text: "Send privately"
                 font.pixelSize: 12
-                onClicked: card.paneModel.draftAction(card.key, 0)
+                onClicked: card.paneModel.draftAction(card.key, ChatPaneModel.DraftChoice.SendPrivately)
             }
             LinkButton {
                 text: "Send to everyone"
                 font.pixelSize: 12
-                onClicked: card.paneModel.draftAction(card.key, 1)
+                onClicked: card.paneModel.draftAction(card.key, ChatPaneModel.DraftChoice.SendToEveryone)
             }
             LinkButton {
                 text: "Discard"
                 font.pixelSize: 12
                 color: Brand.secondary
-                onClicked: card.paneModel.draftAction(card.key, 2)
+                onClicked: card.paneModel.draftAction(card.key, ChatPaneModel.DraftChoice.Discard)
             }
         }
     }

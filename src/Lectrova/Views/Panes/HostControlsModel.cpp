@@ -101,7 +101,7 @@ void HostControlsModel::press(const QString& key, int index)
     }
 }
 
-void HostControlsModel::choose(const QString& picker, int index)
+void HostControlsModel::choose(PickerControl picker, int index)
 {
     const RoomFacts facts = paneFacts();
     const auto value = [&](const Picker& p) -> std::optional<QJsonValue> {
@@ -110,18 +110,22 @@ void HostControlsModel::choose(const QString& picker, int index)
         }
         return p.choices.at(index).value;
     };
-    if (picker == QLatin1String("chatMode")) {
+    switch (picker) {
+    case PickerControl::ChatMode:
         if (const auto v = value(m_pane.chatMode)) {
             send(*ChatOptions::command(ChatOptions::Control::whoCanChat, *v, facts));
         }
-    } else if (picker == QLatin1String("slowMode")) {
+        break;
+    case PickerControl::SlowMode:
         if (const auto v = value(m_pane.slowMode)) {
             send(*ChatOptions::command(ChatOptions::Control::slowMode, *v, facts));
         }
-    } else if (picker == QLatin1String("layout")) {
+        break;
+    case PickerControl::Layout:
         if (const auto v = value(m_pane.layout)) {
             send(HostControls::layoutCommand(*v));
         }
+        break;
     }
 }
 

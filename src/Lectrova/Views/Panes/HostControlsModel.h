@@ -24,6 +24,10 @@ class HostControlsModel : public lectrova::PaneBound {
     Q_PROPERTY(QVariant end READ end NOTIFY endChanged)
 
 public:
+    // The pane's three pickers.
+    enum class PickerControl { ChatMode, SlowMode, Layout };
+    Q_ENUM(PickerControl)
+
     explicit HostControlsModel(QObject* parent = nullptr);
 
     [[nodiscard]] QVariantList sections() const { return m_sections; }
@@ -35,8 +39,8 @@ public:
 
     // A section's button by the section's key and the button's place.
     Q_INVOKABLE void press(const QString& section, int index);
-    // "chatMode", "slowMode" or "layout", and the choice's place.
-    Q_INVOKABLE void choose(const QString& picker, int index);
+    // A picker's choice by its place.
+    Q_INVOKABLE void choose(lectrova::HostControlsModel::PickerControl picker, int index);
     Q_INVOKABLE void toggle(const QString& key);
     // "End webinar for everyone": the room view's confirmation, or the room's when there is no view.
     Q_INVOKABLE void endWebinar();

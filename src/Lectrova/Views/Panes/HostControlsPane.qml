@@ -7,6 +7,10 @@ import Lectrova.Models
 import Lectrova.Panes
 import Lectrova.Room
 
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
+
 // The host's console for the running webinar: the replay or broadcast and recording state, the waiting room, the
 // chat rules, the attendee options, the forced layout and the end. Every control shows the room's value.
 Rectangle {
@@ -14,6 +18,8 @@ Rectangle {
 
     required property RoomModel room
     property RoomViewModel view: null
+    // The layout picker {title, choices, selected}, read as the plain object it is.
+    readonly property var layoutPicker: controls.layout
 
     color: "white"
 
@@ -146,12 +152,12 @@ Rectangle {
                 OptionPicker {
                     Layout.fillWidth: true
                     picker: controls.chatMode
-                    onChosen: index => controls.choose("chatMode", index)
+                    onChosen: index => controls.choose(HostControlsModel.PickerControl.ChatMode, index)
                 }
                 OptionPicker {
                     Layout.fillWidth: true
                     picker: controls.slowMode
-                    onChosen: index => controls.choose("slowMode", index)
+                    onChosen: index => controls.choose(HostControlsModel.PickerControl.SlowMode, index)
                 }
             }
 
@@ -204,12 +210,12 @@ Rectangle {
                     text: "LAYOUT"
                 }
                 PlainLabel {
-                    text: controls.layout.title
+                    text: pane.layoutPicker.title
                     font.pixelSize: 13
                     color: Brand.navy
                 }
                 Repeater {
-                    model: controls.layout.choices
+                    model: pane.layoutPicker.choices
                     delegate: Item {
                         id: radio
                         required property string modelData
@@ -221,9 +227,9 @@ Rectangle {
                             spacing: 6
                             Symbol {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: controls.layout.selected === radio.index ? "largecircle.fill.circle" : "circle"
+                                name: pane.layoutPicker.selected === radio.index ? "largecircle.fill.circle" : "circle"
                                 size: 16
-                                color: controls.layout.selected === radio.index ? Brand.action : Brand.secondary
+                                color: pane.layoutPicker.selected === radio.index ? Brand.action : Brand.secondary
                             }
                             PlainLabel {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -234,7 +240,7 @@ Rectangle {
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: controls.choose("layout", radio.index)
+                            onClicked: controls.choose(HostControlsModel.PickerControl.Layout, radio.index)
                         }
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -56,6 +57,7 @@ Rectangle {
                 Repeater {
                     model: [qna.openTab, qna.answeredTab]
                     delegate: Rectangle {
+                        id: tab
                         required property string modelData
                         required property int index
                         readonly property bool chosen: (index === 1) === qna.showAnswered
@@ -66,14 +68,14 @@ Rectangle {
                         border.color: chosen ? Brand.border : "transparent"
                         PlainLabel {
                             anchors.centerIn: parent
-                            text: modelData
+                            text: tab.modelData
                             font.pixelSize: 12
                             font.weight: parent.chosen ? Font.DemiBold : Font.Normal
                             color: Brand.navy
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: qna.showAnswered = index === 1
+                            onClicked: qna.showAnswered = tab.index === 1
                         }
                     }
                 }

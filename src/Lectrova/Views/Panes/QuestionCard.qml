@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Lectrova.Style
+import Lectrova.Panes
 import Lectrova.Controls
 
 // One question: the asker (or "Anonymous"), the upvote button, the text, the written answer and, for moderators on
@@ -9,7 +10,7 @@ import Lectrova.Controls
 Rectangle {
     id: card
 
-    required property var paneModel
+    required property QnaPaneModel paneModel
     required property string key
     required property string asker
     required property string upvotes

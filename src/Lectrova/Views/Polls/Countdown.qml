@@ -1,4 +1,5 @@
 import QtQuick
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Polls
@@ -7,7 +8,7 @@ import Lectrova.Polls
 Row {
     id: countdown
 
-    required property QtObject room
+    required property RoomModel room
     required property var closesAt
 
     spacing: 3

@@ -1,6 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Lectrova.Polls
 import Lectrova.Style
 import Lectrova.Controls
 
@@ -9,7 +11,7 @@ import Lectrova.Controls
 Column {
     id: create
 
-    required property QtObject form
+    required property PollFormModel form
     signal launch
 
     spacing: 8
@@ -24,30 +26,31 @@ Column {
         model: create.form.count
 
         delegate: RowLayout {
+            id: optionRow
             required property int index
 
             width: create.width
             spacing: 6
 
             IconButton {
-                symbol: create.form.marks[index] ? "checkmark.circle.fill" : "checkmark.circle"
-                color: create.form.marks[index] ? Brand.success : Brand.secondary
+                symbol: create.form.marks[optionRow.index] ? "checkmark.circle.fill" : "checkmark.circle"
+                color: create.form.marks[optionRow.index] ? Brand.success : Brand.secondary
                 size: 18
                 tip: "Mark as correct answer"
-                onClicked: create.form.toggleCorrect(index)
+                onClicked: create.form.toggleCorrect(optionRow.index)
             }
             Field {
                 Layout.fillWidth: true
-                placeholderText: create.form.placeholder(index)
-                text: create.form.options[index] ?? ""
-                onTextEdited: create.form.setOption(index, text)
+                placeholderText: create.form.placeholder(optionRow.index)
+                text: create.form.options[optionRow.index] ?? ""
+                onTextEdited: create.form.setOption(optionRow.index, text)
             }
             IconButton {
                 visible: create.form.canRemove
                 symbol: "trash"
                 size: 16
                 tip: "Remove option"
-                onClicked: create.form.removeOption(index)
+                onClicked: create.form.removeOption(optionRow.index)
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lectrova.Style
 import Lectrova.Controls
@@ -59,6 +60,7 @@ Rectangle {
                 model: earlier.expanded ? earlier.sets : []
 
                 delegate: Column {
+                    id: earlierSet
                     required property var modelData
 
                     width: column.width
@@ -66,16 +68,16 @@ Rectangle {
 
                     MarkupLabel {
                         width: parent.width
-                        text: "<b>" + Markup.escaped(modelData.name) + "</b>"
+                        text: "<b>" + Markup.escaped(earlierSet.modelData.name) + "</b>"
                               + "<span style='color:" + Brand.secondary + "'>&nbsp; " + Markup.escaped(modelData.responses) + "</span>"
                         font.pixelSize: 13
                         color: Brand.navy
                         wrapMode: Text.Wrap
                     }
                     SetResults {
-                        visible: modelData.results !== null && modelData.results !== undefined
+                        visible: earlierSet.modelData.results !== null && modelData.results !== undefined
                         width: parent.width
-                        results: modelData.results ?? null
+                        results: earlierSet.modelData.results ?? null
                     }
                 }
             }

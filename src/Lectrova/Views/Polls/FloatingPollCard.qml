@@ -1,7 +1,12 @@
 import QtQuick
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Polls
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The stage layer of a viewer who is not a moderator: the polls pane on a card in the stage's bottom-left corner
 // while a poll or poll set is current, unless the side panel shows the polls or the room is over. It fills the
@@ -9,7 +14,7 @@ import Lectrova.Polls
 Item {
     id: floating
 
-    required property QtObject room
+    required property RoomModel room
     // The side panel's open pane: "people", "chat", "qna", "polls", "controls", or "" when none.
     property string panel
 

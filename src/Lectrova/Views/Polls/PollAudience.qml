@@ -1,15 +1,21 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Lectrova.Polls
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The attendee side of the polls pane: the current poll set's card above the current poll's, or one line when
 // nothing runs.
 ScrollView {
     id: audience
 
-    required property QtObject room
-    required property QtObject pane
+    required property RoomModel room
+    required property PollPaneModel pane
 
     contentWidth: availableWidth
     contentHeight: stack.implicitHeight + 28

@@ -1,15 +1,20 @@
 import QtQuick
 import QtQuick.Layouts
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Polls
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The attendee's card for the current single-question poll: pick and vote; then the thanks or the results, and for
 // an ended quiz the verdict and the leaderboard.
 Column {
     id: card
 
-    required property QtObject room
+    required property RoomModel room
     readonly property var view: cardModel.view
 
     spacing: 10
@@ -67,6 +72,7 @@ Column {
         model: card.view.rows ?? []
 
         delegate: Loader {
+            id: optionLoader
             required property var modelData
 
             width: card.width
@@ -75,16 +81,16 @@ Column {
             Component {
                 id: barRow
                 ResultBar {
-                    bar: modelData.bar
+                    bar: optionLoader.modelData.bar
                 }
             }
             Component {
                 id: optionRow
                 OptionButton {
-                    mark: modelData.mark
-                    text: modelData.text
-                    selected: modelData.selected
-                    onTapped: cardModel.tap(modelData.id)
+                    mark: optionLoader.modelData.mark
+                    text: optionLoader.modelData.text
+                    selected: optionLoader.modelData.selected
+                    onTapped: cardModel.tap(optionLoader.modelData.id)
                 }
             }
         }
@@ -161,19 +167,20 @@ Column {
             model: card.view.leaderboard ?? []
 
             delegate: RowLayout {
+                id: placeRow
                 required property var modelData
 
                 width: card.width
 
                 PlainLabel {
                     Layout.fillWidth: true
-                    text: modelData.place
+                    text: placeRow.modelData.place
                     font.pixelSize: 12
                     color: Brand.navy
                     elide: Text.ElideRight
                 }
                 PlainLabel {
-                    text: modelData.score
+                    text: placeRow.modelData.score
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: Brand.navy

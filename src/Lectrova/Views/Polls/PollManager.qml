@@ -1,27 +1,32 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Polls
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The moderators' side of the polls pane: the current poll set, the sets run earlier, the sets to launch, every
 // single-question poll run, and the new-poll form.
 ScrollView {
     id: manager
 
-    required property QtObject room
-    readonly property var view: console.view
+    required property RoomModel room
+    readonly property var view: pollConsole.view
 
     contentWidth: availableWidth
     contentHeight: stack.implicitHeight + 28
     ScrollBar.vertical.policy: ScrollBar.AsNeeded
 
     PollConsoleModel {
-        id: console
+        id: pollConsole
         room: manager.room
     }
-    Component.onCompleted: console.appear()
+    Component.onCompleted: pollConsole.appear()
 
     Column {
         id: stack
@@ -39,7 +44,7 @@ ScrollView {
                 visible: manager.view.back
                 symbol: "arrow.left"
                 size: 13
-                onClicked: console.creating = false
+                onClicked: pollConsole.creating = false
             }
             PlainLabel {
                 text: "Create a poll"
@@ -54,8 +59,8 @@ ScrollView {
             width: stack.width
             sourceComponent: CreatePoll {
                 width: stack.width
-                form: console.form
-                onLaunch: console.launchForm()
+                form: pollConsole.form
+                onLaunch: pollConsole.launchForm()
             }
         }
         PlainLabel {
@@ -75,7 +80,7 @@ ScrollView {
             sourceComponent: SetCard {
                 width: stack.width
                 card: manager.view.set
-                onPressed: key => console.press(key)
+                onPressed: key => pollConsole.press(key)
             }
         }
         Loader {
@@ -93,14 +98,14 @@ ScrollView {
             width: stack.width
             title: manager.view.preparedTitle ?? ""
             rows: manager.view.prepared
-            onPressed: key => console.press(key)
+            onPressed: key => pollConsole.press(key)
         }
         SetGroup {
             visible: !manager.view.showsForm && manager.view.library.length > 0
             width: stack.width
             title: manager.view.libraryTitle ?? ""
             rows: manager.view.library
-            onPressed: key => console.press(key)
+            onPressed: key => pollConsole.press(key)
         }
         PlainLabel {
             visible: !manager.view.showsForm && manager.view.listHint
@@ -112,7 +117,7 @@ ScrollView {
         }
         ErrorLine {
             width: stack.width
-            text: console.problem
+            text: pollConsole.problem
         }
         PollLabel {
             visible: !manager.view.showsForm && manager.view.polls.length > 0
@@ -127,7 +132,7 @@ ScrollView {
                 width: stack.width
                 row: modelData
                 room: manager.room
-                onPressed: key => console.press(key)
+                onPressed: key => pollConsole.press(key)
             }
         }
         PrimaryButton {
@@ -136,7 +141,7 @@ ScrollView {
             tone: Brand.action
             symbol: "plus"
             text: "New poll"
-            onClicked: console.creating = true
+            onClicked: pollConsole.creating = true
         }
         Item {
             width: 1

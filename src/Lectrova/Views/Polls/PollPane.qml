@@ -3,6 +3,10 @@ import Lectrova.Style
 import Lectrova.Models
 import Lectrova.Polls
 
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
+
 // The polls pane of a room: the host's console for hosts and co-hosts, the attendee side for everybody else, on
 // white wherever it is placed. A side that comes into view starts afresh.
 Rectangle {

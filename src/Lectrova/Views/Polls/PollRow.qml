@@ -1,7 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The host's card for one single-question poll: the question, LIVE or ENDED, the options by votes with who chose
 // them while it runs, the total and the row's buttons. `row` is one entry of the console's `polls`.
@@ -9,7 +14,7 @@ Rectangle {
     id: card
 
     required property var row
-    required property QtObject room
+    required property RoomModel room
     signal pressed(string key)
 
     implicitHeight: column.implicitHeight + 20
@@ -58,6 +63,7 @@ Rectangle {
             model: card.row.options
 
             delegate: Column {
+                id: optionBlock
                 required property var modelData
 
                 width: column.width
@@ -65,13 +71,13 @@ Rectangle {
 
                 ResultBar {
                     width: parent.width
-                    bar: modelData
+                    bar: optionBlock.modelData
                 }
                 PlainLabel {
-                    visible: modelData.voters !== ""
+                    visible: optionBlock.modelData.voters !== ""
                     width: parent.width
                     leftPadding: 4
-                    text: modelData.voters
+                    text: optionBlock.modelData.voters
                     font.pixelSize: 11
                     color: Brand.secondary
                     wrapMode: Text.Wrap

@@ -1,16 +1,21 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Polls
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The attendee's card for the room's current poll set: the form while the viewer can answer, else the status block
 // and the results when the set carries them.
 Column {
     id: card
 
-    required property QtObject room
+    required property RoomModel room
     readonly property var view: answers.view
 
     spacing: 12
@@ -164,6 +169,7 @@ Column {
                     model: block.q.kind === "rating" ? block.q.cells : []
 
                     delegate: Rectangle {
+                        id: star
                         required property var modelData
 
                         width: block.q.cellWidth
@@ -176,21 +182,21 @@ Column {
                         Symbol {
                             visible: block.q.stars
                             anchors.centerIn: parent
-                            name: modelData.filled ? "star.fill" : "star"
+                            name: star.modelData.filled ? "star.fill" : "star"
                             size: 15
-                            color: modelData.filled ? Brand.orange : Brand.secondary
+                            color: star.modelData.filled ? Brand.orange : Brand.secondary
                         }
                         PlainLabel {
                             visible: !block.q.stars
                             anchors.centerIn: parent
-                            text: modelData.value
+                            text: star.modelData.value
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
-                            color: modelData.filled ? Brand.orange : Brand.secondary
+                            color: star.modelData.filled ? Brand.orange : Brand.secondary
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: answers.rate(block.index, modelData.value)
+                            onClicked: answers.rate(block.index, star.modelData.value)
                         }
                     }
                 }

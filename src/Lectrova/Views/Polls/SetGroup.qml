@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Lectrova.Style
@@ -20,6 +21,7 @@ Column {
         model: group.rows
 
         delegate: Rectangle {
+            id: setRow
             required property var modelData
 
             width: group.width
@@ -42,7 +44,7 @@ Column {
 
                     PlainLabel {
                         width: parent.width
-                        text: modelData.name
+                        text: setRow.modelData.name
                         font.pixelSize: 13
                         font.weight: Font.Medium
                         color: Brand.navy
@@ -50,7 +52,7 @@ Column {
                     }
                     PlainLabel {
                         width: parent.width
-                        text: modelData.subtitle
+                        text: setRow.modelData.subtitle
                         font.pixelSize: 11
                         color: Brand.secondary
                         wrapMode: Text.Wrap
@@ -58,12 +60,12 @@ Column {
                 }
                 SmallButton {
                     Layout.leftMargin: 6
-                    text: modelData.button.text
-                    symbol: modelData.button.icon
-                    look: modelData.button.look
-                    enabled: modelData.button.enabled
-                    tip: modelData.button.help
-                    onClicked: group.pressed(modelData.button.key)
+                    text: setRow.modelData.button.text
+                    symbol: setRow.modelData.button.icon
+                    look: setRow.modelData.button.look
+                    enabled: setRow.modelData.button.enabled
+                    tip: setRow.modelData.button.help
+                    onClicked: group.pressed(setRow.modelData.button.key)
                 }
             }
         }

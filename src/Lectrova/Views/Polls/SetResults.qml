@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Lectrova.Style
@@ -86,6 +87,7 @@ Column {
                     model: block.modelData.kind === "rating" ? block.modelData.columns : []
 
                     delegate: Column {
+                        id: barColumn
                         required property var modelData
 
                         Layout.fillWidth: true
@@ -102,7 +104,7 @@ Column {
                             Rectangle {
                                 anchors.bottom: parent.bottom
                                 width: parent.width
-                                height: 40 * modelData.height
+                                height: 40 * barColumn.modelData.height
                                 radius: 3
                                 color: Brand.action
                             }
@@ -110,7 +112,7 @@ Column {
                         PlainLabel {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: modelData.label
+                            text: barColumn.modelData.label
                             font.pixelSize: 10
                             color: Brand.secondary
                         }

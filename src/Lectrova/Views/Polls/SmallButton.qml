@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
@@ -24,9 +25,9 @@ Button {
     opacity: down ? 0.8 : 1
     hoverEnabled: true
     PlainToolTip {
-        visible: tip !== "" && hovered
+        visible: control.tip !== "" && control.hovered
         delay: 600
-        text: tip
+        text: control.tip
     }
 
     contentItem: Row {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Replay
@@ -10,7 +11,7 @@ import Lectrova.Replay
 Item {
     id: monitor
 
-    required property var room
+    required property RoomModel room
     property var view
 
     MonitorPlacement {

@@ -1,4 +1,5 @@
 import QtQuick
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Video
@@ -9,7 +10,7 @@ import Lectrova.Replay
 Rectangle {
     id: root
 
-    required property var room
+    required property RoomModel room
 
     color: "black"
 
@@ -22,7 +23,7 @@ Rectangle {
         anchors.fill: parent
         // Rounded with the player where it is (the backstage monitor).
         radius: root.radius
-        visible: screen.phase === "playing"
+        visible: screen.phase === ReplayScreen.Phase.Playing
         source: visible ? screen.frames : null
         fill: false
     }
@@ -30,7 +31,7 @@ Rectangle {
     Column {
         anchors.centerIn: parent
         spacing: 8
-        visible: screen.phase === "waiting"
+        visible: screen.phase === ReplayScreen.Phase.Waiting
 
         Symbol {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -57,7 +58,7 @@ Rectangle {
     Column {
         anchors.centerIn: parent
         spacing: 8
-        visible: screen.phase === "failed"
+        visible: screen.phase === ReplayScreen.Phase.Failed
 
         Symbol {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -81,12 +82,12 @@ Rectangle {
         width: 32
         height: 32
         color: "white"
-        visible: screen.phase === "loading"
+        visible: screen.phase === ReplayScreen.Phase.Loading
     }
 
     PlainLabel {
         anchors.centerIn: parent
-        visible: screen.phase === "ended"
+        visible: screen.phase === ReplayScreen.Phase.Ended
         text: "This webinar has ended."
         color: "white"
         font.pixelSize: 15

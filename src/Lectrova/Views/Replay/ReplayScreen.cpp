@@ -5,9 +5,19 @@
 
 namespace lectrova {
 
-QString ReplayScreen::phase() const
+ReplayScreen::Phase ReplayScreen::phase() const
 {
-    return m_player ? m_player->phaseName() : QStringLiteral("loading");
+    if (!m_player) {
+        return Phase::Loading;
+    }
+    switch (m_player->phase().kind) {
+    case ReprisaPhase::Kind::waiting: return Phase::Waiting;
+    case ReprisaPhase::Kind::failed: return Phase::Failed;
+    case ReprisaPhase::Kind::loading: return Phase::Loading;
+    case ReprisaPhase::Kind::playing: return Phase::Playing;
+    case ReprisaPhase::Kind::ended: return Phase::Ended;
+    }
+    return Phase::Loading;
 }
 
 QString ReplayScreen::countdown() const

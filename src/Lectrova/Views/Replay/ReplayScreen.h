@@ -11,21 +11,23 @@ namespace lectrova {
 class ReprisaPlayer;
 
 // What the replay player view shows of the room's replay player: its phase, the countdown line, the failure text
-// and the pictures. A room without a player shows "loading".
+// and the pictures. A room without a player shows Loading.
 class ReplayScreen : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
-    // "waiting", "failed", "loading", "playing" or "ended".
-    Q_PROPERTY(QString phase READ phase NOTIFY changed)
+    Q_PROPERTY(lectrova::ReplayScreen::Phase phase READ phase NOTIFY changed)
     // "Starts in 1:05"; empty when there is nothing to count.
     Q_PROPERTY(QString countdown READ countdown NOTIFY changed)
     Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
     Q_PROPERTY(lectrova::FrameSource* frames READ frames NOTIFY changed)
 
 public:
+    enum class Phase { Loading, Waiting, Failed, Playing, Ended };
+    Q_ENUM(Phase)
+
     using RoomBound::RoomBound;
 
-    [[nodiscard]] QString phase() const;
+    [[nodiscard]] Phase phase() const;
     [[nodiscard]] QString countdown() const;
     [[nodiscard]] QString failureText() const;
     [[nodiscard]] FrameSource* frames() const;

@@ -1,6 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Lectrova.Room
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 
@@ -9,8 +12,8 @@ import Lectrova.Controls
 ColumnLayout {
     id: column
 
-    required property QtObject screen
-    readonly property QtObject devices: screen.devices
+    required property PreJoinScreen screen
+    readonly property DeviceModel devices: screen.devices
 
     spacing: 8
 

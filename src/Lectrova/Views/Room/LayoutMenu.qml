@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
@@ -17,7 +18,7 @@ AbstractButton {
     implicitWidth: label.implicitWidth + 8
     implicitHeight: 28
     PlainToolTip {
-        visible: hovered
+        visible: control.hovered
         delay: 600
         text: layoutModel.tooltip
     }

@@ -1,15 +1,21 @@
 import QtQuick
+import Lectrova.Room
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Video
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The camera preview of the pre-join screen: the processed live picture, or a placeholder with the avatar, and the
 // microphone and camera toggles over it.
 Item {
     id: preview
 
-    required property QtObject screen
-    readonly property QtObject devices: screen.devices
+    required property PreJoinScreen screen
+    readonly property DeviceModel devices: screen.devices
 
     implicitWidth: 480
     implicitHeight: 300
@@ -57,16 +63,16 @@ Item {
         RoundToggle {
             objectName: "micToggle"
             on: preview.devices ? preview.devices.micOn : false
-            onSymbol: "mic.fill"
-            offSymbol: "mic.slash.fill"
+            symbolOn: "mic.fill"
+            symbolOff: "mic.slash.fill"
             tip: preview.screen.micTip
             onClicked: preview.devices.switchMicrophone(!on)
         }
         RoundToggle {
             objectName: "cameraToggle"
             on: preview.devices ? preview.devices.cameraOn : false
-            onSymbol: "video.fill"
-            offSymbol: "video.slash.fill"
+            symbolOn: "video.fill"
+            symbolOff: "video.slash.fill"
             tip: preview.screen.cameraTip
             onClicked: preview.devices.switchCamera(!on)
         }

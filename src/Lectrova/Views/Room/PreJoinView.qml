@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Room
@@ -9,9 +10,9 @@ import Lectrova.Room
 Item {
     id: view
 
-    required property QtObject app
+    required property AppModel app
     // Devices to use instead of the machine's (the snapshot mode's scripted camera); none: the screen's own.
-    property QtObject devices: null
+    property DeviceModel devices: null
     readonly property alias screen: screen
 
     implicitWidth: card.implicitWidth + 80

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
@@ -25,7 +26,7 @@ Row {
             PlainToolTip {
                 visible: button.hovered
                 delay: 600
-                text: modelData.name
+                text: button.modelData.name
             }
             onClicked: picker.react(modelData.kind)
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
@@ -19,9 +20,9 @@ AbstractButton {
     height: 44
     hoverEnabled: true
     PlainToolTip {
-        visible: label !== "" && hovered
+        visible: control.label !== "" && control.hovered
         delay: 600
-        text: label
+        text: control.label
     }
 
     background: Item { }

@@ -4,13 +4,17 @@ import Lectrova.Controls
 import Lectrova.Models
 import Lectrova.Room
 
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
+
 // The room window's content while a room is entered: the top bar, the stage with the side pane at its right, the
 // banner while only the computer's sound is shared, a divider and the control bar. What the pieces share (the open
 // pane, the pending confirmation, captions, layout, pin, the clock) is `view`.
 Rectangle {
     id: roomView
 
-    required property QtObject app
+    required property AppModel app
     required property RoomModel room
     readonly property alias view: viewModel
 

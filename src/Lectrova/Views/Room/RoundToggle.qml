@@ -8,8 +8,8 @@ Button {
     id: toggle
 
     required property bool on
-    required property string onSymbol
-    required property string offSymbol
+    required property string symbolOn
+    required property string symbolOff
     required property string tip
 
     implicitWidth: 44
@@ -27,7 +27,7 @@ Button {
     }
 
     contentItem: Symbol {
-        name: toggle.on ? toggle.onSymbol : toggle.offSymbol
+        name: toggle.on ? toggle.symbolOn : toggle.symbolOff
         size: 16
         font.weight: Font.Medium
         color: toggle.on ? "white" : Brand.live

@@ -5,6 +5,10 @@ import Lectrova.Polls
 import Lectrova.Models
 import Lectrova.Room
 
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
+
 // The side column for the open pane: a header with the pane's title (and live count) and a close button, then the
 // pane. Each pane is made afresh when it opens, so what it remembered goes when it closes or another replaces it.
 Rectangle {
@@ -65,14 +69,14 @@ Rectangle {
         Loader {
             id: pane
             anchors.fill: parent
-            readonly property url wanted: panel.paneSource
+            readonly property string wanted: panel.paneSource
             onWantedChanged: {
-                if (wanted.toString() === "")
+                if (wanted === "")
                     source = "";
                 else
                     setSource(wanted, { room: side.room, view: side.view });
             }
-            Component.onCompleted: if (wanted.toString() !== "") setSource(wanted, { room: side.room, view: side.view })
+            Component.onCompleted: if (wanted !== "") setSource(wanted, { room: side.room, view: side.view })
         }
         Loader {
             anchors.fill: parent

@@ -1,4 +1,6 @@
 import QtQuick
+import Lectrova.Settings
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 
@@ -6,9 +8,9 @@ import Lectrova.Controls
 Column {
     id: section
 
-    required property QtObject page
-    readonly property QtObject prefs: page.prefs
-    readonly property QtObject devices: page.devices
+    required property SettingsPage page
+    readonly property Prefs prefs: page.prefs
+    readonly property DeviceModel devices: page.devices
 
     spacing: page.spacing
 

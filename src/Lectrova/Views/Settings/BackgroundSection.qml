@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Dialogs
+import Lectrova.Settings
 import Lectrova.Style
 import Lectrova.Controls
 
@@ -8,7 +10,7 @@ import Lectrova.Controls
 Column {
     id: section
 
-    required property QtObject page
+    required property SettingsPage page
 
     spacing: page.spacing
 
@@ -66,6 +68,7 @@ Column {
             model: section.page.backgrounds
 
             ChoiceCard {
+                id: choice
                 required property var modelData
                 objectName: "card-" + modelData.id
                 title: modelData.name
@@ -80,7 +83,7 @@ Column {
                 }
                 Image {
                     anchors.fill: parent
-                    source: "image://backgrounds/" + encodeURIComponent(modelData.id)
+                    source: "image://backgrounds/" + encodeURIComponent(choice.modelData.id)
                     fillMode: Image.PreserveAspectCrop
                     cache: false
                     asynchronous: true

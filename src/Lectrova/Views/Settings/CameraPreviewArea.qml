@@ -1,15 +1,20 @@
 import QtQuick
+import Lectrova.Settings
 import Lectrova.Style
 import Lectrova.Video
 import Lectrova.Room
 import Lectrova.Controls
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The camera as others will see it, after the camera effects: 448 x 252 with rounded corners, or a line that says
 // why there is no picture.
 Item {
     id: area
 
-    required property QtObject page
+    required property SettingsPage page
 
     width: 448
     height: 252

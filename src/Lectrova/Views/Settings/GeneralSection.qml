@@ -1,12 +1,14 @@
 import QtQuick
+import Lectrova.Settings
+import Lectrova.Models
 import Lectrova.Style
 
 // General: how a joined webinar behaves, and who is signed in to which server in which version.
 Column {
     id: section
 
-    required property QtObject page
-    readonly property QtObject prefs: page.prefs
+    required property SettingsPage page
+    readonly property Prefs prefs: page.prefs
 
     spacing: page.spacing
 

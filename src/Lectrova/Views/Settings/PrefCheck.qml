@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 
@@ -7,7 +8,7 @@ import Lectrova.Controls
 CheckBox {
     id: box
 
-    required property QtObject prefs
+    required property Prefs prefs
     required property string name
 
     checked: prefs ? prefs[name] : false

@@ -1,12 +1,14 @@
 import QtQuick
+import Lectrova.Settings
+import Lectrova.Models
 import Lectrova.Style
 
 // Recording: where recordings are kept and a way to open that folder, and where on-air recordings go.
 Column {
     id: section
 
-    required property QtObject page
-    readonly property QtObject prefs: page.prefs
+    required property SettingsPage page
+    readonly property Prefs prefs: page.prefs
 
     spacing: page.spacing
 

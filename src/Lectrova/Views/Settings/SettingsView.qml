@@ -1,21 +1,26 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Settings
 import Lectrova.Controls
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The settings page: the sections in a sidebar on the left, the one chosen on the right. Every switch writes its
 // preference at once, so every window bound to the same preferences follows.
 Item {
     id: view
 
-    required property QtObject app
+    required property AppModel app
     // The section to open at, by title; "General" when the page is opened.
     property string section: "General"
     // False keeps the camera and the microphone off whatever is shown (the snapshot mode).
     property bool live: true
     // Devices of the caller's in place of the page's own (a test's scripted camera); none: the page makes its own.
-    property QtObject devices: null
+    property DeviceModel devices: null
     readonly property alias page: page
 
     SettingsPage {

@@ -1,12 +1,14 @@
 import QtQuick
+import Lectrova.Settings
+import Lectrova.Models
 import Lectrova.Style
 
 // Share Screen: how a share behaves and looks, its frame-rate limit and the share window's first choices.
 Column {
     id: section
 
-    required property QtObject page
-    readonly property QtObject prefs: page.prefs
+    required property SettingsPage page
+    readonly property Prefs prefs: page.prefs
 
     spacing: page.spacing
 

@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Lectrova.Settings
 import Lectrova.Style
 import Lectrova.Controls
 
@@ -6,12 +8,13 @@ import Lectrova.Controls
 Column {
     id: section
 
-    required property QtObject page
+    required property SettingsPage page
 
     Repeater {
         model: section.page.shortcuts
 
         Column {
+            id: shortcutRow
             required property var modelData
             width: section.width
 
@@ -21,7 +24,7 @@ Column {
 
                 PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.description
+                    text: shortcutRow.modelData.description
                     font.pixelSize: 13
                     color: Brand.navy
                 }
@@ -36,7 +39,7 @@ Column {
                     PlainLabel {
                         id: keys
                         anchors.centerIn: parent
-                        text: modelData.keys
+                        text: shortcutRow.modelData.keys
                         font.family: "monospace"
                         font.pixelSize: 12
                         font.weight: Font.DemiBold

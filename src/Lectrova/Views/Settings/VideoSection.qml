@@ -1,13 +1,15 @@
 import QtQuick
+import Lectrova.Settings
+import Lectrova.Models
 import Lectrova.Style
 
 // Video: the processed camera preview, the camera choice and the video preferences.
 Column {
     id: section
 
-    required property QtObject page
-    readonly property QtObject prefs: page.prefs
-    readonly property QtObject devices: page.devices
+    required property SettingsPage page
+    readonly property Prefs prefs: page.prefs
+    readonly property DeviceModel devices: page.devices
 
     spacing: page.spacing
 

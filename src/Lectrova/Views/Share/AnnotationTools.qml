@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
@@ -27,6 +28,7 @@ Rectangle {
                 { tool: "highlighter", symbol: "highlighter", title: "Highlight" }]
 
             Rectangle {
+                id: toolButton
                 required property var modelData
                 readonly property bool chosen: tools.drawing.tool === modelData.tool
                 anchors.verticalCenter: parent.verticalCenter
@@ -44,20 +46,20 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 30
                         height: 18
-                        name: modelData.symbol
+                        name: toolButton.modelData.symbol
                         size: 13
-                        color: parent.parent.chosen ? Brand.blue : "white"
+                        color: toolButton.chosen ? Brand.blue : "white"
                     }
                     PlainLabel {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: modelData.title
+                        text: toolButton.modelData.title
                         font.pixelSize: 10
-                        color: parent.parent.chosen ? Brand.blue : "white"
+                        color: toolButton.chosen ? Brand.blue : "white"
                     }
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: tools.drawing.tool = modelData.tool
+                    onClicked: tools.drawing.tool = toolButton.modelData.tool
                 }
             }
         }
@@ -67,6 +69,7 @@ Rectangle {
             model: tools.drawing.palette
 
             Rectangle {
+                id: swatch
                 required property var modelData
                 anchors.verticalCenter: parent.verticalCenter
                 width: 16
@@ -78,7 +81,7 @@ Rectangle {
 
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: tools.drawing.pick(modelData)
+                    onClicked: tools.drawing.pick(swatch.modelData)
                 }
             }
         }
@@ -88,6 +91,7 @@ Rectangle {
             model: [{ symbol: "arrow.uturn.backward", tip: "Undo" }, { symbol: "trash", tip: "Clear" }]
 
             Item {
+                id: actionButton
                 required property var modelData
                 anchors.verticalCenter: parent.verticalCenter
                 width: 26
@@ -95,7 +99,7 @@ Rectangle {
 
                 Symbol {
                     anchors.centerIn: parent
-                    name: modelData.symbol
+                    name: actionButton.modelData.symbol
                     size: 12
                     color: "white"
                 }
@@ -103,12 +107,12 @@ Rectangle {
                     id: iconArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: modelData.tip === "Undo" ? tools.drawing.undo() : tools.drawing.clear()
+                    onClicked: actionButton.modelData.tip === "Undo" ? tools.drawing.undo() : tools.drawing.clear()
                 }
                 PlainToolTip {
                     visible: iconArea.containsMouse
                     delay: 600
-                    text: modelData.tip
+                    text: actionButton.modelData.tip
                 }
             }
         }

@@ -1,12 +1,14 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Share
 
 // The miniature of a presenter layout: large (white on dark) in the preview, small (navy on light) in a tile.
 Item {
     id: sketch
 
-    required property var picker
+    required property SharePickerModel picker
     property string layout: "contentOnly"
     property bool large: false
 
@@ -27,6 +29,7 @@ Item {
         model: sketch.width > 0 ? sketch.picker.sketch(sketch.layout, sketch.width, sketch.height, sketch.large) : []
 
         delegate: Item {
+            id: piece
             required property var modelData
 
             x: modelData.x
@@ -36,7 +39,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                visible: modelData.kind === "sheet"
+                visible: piece.modelData.kind === "sheet"
                 radius: 3
                 color: sketch.sheetFill
                 border.width: sketch.large ? 0 : 1.2
@@ -44,7 +47,7 @@ Item {
             }
             Rectangle {
                 anchors.fill: parent
-                visible: modelData.kind === "shoulder"
+                visible: piece.modelData.kind === "shoulder"
                 radius: 2
                 color: sketch.shoulderFill
                 border.width: 1
@@ -52,7 +55,7 @@ Item {
             }
             Symbol {
                 anchors.centerIn: parent
-                visible: modelData.kind === "person"
+                visible: piece.modelData.kind === "person"
                 name: "person.fill"
                 size: personInk.tightBoundingRect.width > 0
                     ? 100 * Math.min(parent.width / personInk.tightBoundingRect.width,

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 
@@ -8,7 +9,7 @@ import Lectrova.Controls
 Window {
     id: window
 
-    required property var room
+    required property RoomModel room
     required property string pane // the pane's QML file
 
     flags: Qt.Tool | Qt.WindowStaysOnTopHint

@@ -1,12 +1,14 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Share
 
 // A titled grid of four tiles to a row.
 Column {
     id: section
 
-    required property var picker
+    required property SharePickerModel picker
     required property string title
     required property var entries
     property bool extra: false

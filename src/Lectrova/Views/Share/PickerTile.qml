@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Share
 
 // One tile of the share sheet: a screen or window with its picture, or another source with its symbol. A click
 // selects it; a double click selects and shares.
 Rectangle {
     id: tile
 
-    required property var picker
+    required property SharePickerModel picker
     required property var entry // {id, title, subtitle, thumb} or {id, icon, title, help}
     property bool extra: false
     signal shareNow

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Window
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Share
 
 // Covers the main screen, dimmed, above everything, and lets the presenter drag the rectangle to share. It takes
 // the keyboard, so Escape always cancels. Hands back the rectangle in desktop coordinates, or null.
 Window {
     id: selector
 
-    required property var picker
+    required property SharePickerModel picker
     signal finished(var rect)
 
     property var start: null

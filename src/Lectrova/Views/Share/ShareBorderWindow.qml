@@ -1,5 +1,7 @@
 import QtQuick
+import Lectrova.Share
 import QtQuick.Window
+import Lectrova.Models
 import Lectrova.Style
 
 // The border around the shared area: four strips of 4 pixels just inside it, green while sharing, orange while
@@ -8,8 +10,8 @@ import Lectrova.Style
 QtObject {
     id: border
 
-    required property var room
-    required property var overlay
+    required property RoomModel room
+    required property ShareOverlayWindows overlay
     required property rect frame
 
     readonly property color colour: room && room.share.sharePaused ? Brand.orange : Brand.success

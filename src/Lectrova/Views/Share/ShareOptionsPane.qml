@@ -1,13 +1,15 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Share
 
 // The share sheet's right-hand column: the presenter layout with its preview and tiles, then the two options.
 Rectangle {
     id: pane
 
-    required property var picker
+    required property SharePickerModel picker
     property bool video: false
     signal videoToggled(bool on)
 

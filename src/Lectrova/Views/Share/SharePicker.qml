@@ -2,9 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Share
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The share sheet: what to share (screens, windows, the whiteboard, a video file, a second camera, the computer's
 // sound, a portion of the screen) on the left, the presenter layout and the options on the right. The chosen
@@ -12,7 +17,7 @@ import Lectrova.Share
 Rectangle {
     id: sheet
 
-    required property var room
+    required property RoomModel room
     property var view
     // The fixed listing of the snapshots; sharing from it does nothing.
     property bool sample: false
@@ -31,21 +36,27 @@ Rectangle {
         if (!picker.canShare)
             return
         const next = picker.share(sheet.video, picker.layout)
-        if (next === "file")
+        if (next === SharePickerModel.NextStep.AskFile)
             fileDialog.open()
-        else if (next === "portion")
+        else if (next === SharePickerModel.NextStep.AskPortion)
             portionLoader.active = true
     }
     function cancel() {
         if (sheet.room && sheet.room.share)
             sheet.room.share.showSharePicker = false
     }
+    // Where the section a chip names starts in the listing.
+    function sectionTop(name: string): real {
+        if (name === "Windows" && picker.windows.length === 0)
+            return filesSection.y
+        if (name === "Screens")
+            return picker.access === SharePickerModel.Access.Denied ? deniedCard.y : screensSection.y
+        if (name === "Windows")
+            return windowsSection.y
+        return name === "Files" ? filesSection.y : otherSection.y
+    }
     function jump(name) {
-        let target = name === "Windows" && picker.windows.length === 0 ? filesSection : null
-        if (!target)
-            target = name === "Screens" ? (picker.access === "denied" ? deniedCard : screensSection)
-                : name === "Windows" ? windowsSection : name === "Files" ? filesSection : otherSection
-        jumpMotion.to = Math.max(0, Math.min(target.y, listing.contentHeight - listing.height))
+        jumpMotion.to = Math.max(0, Math.min(sheet.sectionTop(name), listing.contentHeight - listing.height))
         jumpMotion.restart()
     }
 
@@ -72,8 +83,14 @@ Rectangle {
         if (sheet.sample)
             picker.loadSample()
         else
-            Qt.callLater(picker.load)
+            loadSoon.start()
         sheet.forceActiveFocus()
+    }
+    // The listing is read after the sheet's first frame, so the sheet shows at once.
+    Timer {
+        id: loadSoon
+        interval: 0
+        onTriggered: picker.load()
     }
 
     Keys.onEscapePressed: sheet.cancel()
@@ -104,6 +121,7 @@ Rectangle {
                         model: ["Screens", "Windows", "Files", "Other"]
 
                         Rectangle {
+                            id: jumpChip
                             required property string modelData
                             width: label.implicitWidth + 24
                             height: 28
@@ -113,14 +131,14 @@ Rectangle {
                             PlainLabel {
                                 id: label
                                 anchors.centerIn: parent
-                                text: modelData
+                                text: jumpChip.modelData
                                 font.pixelSize: 13
                                 font.weight: Font.Medium
                                 color: Brand.navy
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: sheet.jump(modelData)
+                                onClicked: sheet.jump(jumpChip.modelData)
                             }
                         }
                     }
@@ -132,13 +150,13 @@ Rectangle {
 
                     Spinner {
                         anchors.centerIn: parent
-                        visible: picker.access === "checking"
+                        visible: picker.access === SharePickerModel.Access.Checking
                     }
 
                     Flickable {
                         id: listing
                         anchors.fill: parent
-                        visible: picker.access !== "checking"
+                        visible: picker.access !== SharePickerModel.Access.Checking
                         clip: true
                         contentWidth: width
                         contentHeight: blocks.implicitHeight
@@ -152,7 +170,7 @@ Rectangle {
 
                             Card {
                                 id: deniedCard
-                                visible: picker.access === "denied"
+                                visible: picker.access === SharePickerModel.Access.Denied
                                 width: parent.width
                                 padding: 14
                                 contentItem: Column {
@@ -177,7 +195,7 @@ Rectangle {
                             }
                             PickerSection {
                                 id: screensSection
-                                visible: picker.access === "allowed"
+                                visible: picker.access === SharePickerModel.Access.Allowed
                                 width: parent.width
                                 picker: picker
                                 title: "Screens"
@@ -186,7 +204,7 @@ Rectangle {
                             }
                             PickerSection {
                                 id: windowsSection
-                                visible: picker.access === "allowed" && picker.windows.length > 0
+                                visible: picker.access === SharePickerModel.Access.Allowed && picker.windows.length > 0
                                 width: parent.width
                                 picker: picker
                                 title: "Windows"

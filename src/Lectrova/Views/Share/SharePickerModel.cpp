@@ -68,16 +68,6 @@ void SharePickerModel::bind()
     }
 }
 
-QString SharePickerModel::access() const
-{
-    switch (m_access) {
-    case Access::checking: return QStringLiteral("checking");
-    case Access::allowed: return QStringLiteral("allowed");
-    case Access::denied: return QStringLiteral("denied");
-    }
-    return {};
-}
-
 void SharePickerModel::setAccess(Access access)
 {
     m_access = access;
@@ -133,7 +123,7 @@ bool SharePickerModel::layoutApplies() const
 
 bool SharePickerModel::canShare() const
 {
-    return SharePickerRules::canShare(m_access == Access::checking, m_selected);
+    return SharePickerRules::canShare(m_access == Access::Checking, m_selected);
 }
 
 void SharePickerModel::setSound(bool sound)
@@ -212,7 +202,7 @@ void SharePickerModel::load()
 
     const std::optional<QList<SharePickerRules::ListedWindow>> listed = m_desktop->windows();
     if (!listed) {
-        setAccess(Access::denied);
+        setAccess(Access::Denied);
         return;
     }
     const QList<ShareDesktop::Screen> screens = m_desktop->screens();
@@ -234,7 +224,7 @@ void SharePickerModel::load()
     for (int index = 0; index < windowTiles.size(); ++index) {
         m_windows.append({ windowTiles[index], {}, std::nullopt, kept[index].id });
     }
-    setAccess(Access::allowed);
+    setAccess(Access::Allowed);
     Q_EMIT screensChanged();
     Q_EMIT windowsChanged();
     if (!m_selected && !m_screens.isEmpty()) {
@@ -277,7 +267,7 @@ void SharePickerModel::loadSample()
         const QStringList parts = samples[index].split(QLatin1Char('|'));
         m_windows.append({ { QStringLiteral("w") + QString::number(index), parts[0], parts[1] }, {}, {}, 0 });
     }
-    setAccess(Access::allowed);
+    setAccess(Access::Allowed);
     Q_EMIT screensChanged();
     Q_EMIT windowsChanged();
     Q_EMIT othersChanged();
@@ -335,7 +325,7 @@ std::optional<ShareChoice> SharePickerModel::choice(bool video) const
     return std::nullopt;
 }
 
-QRect SharePickerModel::portionScreen() const
+QRect SharePickerModel::primaryFrame() const
 {
     const QList<ShareDesktop::Screen> screens = m_desktop->screens();
     const int primary = m_desktop->primaryScreen();
@@ -344,7 +334,7 @@ QRect SharePickerModel::portionScreen() const
 
 QString SharePickerModel::portionBackdrop() const
 {
-    return x11Compositing() ? QString() : desktopPicture(portionScreen());
+    return x11Compositing() ? QString() : desktopPicture(primaryFrame());
 }
 
 QVariant SharePickerModel::dragged(QPointF start, QPointF now) const
@@ -355,7 +345,7 @@ QVariant SharePickerModel::dragged(QPointF start, QPointF now) const
 
 bool SharePickerModel::accepted(const QRectF& rect) const
 {
-    return PortionRules::accepted(rect, portionScreen().size());
+    return PortionRules::accepted(rect, primaryFrame().size());
 }
 
 std::optional<ShareChoice> SharePickerModel::portionChoice(const QRectF& dragged, bool video) const
@@ -420,19 +410,19 @@ std::optional<ShareChoice> SharePickerModel::fixedChoice(const QString& id, cons
     return std::nullopt;
 }
 
-QString SharePickerModel::share(bool video, const QString& layout)
+SharePickerModel::NextStep SharePickerModel::share(bool video, const QString& layout)
 {
     if (!m_selected) {
-        return {};
+        return NextStep::Done;
     }
     m_layout = presenterLayout::fromRawValue(layout).value_or(PresenterLayout::contentOnly);
     std::optional<ShareChoice> made;
     switch (SharePickerRules::dispatch(*m_selected, m_cameras)) {
-    case SharePickerRules::Action::nothing: return {};
-    case SharePickerRules::Action::videoFile: return QStringLiteral("file");
+    case SharePickerRules::Action::nothing: return NextStep::Done;
+    case SharePickerRules::Action::videoFile: return NextStep::AskFile;
     case SharePickerRules::Action::portion:
         // Without a screen to drag on, nothing is shown.
-        return portionScreen().isEmpty() ? QString() : QStringLiteral("portion");
+        return primaryFrame().isEmpty() ? NextStep::Done : NextStep::AskPortion;
     case SharePickerRules::Action::whiteboard:
     case SharePickerRules::Action::sound:
     case SharePickerRules::Action::camera: made = fixedChoice(*m_selected); break;
@@ -441,7 +431,7 @@ QString SharePickerModel::share(bool video, const QString& layout)
     if (made) {
         Q_EMIT chosen(QVariant::fromValue(*made));
     }
-    return {};
+    return NextStep::Done;
 }
 
 void SharePickerModel::shareFile(const QUrl& file)

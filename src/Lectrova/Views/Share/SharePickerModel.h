@@ -21,8 +21,8 @@ namespace lectrova {
 class SharePickerModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
-    // "checking" until the listing answered, then "allowed" or "denied".
-    Q_PROPERTY(QString access READ access NOTIFY accessChanged)
+    // Checking until the listing answered, then Allowed or Denied.
+    Q_PROPERTY(lectrova::SharePickerModel::Access access READ access NOTIFY accessChanged)
     // Each {id, title, subtitle, thumb}; thumb is a picture's address, empty until taken.
     Q_PROPERTY(QVariantList screens READ screens NOTIFY screensChanged)
     Q_PROPERTY(QVariantList windows READ windows NOTIFY windowsChanged)
@@ -45,10 +45,17 @@ class SharePickerModel : public lectrova::RoomBound {
     Q_PROPERTY(QString hint READ hint NOTIFY selectedChanged)
 
 public:
+    // Whether the desktop lets this program list and capture screens and windows.
+    enum class Access { Checking, Allowed, Denied };
+    Q_ENUM(Access)
+    // What the sheet does after the Share action.
+    enum class NextStep { Done, AskFile, AskPortion };
+    Q_ENUM(NextStep)
+
     explicit SharePickerModel(QObject* parent = nullptr);
     SharePickerModel(std::shared_ptr<ShareDesktop> desktop, QObject* parent = nullptr);
 
-    [[nodiscard]] QString access() const;
+    [[nodiscard]] Access access() const { return m_access; }
     [[nodiscard]] QVariantList screens() const;
     [[nodiscard]] QVariantList windows() const;
     [[nodiscard]] QVariantList files() const;
@@ -76,14 +83,14 @@ public:
     Q_INVOKABLE void loadSample();
 
     // The Share action for the selected tile, with "Optimize for video sharing" and the stored layout: a finished
-    // choice goes out through `chosen`; "file" or "portion" asks the sheet for the video file or the dragged
-    // rectangle first (then shareFile or sharePortion); empty when that is all.
-    Q_INVOKABLE QString share(bool video, const QString& layout);
+    // choice goes out through `chosen`; AskFile or AskPortion asks the sheet for the video file or the dragged
+    // rectangle first (then shareFile or sharePortion); Done when that is all.
+    Q_INVOKABLE lectrova::SharePickerModel::NextStep share(bool video, const QString& layout);
     Q_INVOKABLE void shareFile(const QUrl& file);
     // The rectangle dragged on the primary screen, in desktop coordinates.
     Q_INVOKABLE void sharePortion(const QRectF& dragged, bool video);
     // The primary screen's frame, where the portion selector goes.
-    Q_INVOKABLE QRect portionScreen() const;
+    Q_INVOKABLE QRectF portionScreen() const { return primaryFrame(); }
     // Without a compositing manager a dimmed window would blacken the screen: the selector then dims a picture of
     // the screen taken as it opens. Empty when the screen shows through.
     Q_INVOKABLE QString portionBackdrop() const;
@@ -115,20 +122,20 @@ protected:
     void bind() override;
 
 private:
+    [[nodiscard]] QRect primaryFrame() const;
+
     struct Item {
         SharePickerRules::Tile tile;
         QString thumb;
         std::optional<ShareDesktop::Screen> screen;
         quint64 window = 0;
     };
-    enum class Access { checking, allowed, denied };
-
     void setAccess(Access access);
     void nextPicture();
     [[nodiscard]] static QVariantList variants(const QList<Item>& items);
 
     std::shared_ptr<ShareDesktop> m_desktop;
-    Access m_access = Access::checking;
+    Access m_access = Access::Checking;
     QList<Item> m_screens;
     QList<Item> m_windows;
     QList<SharePickerRules::Camera> m_cameras;

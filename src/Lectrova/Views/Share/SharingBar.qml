@@ -1,17 +1,22 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Share
+
+// Qt 6.4's Loader cannot make components of a file marked "pragma ComponentBehavior: Bound", so the components
+// here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
 
 // The presenter's remote control while sharing: microphone, camera, the panes, a new share, pause, annotation, the
 // More menu, and the strip that tells the share's state with its Stop button. Collapsed, only the strip shows.
 Item {
     id: bar
 
-    required property var room
-    property var overlay: null
+    required property RoomModel room
+    property ShareOverlayWindows overlay: null
     property string label
     // Dragging the bar's background moves its window.
     signal dragStarted
@@ -53,11 +58,12 @@ Item {
                     model: barModel.items
 
                     Row {
+                        id: barItem
                         required property var modelData
                         spacing: 4
 
                         Rectangle {
-                            visible: modelData.dividerBefore
+                            visible: barItem.modelData.dividerBefore
                             anchors.verticalCenter: parent.verticalCenter
                             width: 7
                             height: 30
@@ -71,13 +77,13 @@ Item {
                             }
                         }
                         BarItem {
-                            symbol: modelData.symbol
-                            title: modelData.title
-                            off: modelData.off
-                            badge: modelData.badge
-                            alert: modelData.alert
-                            highlight: modelData.highlight
-                            onClicked: barModel.act(modelData.action)
+                            symbol: barItem.modelData.symbol
+                            title: barItem.modelData.title
+                            off: barItem.modelData.off
+                            badge: barItem.modelData.badge
+                            alert: barItem.modelData.alert
+                            highlight: barItem.modelData.highlight
+                            onClicked: barModel.act(barItem.modelData.action)
                         }
                     }
                 }
@@ -116,7 +122,7 @@ Item {
             sourceComponent: AnnotationTools {
                 drawing: barModel.annotation
                 showDone: true
-                onDone: barModel.act(8)
+                onDone: barModel.act(SharingBarModel.Control.Annotate)
             }
         }
         Rectangle {

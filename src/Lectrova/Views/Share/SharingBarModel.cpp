@@ -119,13 +119,14 @@ void SharingBarModel::setCollapsed(bool collapsed)
     Q_EMIT changed();
 }
 
-void SharingBarModel::act(int action)
+void SharingBarModel::act(Control control)
 {
+    const auto action = static_cast<SharingBar::Item::Action>(control);
     RoomModel* r = room();
     if (!r) {
         return;
     }
-    switch (static_cast<SharingBar::Item::Action>(action)) {
+    switch (action) {
     case SharingBar::Item::mic: r->setMic(!r->micOn()); break;
     case SharingBar::Item::camera: detach(r->setCamera(!r->cameraOn())); break;
     case SharingBar::Item::people:

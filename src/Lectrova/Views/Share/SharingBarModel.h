@@ -35,6 +35,20 @@ class SharingBarModel : public lectrova::RoomBound {
     Q_PROPERTY(QString collapseTip READ collapseTip NOTIFY changed)
 
 public:
+    // The row's controls, as the bar's items name them in their "action".
+    enum class Control {
+        Mic = SharingBar::Item::mic,
+        Camera = SharingBar::Item::camera,
+        People = SharingBar::Item::people,
+        Chat = SharingBar::Item::chat,
+        Qna = SharingBar::Item::qna,
+        Polls = SharingBar::Item::polls,
+        NewShare = SharingBar::Item::newShare,
+        Pause = SharingBar::Item::pause,
+        Annotate = SharingBar::Item::annotate,
+    };
+    Q_ENUM(Control)
+
     using RoomBound::RoomBound;
 
     [[nodiscard]] ShareOverlayWindows* overlay() const { return m_overlay; }
@@ -51,8 +65,8 @@ public:
     [[nodiscard]] QString collapseSymbol() const { return SharingBar::collapseSymbol(collapsed()); }
     [[nodiscard]] QString collapseTip() const { return SharingBar::collapseTip(collapsed()); }
 
-    // A control of the row, by its action's position in SharingBar::Item::Action.
-    Q_INVOKABLE void act(int action);
+    // A control of the row.
+    Q_INVOKABLE void act(lectrova::SharingBarModel::Control control);
     // A More entry by its position, and within a submenu by its position there (-1: none).
     Q_INVOKABLE void choose(int entry, int inSubmenu = -1);
     Q_INVOKABLE void stopShare();

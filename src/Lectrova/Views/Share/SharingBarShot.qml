@@ -1,11 +1,12 @@
 import QtQuick
+import Lectrova.Models
 import Lectrova.Share
 
 // The sharing bar as the snapshots show it: centred on a light grey ground.
 Rectangle {
     id: shot
 
-    required property var room
+    required property RoomModel room
 
     color: Qt.rgba(0.75, 0.75, 0.75, 1)
 

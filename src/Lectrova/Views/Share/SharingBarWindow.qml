@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Window
+import Lectrova.Models
 import Lectrova.Share
 
 // The sharing bar's window: frameless, above other windows, never taking the focus, as large as the bar.
 Window {
     id: window
 
-    required property var room
-    required property var overlay
+    required property RoomModel room
+    required property ShareOverlayWindows overlay
     property string label
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus

@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Lectrova.Share
 import QtQuick.Window
 import Lectrova.Style
 
@@ -7,7 +9,7 @@ import Lectrova.Style
 Window {
     id: menu
 
-    required property var barModel
+    required property SharingBarModel barModel
 
     function openBelow(anchor) {
         const at = anchor.mapToGlobal(0, anchor.height)

@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
 import Lectrova.Room
@@ -10,7 +12,7 @@ import Lectrova.Share
 Item {
     id: panel
 
-    required property var room
+    required property RoomModel room
     signal dragStarted
 
     implicitWidth: 228
@@ -73,27 +75,28 @@ Item {
                         model: videos.modes
 
                         Item {
+                            id: modeButton
                             required property var modelData
                             width: 22
                             height: 18
 
                             Symbol {
                                 anchors.centerIn: parent
-                                name: modelData.symbol
+                                name: modeButton.modelData.symbol
                                 size: 10
                                 font.weight: Font.DemiBold
-                                color: videos.mode === modelData.value ? Brand.blue : "white"
+                                color: videos.mode === modeButton.modelData.value ? Brand.blue : "white"
                             }
                             MouseArea {
                                 id: pick
                                 anchors.fill: parent
                                 hoverEnabled: true
-                                onClicked: videos.mode = modelData.value
+                                onClicked: videos.mode = modeButton.modelData.value
                             }
                             PlainToolTip {
                                 visible: pick.containsMouse
                                 delay: 600
-                                text: modelData.help
+                                text: modeButton.modelData.help
                             }
                         }
                     }

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Window
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Share
 import Lectrova.Video
 
 // The video-file share's window: the film as the viewers get it, with play, pause and the film's place floating over
@@ -10,7 +11,7 @@ import Lectrova.Video
 Window {
     id: window
 
-    required property var player
+    required property VideoFilePlayer player
 
     width: 860
     height: 500

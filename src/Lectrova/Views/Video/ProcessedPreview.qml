@@ -1,4 +1,5 @@
 import QtQuick
+import Lectrova.Models
 import Lectrova.Video
 
 // The live camera picture of a device model's capture, through the camera effects, filling the area (cropped, over
@@ -6,7 +7,7 @@ import Lectrova.Video
 Item {
     id: preview
 
-    property QtObject session
+    property CaptureSession session
     property bool mirrored: false
 
     CameraPreview {

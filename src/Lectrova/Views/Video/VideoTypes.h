@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Lectrova/Devices/CaptureSession.h"
 #include "LectrovaMedia/Video/FrameSource.h"
 
 #include <QObject>
@@ -8,17 +7,11 @@
 
 namespace lectrova {
 
-// The media types that the views hand from one property to another, known to QML by type only.
+// The media type that the views hand from one property to another, known to QML by type only.
 
 struct FrameSourceForeign {
     Q_GADGET
     QML_FOREIGN(lectrova::FrameSource)
-    QML_ANONYMOUS
-};
-
-struct CaptureSessionForeign {
-    Q_GADGET
-    QML_FOREIGN(lectrova::CaptureSession)
     QML_ANONYMOUS
 };
 
