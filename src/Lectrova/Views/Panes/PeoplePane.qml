@@ -7,6 +7,10 @@ import Lectrova.Models
 import Lectrova.Panes
 import Lectrova.Room
 
+// Qt 6.4's ListView cannot make its header and footer of a file marked "pragma ComponentBehavior: Bound", so the
+// components here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
+
 // The people pane: the search, the waiting room for moderators, the staff and the attendees (or their number) and
 // the moderators' three room settings.
 Rectangle {
@@ -182,11 +186,12 @@ Rectangle {
             Repeater {
                 model: people.settings
                 delegate: PaneCheck {
+                    id: setting
                     required property var modelData
-                    text: modelData.label
-                    checked: modelData.on
+                    text: setting.modelData.label
+                    checked: setting.modelData.on
                     pixelSize: 13
-                    onClicked: people.toggleSetting(modelData.key)
+                    onClicked: people.toggleSetting(setting.modelData.key)
                 }
             }
         }

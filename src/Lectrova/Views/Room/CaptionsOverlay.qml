@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Lectrova.Style
 import Lectrova.Models
@@ -37,9 +39,10 @@ Item {
             Repeater {
                 model: overlays.captions
                 delegate: PlainLabel {
+                    id: caption
                     required property string line
                     width: Math.min(implicitWidth, Math.min(700, overlay.width) - 24)
-                    text: line
+                    text: caption.line
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
                     elide: Text.ElideRight

@@ -6,6 +6,10 @@ import Lectrova.Controls
 import Lectrova.Models
 import Lectrova.Room
 
+// Qt 6.4's Loader cannot make the pills' menus and the popovers' contents (Component properties) of a file marked
+// "pragma ComponentBehavior: Bound", so the components here read this file's ids unbound (see the Views README).
+// qmllint disable unqualified
+
 // The row of controls along the bottom of the room window, centred on black, with the room window's Alt shortcuts
 // and its confirmations (leave, end for everyone, remove). Which controls show and what each says is the bar
 // model's; each control keeps its place (and its open popover) while the others come and go.
@@ -126,20 +130,21 @@ Rectangle {
             model: ["captions", "chat", "qna", "polls", "participants", "hand"]
 
             delegate: BarSlot {
+                id: round
                 required property string modelData
 
-                visible: bar.has(modelData)
+                visible: bar.has(round.modelData)
                 slotWidth: 62
-                caption: bar.field(modelData, "caption", "")
+                caption: bar.field(round.modelData, "caption", "")
 
                 ControlRound {
-                    symbol: bar.field(modelData, "icon", "")
-                    label: bar.field(modelData, "help", "")
-                    active: bar.field(modelData, "active", false)
-                    badge: bar.field(modelData, "badge", "")
-                    dot: bar.field(modelData, "dot", false)
-                    usable: bar.field(modelData, "enabled", true)
-                    onClicked: barModel.trigger(modelData)
+                    symbol: bar.field(round.modelData, "icon", "")
+                    label: bar.field(round.modelData, "help", "")
+                    active: bar.field(round.modelData, "active", false)
+                    badge: bar.field(round.modelData, "badge", "")
+                    dot: bar.field(round.modelData, "dot", false)
+                    usable: bar.field(round.modelData, "enabled", true)
+                    onClicked: barModel.trigger(round.modelData)
                 }
             }
         }
@@ -203,11 +208,12 @@ Rectangle {
         model: barModel.shortcuts
 
         delegate: Shortcut {
+            id: shortcut
             required property var modelData
 
-            sequence: modelData.sequence
+            sequence: shortcut.modelData.sequence
             context: Qt.WindowShortcut
-            onActivated: barModel.press(modelData.action)
+            onActivated: barModel.press(shortcut.modelData.action)
         }
     }
 

@@ -12,7 +12,7 @@ import Lectrova.Room
 Rectangle {
     id: stage
 
-    required property QtObject app
+    required property AppModel app
     required property RoomModel room
     required property RoomViewModel view
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Lectrova.Style
@@ -60,6 +62,7 @@ Item {
     Repeater {
         model: content.rules.tiles
         delegate: ParticipantTile {
+            id: tile
             required property bool shown
             required property real tileX
             required property real tileY
@@ -69,12 +72,12 @@ Item {
             room: content.room
             view: content.view
             names: content.rules.names
-            visible: shown
-            x: tileX
-            y: tileY
-            width: tileWidth
-            height: tileHeight
-            z: tileLayer
+            visible: tile.shown
+            x: tile.tileX
+            y: tile.tileY
+            width: tile.tileWidth
+            height: tile.tileHeight
+            z: tile.tileLayer
         }
     }
 

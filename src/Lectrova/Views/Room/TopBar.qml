@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -149,22 +151,22 @@ Rectangle {
                 required property string label
 
                 Dot {
-                    visible: kind === "elapsed" || kind === "recording" || kind === "live"
-                    color: kind === "elapsed" ? Brand.success : kind === "recording" ? Brand.danger : Brand.live
+                    visible: pill.kind === "elapsed" || pill.kind === "recording" || pill.kind === "live"
+                    color: pill.kind === "elapsed" ? Brand.success : pill.kind === "recording" ? Brand.danger : Brand.live
                 }
                 PlainLabel {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: kind !== "elapsed"
+                    visible: pill.kind !== "elapsed"
                     text: pill.label
                     font.pixelSize: 12
-                    font.weight: kind === "live" ? Font.Bold : Font.Medium
-                    color: kind === "onAir" ? bar.onAirGreen
-                        : (kind === "backstage" || kind === "broadcastPaused") ? Brand.stageMuted : "white"
+                    font.weight: pill.kind === "live" ? Font.Bold : Font.Medium
+                    color: pill.kind === "onAir" ? bar.onAirGreen
+                        : (pill.kind === "backstage" || pill.kind === "broadcastPaused") ? Brand.stageMuted : "white"
                 }
                 // The elapsed time in cells of one digit's width, so that it does not jitter as it counts.
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: kind === "elapsed"
+                    visible: pill.kind === "elapsed"
                     Repeater {
                         model: pill.kind === "elapsed" ? pill.label.split("") : []
                         delegate: PlainLabel {
@@ -277,7 +279,7 @@ Rectangle {
                 id: action
                 required property var modelData
                 required property int index
-                readonly property string look: modelData.look
+                readonly property string look: action.modelData.look
 
                 leftPadding: look === "gradient" || look === "light" ? 14 : 12
                 rightPadding: leftPadding
@@ -288,7 +290,7 @@ Rectangle {
                 PlainToolTip {
                     visible: action.hovered
                     delay: 600
-                    text: modelData.tooltip
+                    text: action.modelData.tooltip
                 }
                 contentItem: Row {
                     spacing: 6
@@ -313,7 +315,7 @@ Rectangle {
                         : action.look === "translucent" ? Qt.rgba(1, 1, 1, 0.14) : Brand.blue
                     gradient: action.look === "gradient" ? brandGradient : null
                 }
-                onClicked: topBar.press(index)
+                onClicked: topBar.press(action.index)
             }
         }
 
