@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace lectrova;
@@ -251,6 +252,29 @@ TEST_F(DeviceModelTest, AModelGoneWhileItsCaptureRunsClosesTheCamera)
         model.start();
     }
     EXPECT_TRUE(test::spinUntil([&] { return cameras->running() == 0; }));
+}
+
+// A microphone that is slow to give its first reading (appsrc: live, and it never delivers one) holds up no later
+// job that does not want it: the join that releases the devices goes ahead at once, and the abandoned start is no
+// refusal. Before, the release waited out the start's whole limit and then reported the microphone as failed.
+TEST_F(DeviceModelTest, AMicrophoneStillStartingDoesNotHoldUpTheRelease)
+{
+    CaptureSession session(cameras, "appsrc", [](double) {});
+    QSignalSpy failed(&session, &CaptureSession::microphoneFailed);
+    session.configure(CaptureSession::Config { std::nullopt, QStringLiteral("slow") });
+    test::await(session.stop());
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_TRUE(session.openMicrophone().isEmpty());
+
+    // Changing to another microphone does not wait for the first either; the second one measures.
+    CaptureSession other(cameras, "audiotestsrc", [](double) {});
+    QSignalSpy otherFailed(&other, &CaptureSession::microphoneFailed);
+    other.configure(CaptureSession::Config { std::nullopt, QStringLiteral("first") });
+    other.configure(CaptureSession::Config { std::nullopt, QStringLiteral("second") });
+    test::await(other.settled());
+    EXPECT_EQ(otherFailed.count(), 0);
+    EXPECT_EQ(other.openMicrophone(), QStringLiteral("second"));
+    test::await(other.stop());
 }
 
 } // namespace

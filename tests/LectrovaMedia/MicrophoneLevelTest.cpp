@@ -71,6 +71,26 @@ TEST(MicrophoneLevelTest, StartingAgainMeasuresTheNewDevice)
     EXPECT_TRUE(test::spinUntil([&] { return readings.count() >= 1; }));
 }
 
+// appsrc is live and never delivers a sample: its first reading never comes.
+TEST(MicrophoneLevelTest, AStopBeforeTheFirstReadingEndsTheStartWithoutError)
+{
+    Readings readings;
+    MicrophoneLevel level(readings.report(), "appsrc");
+    QCoro::Task<void> starting = level.start(QStringLiteral("slow"));
+    level.stop();
+    EXPECT_NO_THROW(test::await(std::move(starting)));
+    EXPECT_FALSE(level.isRunning());
+    EXPECT_TRUE(level.deviceId().isEmpty());
+
+    // A start that replaces a pending one ends the earlier wait the same way and measures the new device.
+    MicrophoneLevel replaced(readings.report(), "audiotestsrc");
+    QCoro::Task<void> first = replaced.start(QStringLiteral("first"));
+    test::await(replaced.start(QStringLiteral("second")));
+    EXPECT_NO_THROW(test::await(std::move(first)));
+    EXPECT_TRUE(replaced.isRunning());
+    EXPECT_EQ(replaced.deviceId(), QStringLiteral("second"));
+}
+
 TEST(MicrophoneLevelTest, SoundServerInputIsMeasuredAndAnUnknownOneFails)
 {
     if (!test::soundServerRunning()) {

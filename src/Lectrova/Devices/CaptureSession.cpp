@@ -59,6 +59,8 @@ struct CaptureSession::Core {
     std::shared_ptr<CameraCapturer> capturer;
     QString camera; // the open camera's id
     std::shared_ptr<MicrophoneLevel> level;
+    // The microphone whose measurement is starting, until its first reading or failure.
+    std::optional<QString> starting;
 
     std::shared_ptr<CameraCapturer> makeCapturer()
     {
@@ -117,6 +119,7 @@ struct CaptureSession::Core {
         if (!wanted) {
             co_return;
         }
+        starting = wanted;
         try {
             co_await meter->start(*wanted);
         } catch (...) {
@@ -124,6 +127,7 @@ struct CaptureSession::Core {
                 Q_EMIT owner->microphoneFailed(*wanted);
             }
         }
+        starting.reset();
     }
 
     // Runs after every job asked for before it; a stop is a configuration without devices.
@@ -131,6 +135,11 @@ struct CaptureSession::Core {
     {
         const std::shared_ptr<Gate> previous = std::exchange(lastJob(), std::make_shared<Gate>());
         const std::shared_ptr<Gate> done = lastJob();
+        // A microphone still waiting for its first reading on behalf of an earlier job that this one no longer
+        // wants stops waiting now: a slow device would otherwise hold up this job (a join) for seconds.
+        if (core->level && core->starting && core->starting != config.microphone) {
+            core->level->stop();
+        }
         if (previous) {
             co_await *previous;
         }

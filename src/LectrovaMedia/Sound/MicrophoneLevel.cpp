@@ -55,6 +55,12 @@ bool MicrophoneLevel::heard(quint64 measurement) const
     return m_shared->heard == measurement;
 }
 
+bool MicrophoneLevel::current(quint64 measurement) const
+{
+    std::lock_guard guard(m_shared->lock);
+    return m_shared->running == measurement;
+}
+
 MicrophoneLevel::MicrophoneLevel(Report report, QByteArray sourceElement)
     : m_shared(std::make_shared<Shared>())
     , m_sourceElement(std::move(sourceElement))
@@ -120,14 +126,24 @@ QCoro::Task<void> MicrophoneLevel::start(QString deviceId)
     if (playing) {
         playing = co_await watch->untilState(pipeline.get(), GST_STATE_PLAYING, startLimit);
     }
-    // The sound server refuses an unknown device only once the source streams: the first reading tells.
+    // The sound server refuses an unknown device only once the source streams: the first reading tells. A device
+    // can take seconds to deliver it (a Bluetooth headset, an idle server's large blocks); whoever stops the
+    // measurement meanwhile is not kept waiting for it.
     const auto deadline = std::chrono::steady_clock::now() + startLimit;
-    while (playing && !heard(measurement)) {
+    while (playing && !heard(measurement) && current(measurement)) {
         if (watch->ended() || std::chrono::steady_clock::now() >= deadline) {
             playing = false;
             break;
         }
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    }
+    if (!current(measurement)) {
+        // Stopped before its first reading: not a failure, and nothing is left running.
+        watch.reset();
+        gst_element_call_async(
+            pipeline.get(), [](GstElement* element, gpointer) { gst_element_set_state(element, GST_STATE_NULL); },
+            nullptr, nullptr);
+        co_return;
     }
     if (!playing) {
         const QString text = watch->firstError();

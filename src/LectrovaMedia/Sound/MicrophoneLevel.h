@@ -34,7 +34,9 @@ public:
     MicrophoneLevel& operator=(const MicrophoneLevel&) = delete;
 
     // Completes once the first reading came; fails with a MediaError carrying the sound server's text, leaving
-    // nothing running. The device id is the sound server's (its default's own name included).
+    // nothing running. The device id is the sound server's (its default's own name included). A stop() (or a later
+    // start()) before the first reading ends the wait at once: the start then completes without error and without
+    // running.
     QCoro::Task<void> start(QString deviceId);
     // No report arrives after this returns; the pipeline winds down in the background.
     void stop();
@@ -46,6 +48,8 @@ public:
 
 private:
     [[nodiscard]] bool heard(quint64 measurement) const;
+    // No stop or later start since this measurement began.
+    [[nodiscard]] bool current(quint64 measurement) const;
 
     std::shared_ptr<Shared> m_shared;
     QByteArray m_sourceElement;
