@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Lectrova/Presenters/Room/RoomViewState.h"
-#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Bound/RoomBound.h"
 
 #include <QDateTime>
 #include <QString>
