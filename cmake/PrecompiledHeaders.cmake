@@ -50,11 +50,14 @@ function(lectrova_precompile_all_headers)
   lectrova_precompile_headers(lectrova-devserver ${lectrova_pch_core} ${lectrova_pch_gst}
     <QHttpServer> <QHttpServerRequest> <QHttpServerResponse>)
   # These QML modules and the program's library compile with the same flags (GCC refuses a precompiled header made
-  # with other macro definitions): one file serves them all.
+  # with other macro definitions): one file serves them all. The shared controls link no model, so their flags
+  # differ and they make their own.
   lectrova_precompile_headers(LectrovaControls
     ${lectrova_pch_core} ${lectrova_pch_gui} ${lectrova_pch_qml} ${lectrova_pch_quick})
-  foreach(target LectrovaMain LectrovaRoom LectrovaPolls LectrovaReplay LectrovaPanes LectrovaShare LectrovaApp)
-    lectrova_precompile_headers(${target} REUSE_FROM LectrovaControls)
+  lectrova_precompile_headers(LectrovaRoom
+    ${lectrova_pch_core} ${lectrova_pch_gui} ${lectrova_pch_qml} ${lectrova_pch_quick})
+  foreach(target LectrovaMain LectrovaPolls LectrovaReplay LectrovaPanes LectrovaShare LectrovaApp)
+    lectrova_precompile_headers(${target} REUSE_FROM LectrovaRoom)
   endforeach()
   lectrova_precompile_headers(LectrovaSettings
     ${lectrova_pch_core} ${lectrova_pch_gui} ${lectrova_pch_qml} ${lectrova_pch_quick})

@@ -25,6 +25,7 @@
 #include <ctime>
 
 Q_IMPORT_QML_PLUGIN(Lectrova_StylePlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_BoundPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_VideoPlugin)

@@ -147,22 +147,24 @@ TEST_F(BarOnServer, HostConfirmsLeavingEndingAndRemoving)
 
 TEST_F(BarOnServer, WhatEachRoleIsOffered)
 {
+    using Slot = ControlBarModel::Slot;
     const struct {
         const char* role;
-        QStringList slots;
+        QList<Slot> slots;
         QStringList more;
         bool leaveMenu;
     } cases[] = {
         { "host",
-            { "microphone", "camera", "share", "record", "separator", "captions", "chat", "qna", "polls",
-                "participants", "reactions", "settings", "more" },
+            { Slot::Microphone, Slot::Camera, Slot::Share, Slot::Record, Slot::Separator, Slot::Captions, Slot::Chat,
+                Slot::Qna, Slot::Polls, Slot::Participants, Slot::Reactions, Slot::Settings, Slot::More },
             { "polls", "participants", "captions", "settings" }, true },
-        { "attendee", { "captions", "chat", "qna", "hand", "reactions", "settings", "more" },
+        { "attendee",
+            { Slot::Captions, Slot::Chat, Slot::Qna, Slot::Hand, Slot::Reactions, Slot::Settings, Slot::More },
             { "captions", "settings" }, false },
     };
     for (const auto& c : cases) {
         enter(QString::fromLatin1(c.role));
-        EXPECT_EQ(column(bar.controls(), "slot"), c.slots) << c.role;
+        EXPECT_EQ(bar.shownSlots(), c.slots) << c.role;
         EXPECT_EQ(column(bar.moreEntries(), "kind"), c.more) << c.role;
         EXPECT_EQ(leave.menu(), c.leaveMenu) << c.role;
         EXPECT_EQ(layout.forceText().isEmpty(), !c.leaveMenu) << c.role;
@@ -174,7 +176,7 @@ TEST_F(BarOnServer, WhatEachRoleIsOffered)
 TEST_F(BarOnServer, AttendeeHandFromTheBarAndTheKey)
 {
     enter(QStringLiteral("attendee"));
-    bar.trigger(QStringLiteral("hand"));
+    bar.hand()->trigger();
     ASSERT_TRUE(spinUntil([&] { return sent(QStringLiteral("hand:raise")).size() == 1; }));
     bar.press(QStringLiteral("hand"));
     ASSERT_TRUE(spinUntil([&] { return sent(QStringLiteral("hand:raise")).size() == 2; }));
@@ -217,7 +219,7 @@ TEST_F(BarOnServer, HostKeysAndLayoutForcing)
     EXPECT_TRUE(room->showSharePicker()) << "no share runs: the key opens the share sheet";
     bar.press(QStringLiteral("microphone"));
     ASSERT_TRUE(spinUntil([&] { return room->micOn(); }));
-    bar.trigger(QStringLiteral("microphone"));
+    bar.trigger(ControlBarModel::Slot::Microphone);
     ASSERT_TRUE(spinUntil([&] { return !room->micOn(); }));
 
     layout.choose(QStringLiteral("gallery"));
@@ -229,6 +231,46 @@ TEST_F(BarOnServer, HostKeysAndLayoutForcing)
         QJsonObject({ { QStringLiteral("forcedLayout"), QStringLiteral("gallery") } }));
     settle(40ms);
     EXPECT_TRUE(sent(QStringLiteral("hand:raise")).isEmpty()) << "a host's hand key sends nothing";
+}
+
+// A place of the bar tells only the properties that changed, and tells its coming and going last.
+TEST(BarControl, TellsOnlyWhatChanged)
+{
+    using Slot = ControlBar::Slot;
+    BarControl place;
+    place.show(nullptr, Slot::chat);
+    QStringList told;
+    const std::pair<const char*, void (BarControl::*)()> changes[]
+        = { { "shown", &BarControl::shownChanged }, { "icon", &BarControl::iconChanged },
+              { "help", &BarControl::helpChanged }, { "caption", &BarControl::captionChanged },
+              { "width", &BarControl::widthChanged }, { "active", &BarControl::activeChanged },
+              { "off", &BarControl::offChanged }, { "badge", &BarControl::badgeChanged },
+              { "dot", &BarControl::dotChanged }, { "enabled", &BarControl::enabledChanged } };
+    for (const auto& [name, signal] : changes) {
+        QObject::connect(&place, signal, &place, [&told, name] { told.append(QString::fromLatin1(name)); });
+    }
+
+    ControlBar::Control chat { Slot::chat, QStringLiteral("bubble"), QStringLiteral("Chat (Alt+H)"),
+        QStringLiteral("Chat") };
+    place.show(&chat, Slot::chat);
+    EXPECT_EQ(told, QStringList({ "icon", "help", "caption", "shown" }));
+    EXPECT_TRUE(place.shown());
+
+    told.clear();
+    chat.badge = 3;
+    chat.dot = true;
+    place.show(&chat, Slot::chat);
+    EXPECT_EQ(told, QStringList({ "badge" })) << "the dot shows only without a count";
+    EXPECT_EQ(place.badge(), QStringLiteral("3"));
+
+    told.clear();
+    place.show(&chat, Slot::chat);
+    EXPECT_TRUE(told.isEmpty());
+
+    told.clear();
+    place.show(nullptr, Slot::chat);
+    EXPECT_EQ(told, QStringList({ "icon", "help", "caption", "badge", "shown" }));
+    EXPECT_FALSE(place.shown());
 }
 
 // A layout the host forces holds an attendee's menu shut; stopping it gives the attendee's own choice back.
@@ -271,7 +313,7 @@ TEST_F(RoomModelTest, CameraPressesWaitForTheSwitchUnderWay)
     bar.press(QStringLiteral("camera"));
     EXPECT_TRUE(bar.cameraSwitching());
     bar.press(QStringLiteral("camera"));
-    bar.trigger(QStringLiteral("camera"));
+    bar.trigger(ControlBarModel::Slot::Camera);
     gate->open();
     ASSERT_TRUE(spinUntil([&] { return room->cameraOn() && !bar.cameraSwitching(); }));
     settle(40ms);
@@ -296,7 +338,7 @@ TEST_F(RoomModelTest, CommandsThatCouldNotGoOutAreTold)
     bar.setRoom(room.get());
     bar.setView(&view);
 
-    bar.trigger(QStringLiteral("hand"));
+    bar.trigger(ControlBarModel::Slot::Hand);
     EXPECT_EQ(room->mediaNoticeText(), QStringLiteral("Your raised hand was not sent: the room is not connected."));
     EXPECT_FALSE(room->state().snapshot->me.handRaised);
     bar.react(QStringLiteral("clap"));

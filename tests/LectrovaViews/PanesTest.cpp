@@ -278,10 +278,14 @@ TEST_F(PanesOnServer, ThePanesSettingsShowTheRoomsValueAndMoveOnlyWithIt)
 
     // "Chat off" from the controls: the attendee's composer gives way to the chat-off line.
     const QStringList modes = controls->chatMode().value(QStringLiteral("choices")).toStringList();
+    QSignalSpy composerToggled(attendeeChat.get(), &ChatPaneModel::chatOnChanged);
     controls->choose(HostControlsModel::PickerControl::ChatMode, static_cast<int>(modes.indexOf(u"Chat off"_qs)));
     ASSERT_TRUE(spinUntil([&] { return attendeeChat->chatOff() == u"The host has turned chat off."_qs; }));
     EXPECT_EQ(chat->status(), u"Chat is off for attendees"_qs);
+    EXPECT_FALSE(attendeeChat->chatOn());
+    EXPECT_EQ(composerToggled.count(), 1);
     EXPECT_EQ(chat->chatOff(), QString()) << "moderators keep the composer";
+    EXPECT_TRUE(chat->chatOn());
     EXPECT_EQ(chat->options().value(u"whoCanChat"_qs).toMap().value(u"selected"_qs).toInt(), 2);
 
     // The slow mode from the chat options, then back to everyone.
@@ -289,6 +293,8 @@ TEST_F(PanesOnServer, ThePanesSettingsShowTheRoomsValueAndMoveOnlyWithIt)
     ASSERT_TRUE(spinUntil([&] { return controls->slowMode().value(u"selected"_qs).toInt() == 0; }));
     chat->chooseOption(ChatPaneModel::WhoCanChat, 0);
     ASSERT_TRUE(spinUntil([&] { return attendeeChat->chatOff().isEmpty(); }));
+    EXPECT_TRUE(attendeeChat->chatOn());
+    EXPECT_EQ(composerToggled.count(), 2);
 
     // The end asks the room view to confirm.
     RoomViewModel view;

@@ -1,7 +1,7 @@
 #include "AppModelTestSupport.h"
 
 #include "Lectrova/AppModel/AppTimings.h"
-#include "Lectrova/Views/Controls/NoticeToast.h"
+#include "Lectrova/Views/Main/NoticeToast.h"
 #include "Lectrova/Views/Main/HomePage.h"
 #include "Lectrova/Views/Main/JoinSheetForm.h"
 #include "Lectrova/Views/Main/ScheduleForm.h"

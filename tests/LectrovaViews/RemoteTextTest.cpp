@@ -28,6 +28,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Lectrova_StylePlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_BoundPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)

@@ -194,8 +194,8 @@ TEST_F(RoomViewTest, TilesStayWhileTheirPresentersDoAsLayoutsChange)
 
     KeyedListModel* tiles = stage.tiles();
     EXPECT_EQ(tiles->keys(), QList<QString>({ "me", "p1", "p2" }));
-    EXPECT_EQ(stage.main(), QStringLiteral("live"));
-    EXPECT_EQ(stage.arrangement(), QStringLiteral("mainTile"));
+    EXPECT_EQ(stage.main(), StageModel::MainScreen::Live);
+    EXPECT_EQ(stage.arrangement(), StageModel::Arrangement::MainTile);
     EXPECT_EQ(tiles->get(0).value(QStringLiteral("tileWidth")).toDouble(), 1000);
     EXPECT_TRUE(tiles->get(2).value(QStringLiteral("compact")).toBool());
     // The own microphone follows the local switch; the others as the room reports them.
@@ -205,7 +205,7 @@ TEST_F(RoomViewTest, TilesStayWhileTheirPresentersDoAsLayoutsChange)
     QSignalSpy inserted(tiles, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(tiles, &QAbstractItemModel::rowsRemoved);
     view.chooseLayout(QStringLiteral("gallery"));
-    EXPECT_EQ(stage.arrangement(), QStringLiteral("gallery"));
+    EXPECT_EQ(stage.arrangement(), StageModel::Arrangement::Gallery);
     EXPECT_FALSE(tiles->get(2).value(QStringLiteral("compact")).toBool());
     view.chooseLayout(QStringLiteral("spotlight"));
     EXPECT_FALSE(tiles->get(1).value(QStringLiteral("shown")).toBool());
@@ -228,16 +228,16 @@ TEST_F(RoomViewTest, TheStageTellsTheRoomsLifeAndGoesInertWhenItIsOver)
     auto room = makeRoom(ParticipantRole::host);
     StageModel stage;
     stage.setRoom(room.get());
-    EXPECT_EQ(stage.main(), QStringLiteral("joining"));
+    EXPECT_EQ(stage.main(), StageModel::MainScreen::Joining);
     EXPECT_EQ(stage.title(), QStringLiteral("Joining"));
     join(*room, staffSnapshot("host"));
-    EXPECT_EQ(stage.main(), QStringLiteral("live"));
+    EXPECT_EQ(stage.main(), StageModel::MainScreen::Live);
     EXPECT_FALSE(stage.inert());
     RoomModelProbe::closed(*room, RoomClosure::lost);
     EXPECT_EQ(stage.reconnect(), QStringLiteral("Your network is unstable"));
-    EXPECT_EQ(stage.main(), QStringLiteral("live"));
+    EXPECT_EQ(stage.main(), StageModel::MainScreen::Live);
     RoomModelProbe::closed(*room, RoomClosure::ended);
-    EXPECT_EQ(stage.main(), QStringLiteral("ended"));
+    EXPECT_EQ(stage.main(), StageModel::MainScreen::Ended);
     EXPECT_EQ(stage.title(), QStringLiteral("This webinar has ended"));
     EXPECT_TRUE(stage.inert());
 }

@@ -26,6 +26,7 @@
 #include <utility>
 
 Q_IMPORT_QML_PLUGIN(Lectrova_StylePlugin)
+Q_IMPORT_QML_PLUGIN(Lectrova_BoundPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Lectrova_RoomPlugin)

@@ -185,7 +185,7 @@ QList<Shot> shots()
             }),
         barContentShot(QStringLiteral("6-reactions"), QSize(250, 64), QStringLiteral("ReactionsPicker.qml"),
             [](ControlBarModel&, QVariantMap& properties) {
-                properties.insert(QStringLiteral("reactions"), ControlBarModel::reactions());
+                properties.insert(QStringLiteral("reactions"), ControlBarModel::reactionKinds());
             }),
         { QStringLiteral("6-top-bar-pieces"), QSize(360, 48),
             view(QStringLiteral("Room"), QStringLiteral("TopBarPieces.qml")), AppModel::Phase::SignedIn, {},

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Lectrova/AppModel/AppModel.h"
-#include "Lectrova/Views/Controls/AppBound.h"
+#include "Lectrova/Views/Bound/AppBound.h"
 
 #include <QObject>
 #include <QPointer>

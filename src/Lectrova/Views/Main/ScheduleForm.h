@@ -2,7 +2,7 @@
 
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/Presenters/Main/ScheduleRules.h"
-#include "Lectrova/Views/Controls/AppBound.h"
+#include "Lectrova/Views/Bound/AppBound.h"
 
 #include <QObject>
 #include <QPointer>

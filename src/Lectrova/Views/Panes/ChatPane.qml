@@ -158,7 +158,7 @@ Rectangle {
         }
 
         PlainLabel {
-            visible: chat.chatOff !== ""
+            visible: !chat.chatOn
             Layout.fillWidth: true
             padding: 14
             text: chat.chatOff
@@ -167,14 +167,14 @@ Rectangle {
             wrapMode: Text.Wrap
         }
         Repeater {
-            model: chat.chatOff === "" ? chat.drafts : null
+            model: chat.chatOn ? chat.drafts : null
             delegate: DraftCard {
                 Layout.fillWidth: true
                 paneModel: chat
             }
         }
         RowLayout {
-            visible: chat.chatOff === "" && chat.privateTarget !== ""
+            visible: chat.chatOn && chat.privateTarget !== ""
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
@@ -197,7 +197,7 @@ Rectangle {
         Loader {
             id: composerLoader
             // The draft lives in the model, so the composer comes back with it when chat is turned on again.
-            active: chat.chatOff === ""
+            active: chat.chatOn
             visible: active
             Layout.fillWidth: true
             Layout.margins: 12

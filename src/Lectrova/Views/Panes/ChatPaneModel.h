@@ -45,6 +45,8 @@ class ChatPaneModel : public lectrova::PaneBound {
     Q_PROPERTY(QString empty READ empty NOTIFY emptyChanged)
     // "The host has turned chat off.": replaces the draft cards, the private target and the composer.
     Q_PROPERTY(QString chatOff READ chatOff NOTIFY chatOffChanged)
+    // No chatOff text: the draft cards, the private target and the composer show.
+    Q_PROPERTY(bool chatOn READ chatOn NOTIFY chatOnChanged)
     Q_PROPERTY(QString privateTarget READ privateTarget NOTIFY privateTargetChanged)
     Q_PROPERTY(QString placeholder READ placeholder NOTIFY placeholderChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -80,6 +82,7 @@ public:
     [[nodiscard]] KeyedListModel* drafts() const;
     [[nodiscard]] QString empty() const { return m_pane.empty.value_or(QString()); }
     [[nodiscard]] QString chatOff() const { return m_pane.chatOff.value_or(QString()); }
+    [[nodiscard]] bool chatOn() const { return chatOff().isEmpty(); }
     [[nodiscard]] QString privateTarget() const { return m_pane.privateTarget.value_or(QString()); }
     [[nodiscard]] QString placeholder() const { return m_pane.placeholder; }
     [[nodiscard]] QString error() const { return m_pane.error.value_or(QString()); }
@@ -114,6 +117,7 @@ Q_SIGNALS:
     void canUnpinChanged();
     void emptyChanged();
     void chatOffChanged();
+    void chatOnChanged();
     void privateTargetChanged();
     void placeholderChanged();
     void errorChanged();

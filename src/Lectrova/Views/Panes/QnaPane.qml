@@ -25,7 +25,7 @@ Rectangle {
     }
 
     PlainLabel {
-        visible: qna.off !== ""
+        visible: !qna.qnaOn
         anchors.fill: parent
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -35,7 +35,7 @@ Rectangle {
     }
 
     ColumnLayout {
-        visible: qna.off === ""
+        visible: qna.qnaOn
         anchors.fill: parent
         spacing: 0
 

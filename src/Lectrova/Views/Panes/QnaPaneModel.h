@@ -28,6 +28,8 @@ class QnaPaneModel : public lectrova::PaneBound {
     QML_ELEMENT
     // "Q&A is turned off.": the pane shows nothing else.
     Q_PROPERTY(QString off READ off NOTIFY offChanged)
+    // No `off` text: the rest of the pane shows.
+    Q_PROPERTY(bool qnaOn READ qnaOn NOTIFY qnaOnChanged)
     Q_PROPERTY(QString openTab READ openTab NOTIFY openTabChanged)
     Q_PROPERTY(QString answeredTab READ answeredTab NOTIFY answeredTabChanged)
     Q_PROPERTY(bool showAnswered READ showAnswered WRITE setShowAnswered NOTIFY showAnsweredChanged)
@@ -48,6 +50,7 @@ public:
     ~QnaPaneModel() override;
 
     [[nodiscard]] QString off() const { return m_pane.off.value_or(QString()); }
+    [[nodiscard]] bool qnaOn() const { return off().isEmpty(); }
     [[nodiscard]] QString openTab() const { return m_pane.openTab; }
     [[nodiscard]] QString answeredTab() const { return m_pane.answeredTab; }
     [[nodiscard]] bool showAnswered() const { return m_showAnswered; }
@@ -76,6 +79,7 @@ public:
 
 Q_SIGNALS:
     void offChanged();
+    void qnaOnChanged();
     void openTabChanged();
     void answeredTabChanged();
     void showAnsweredChanged();

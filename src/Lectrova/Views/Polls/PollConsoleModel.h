@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Bound/RoomBound.h"
 #include "Lectrova/Views/Polls/PollFormModel.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Lectrova/Lists/PropertyWatch.h"
-#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Bound/RoomBound.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Lectrova/Presenters/Polls/PollSetForm.h"
-#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Bound/RoomBound.h"
 
 #include <QTimer>
 #include <QVariantMap>

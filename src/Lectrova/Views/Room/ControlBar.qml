@@ -19,23 +19,6 @@ Rectangle {
     required property RoomModel room
     required property RoomViewModel view
 
-    // The controls by slot; a slot absent from it is not the viewer's now.
-    readonly property var controls: {
-        const bySlot = {};
-        for (const control of barModel.controls) {
-            bySlot[control.slot] = control;
-        }
-        return bySlot;
-    }
-
-    function has(slot) {
-        return controls[slot] !== undefined;
-    }
-    function field(slot, name, fallback) {
-        const control = controls[slot];
-        return control === undefined ? fallback : control[name];
-    }
-
     implicitHeight: 91
     color: "black"
 
@@ -51,15 +34,15 @@ Rectangle {
         spacing: 6
 
         BarSlot {
-            visible: bar.has("microphone")
-            slotWidth: bar.field("microphone", "width", 82)
-            caption: bar.field("microphone", "caption", "")
+            visible: barModel.microphone.shown
+            slotWidth: barModel.microphone.width
+            caption: barModel.microphone.caption
 
             ControlPill {
-                symbol: bar.field("microphone", "icon", "")
-                label: bar.field("microphone", "help", "")
-                off: bar.field("microphone", "off", false)
-                onClicked: barModel.trigger("microphone")
+                symbol: barModel.microphone.icon
+                label: barModel.microphone.help
+                off: barModel.microphone.off
+                onClicked: barModel.microphone.trigger()
                 menu: DeviceMenu {
                     menu: barModel.microphoneMenu
                     onChosen: id => barModel.chooseMicrophone(id)
@@ -68,16 +51,16 @@ Rectangle {
             }
         }
         BarSlot {
-            visible: bar.has("camera")
-            slotWidth: bar.field("camera", "width", 82)
-            caption: bar.field("camera", "caption", "")
+            visible: barModel.camera.shown
+            slotWidth: barModel.camera.width
+            caption: barModel.camera.caption
 
             ControlPill {
-                symbol: bar.field("camera", "icon", "")
-                label: bar.field("camera", "help", "")
-                off: bar.field("camera", "off", false)
-                enabled: bar.field("camera", "enabled", true)
-                onClicked: barModel.trigger("camera")
+                symbol: barModel.camera.icon
+                label: barModel.camera.help
+                off: barModel.camera.off
+                enabled: barModel.camera.enabled
+                onClicked: barModel.camera.trigger()
                 menu: DeviceMenu {
                     menu: barModel.cameraMenu
                     onChosen: id => barModel.chooseCamera(id)
@@ -86,34 +69,34 @@ Rectangle {
             }
         }
         BarSlot {
-            visible: bar.has("share")
-            slotWidth: 62
-            caption: bar.field("share", "caption", "")
+            visible: barModel.share.shown
+            slotWidth: barModel.share.width
+            caption: barModel.share.caption
 
             ControlRound {
-                symbol: bar.field("share", "icon", "")
-                label: bar.field("share", "help", "")
-                active: bar.field("share", "active", false)
-                usable: bar.field("share", "enabled", true)
-                onClicked: barModel.trigger("share")
+                symbol: barModel.share.icon
+                label: barModel.share.help
+                active: barModel.share.active
+                usable: barModel.share.enabled
+                onClicked: barModel.share.trigger()
             }
         }
         BarSlot {
-            visible: bar.has("record")
-            slotWidth: 62
-            caption: bar.field("record", "caption", "")
+            visible: barModel.record.shown
+            slotWidth: barModel.record.width
+            caption: barModel.record.caption
 
             RecordButton {
                 room: bar.room
                 view: bar.view
-                visible: bar.has("record")
-                recorded: bar.field("record", "active", false)
-                label: bar.field("record", "help", "")
-                onClicked: barModel.trigger("record")
+                visible: barModel.record.shown
+                recorded: barModel.record.active
+                label: barModel.record.help
+                onClicked: barModel.record.trigger()
             }
         }
         Item {
-            visible: bar.has("separator")
+            visible: barModel.separator.shown
             width: 9
             height: 35
 
@@ -127,39 +110,39 @@ Rectangle {
         }
         Repeater {
             // The round controls that open panes or switch something, in bar order.
-            model: ["captions", "chat", "qna", "polls", "participants", "hand"]
+            model: [barModel.captions, barModel.chat, barModel.qna, barModel.polls, barModel.participants, barModel.hand]
 
             delegate: BarSlot {
                 id: round
-                required property string modelData
+                required property BarControl modelData
 
-                visible: bar.has(round.modelData)
-                slotWidth: 62
-                caption: bar.field(round.modelData, "caption", "")
+                visible: round.modelData.shown
+                slotWidth: round.modelData.width
+                caption: round.modelData.caption
 
                 ControlRound {
-                    symbol: bar.field(round.modelData, "icon", "")
-                    label: bar.field(round.modelData, "help", "")
-                    active: bar.field(round.modelData, "active", false)
-                    badge: bar.field(round.modelData, "badge", "")
-                    dot: bar.field(round.modelData, "dot", false)
-                    usable: bar.field(round.modelData, "enabled", true)
-                    onClicked: barModel.trigger(round.modelData)
+                    symbol: round.modelData.icon
+                    label: round.modelData.help
+                    active: round.modelData.active
+                    badge: round.modelData.badge
+                    dot: round.modelData.dot
+                    usable: round.modelData.enabled
+                    onClicked: round.modelData.trigger()
                 }
             }
         }
         BarSlot {
-            visible: bar.has("reactions")
-            slotWidth: 62
-            caption: bar.field("reactions", "caption", "")
+            visible: barModel.reactions.shown
+            slotWidth: barModel.reactions.width
+            caption: barModel.reactions.caption
 
             ControlPopover {
                 id: reactionsPopover
-                visible: bar.has("reactions")
-                symbol: bar.field("reactions", "icon", "")
-                label: bar.field("reactions", "help", "")
+                visible: barModel.reactions.shown
+                symbol: barModel.reactions.icon
+                label: barModel.reactions.help
                 content: ReactionsPicker {
-                    reactions: barModel.reactions
+                    reactions: barModel.reactionKinds
                     onReact: kind => {
                         barModel.react(kind);
                         reactionsPopover.close();
@@ -168,27 +151,27 @@ Rectangle {
             }
         }
         BarSlot {
-            visible: bar.has("settings")
-            slotWidth: 62
-            caption: bar.field("settings", "caption", "")
+            visible: barModel.settings.shown
+            slotWidth: barModel.settings.width
+            caption: barModel.settings.caption
 
             ControlRound {
-                symbol: bar.field("settings", "icon", "")
-                label: bar.field("settings", "help", "")
-                onClicked: barModel.trigger("settings")
+                symbol: barModel.settings.icon
+                label: barModel.settings.help
+                onClicked: barModel.settings.trigger()
             }
         }
         BarSlot {
-            visible: bar.has("more")
-            slotWidth: 62
-            caption: bar.field("more", "caption", "")
+            visible: barModel.more.shown
+            slotWidth: barModel.more.width
+            caption: barModel.more.caption
 
             ControlPopover {
                 id: more
                 objectName: "more"
-                visible: bar.has("more")
-                symbol: bar.field("more", "icon", "")
-                label: bar.field("more", "help", "")
+                visible: barModel.more.shown
+                symbol: barModel.more.icon
+                label: barModel.more.help
                 content: MoreMenu {
                     entries: barModel.moreEntries
                     reminderTitle: barModel.reminderTitle

@@ -14,26 +14,14 @@ namespace lectrova {
 
 namespace {
 
-using Slot = ControlBar::Slot;
+using Place = ControlBar::Slot;
 using Action = RoomShortcuts::Action;
 using MoreKind = MoreMenu::Entry::Kind;
 
-constexpr std::array<std::pair<Slot, const char*>, 14> slotNames { {
-    { Slot::microphone, "microphone" },
-    { Slot::camera, "camera" },
-    { Slot::share, "share" },
-    { Slot::record, "record" },
-    { Slot::separator, "separator" },
-    { Slot::captions, "captions" },
-    { Slot::chat, "chat" },
-    { Slot::qna, "qna" },
-    { Slot::polls, "polls" },
-    { Slot::participants, "participants" },
-    { Slot::hand, "hand" },
-    { Slot::reactions, "reactions" },
-    { Slot::settings, "settings" },
-    { Slot::more, "more" },
-} };
+// The bar's places in the order of ControlBarModel::Slot.
+constexpr std::array<Place, 14> barSlots { Place::microphone, Place::camera, Place::share, Place::record,
+    Place::separator, Place::captions, Place::chat, Place::qna, Place::polls, Place::participants, Place::hand,
+    Place::reactions, Place::settings, Place::more };
 
 constexpr std::array<std::pair<Action, const char*>, 5> actionNames { {
     { Action::microphone, "microphone" },
@@ -85,7 +73,34 @@ QVariantMap menuMap(const DeviceMenu& menu)
 
 } // namespace
 
-QVariantList ControlBarModel::reactions()
+ControlBarModel::ControlBarModel(QObject* parent)
+    : RoomBarBound(parent)
+{
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        m_controls[i] = new BarControl(this);
+        m_controls[i]->show(nullptr, barSlots[i]);
+        const auto slot = static_cast<ControlBarModel::Slot>(i);
+        connect(m_controls[i], &BarControl::triggered, this, [this, slot] { trigger(slot); });
+    }
+}
+
+BarControl* ControlBarModel::control(ControlBarModel::Slot slot) const
+{
+    return m_controls.at(static_cast<std::size_t>(slot));
+}
+
+QList<ControlBarModel::Slot> ControlBarModel::shownSlots() const
+{
+    QList<ControlBarModel::Slot> out;
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_controls[i]->shown()) {
+            out.append(static_cast<ControlBarModel::Slot>(i));
+        }
+    }
+    return out;
+}
+
+QVariantList ControlBarModel::reactionKinds()
 {
     QVariantList out;
     for (const Reactions::Kind& kind : Reactions::table()) {
@@ -117,26 +132,8 @@ QVariantList ControlBarModel::shortcuts()
 
 void ControlBarModel::setControls()
 {
-    QVariantList controls;
-    if (m_bar) {
-        for (const ControlBar::Control& c : m_bar->controls) {
-            controls.append(QVariantMap {
-                { QStringLiteral("slot"), nameIn(slotNames, c.slot) },
-                { QStringLiteral("icon"), c.icon },
-                { QStringLiteral("help"), c.help },
-                { QStringLiteral("caption"), c.caption },
-                { QStringLiteral("width"), c.width },
-                { QStringLiteral("active"), c.active },
-                { QStringLiteral("off"), c.off },
-                { QStringLiteral("badge"), c.badgeText().value_or(QString()) },
-                { QStringLiteral("dot"), c.showsDot() },
-                { QStringLiteral("enabled"), c.enabled },
-            });
-        }
-    }
-    if (controls != m_controls) {
-        m_controls = controls;
-        Q_EMIT controlsChanged();
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        m_controls[i]->show(m_bar ? m_bar->find(barSlots[i]) : nullptr, barSlots[i]);
     }
 }
 
@@ -213,39 +210,40 @@ QString ControlBarModel::storedCamera(RoomModel& room)
     return *m_storedCamera;
 }
 
-void ControlBarModel::trigger(const QString& slotName)
+void ControlBarModel::trigger(ControlBarModel::Slot place)
 {
-    const auto slot = keyIn(slotNames, slotName);
+    const auto index = static_cast<std::size_t>(place);
     RoomModel* model = room();
     RoomViewModel* view = this->view();
-    if (!slot || !model || !view) {
+    if (index >= barSlots.size() || !model || !view) {
         return;
     }
+    const Place slot = barSlots[index];
     // What the bar shows now decides: the control must be there and take clicks.
     const ControlBar bar = ControlBar::of(facts(), viewState());
-    const ControlBar::Control* control = bar.find(*slot);
+    const ControlBar::Control* control = bar.find(slot);
     if (!control || !control->enabled) {
         return;
     }
-    switch (*slot) {
-    case Slot::microphone: toggleMic(); break;
-    case Slot::camera: toggleCamera(); break;
-    case Slot::share: toggleShare(); break;
-    case Slot::record: view->setShowRecord(!view->showRecord()); break;
-    case Slot::captions: view->toggleCaptions(); break;
-    case Slot::chat: view->toggle(QStringLiteral("chat")); break;
-    case Slot::qna: view->toggle(QStringLiteral("qna")); break;
-    case Slot::polls: view->toggle(QStringLiteral("polls")); break;
-    case Slot::participants: view->toggle(QStringLiteral("people")); break;
-    case Slot::hand:
+    switch (slot) {
+    case Place::microphone: toggleMic(); break;
+    case Place::camera: toggleCamera(); break;
+    case Place::share: toggleShare(); break;
+    case Place::record: view->setShowRecord(!view->showRecord()); break;
+    case Place::captions: view->toggleCaptions(); break;
+    case Place::chat: view->toggle(QStringLiteral("chat")); break;
+    case Place::qna: view->toggle(QStringLiteral("qna")); break;
+    case Place::polls: view->toggle(QStringLiteral("polls")); break;
+    case Place::participants: view->toggle(QStringLiteral("people")); break;
+    case Place::hand:
         if (control->command) {
             sendCommand(*control->command);
         }
         break;
-    case Slot::settings: showSettings(); break;
-    case Slot::separator:
-    case Slot::reactions:
-    case Slot::more: break; // their popovers are the view's
+    case Place::settings: showSettings(); break;
+    case Place::separator:
+    case Place::reactions:
+    case Place::more: break; // their popovers are the view's
     }
 }
 

@@ -3,7 +3,7 @@
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/JoinTicket.h"
 #include "Lectrova/Devices/DeviceModel.h"
-#include "Lectrova/Views/Controls/AppBound.h"
+#include "Lectrova/Views/Bound/AppBound.h"
 
 #include <QObject>
 #include <QPointer>

@@ -57,7 +57,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             width: 320
             visible: active
-            active: viewModel.panel !== ""
+            active: viewModel.paneOpen
             sourceComponent: SidePanel {
                 room: roomView.room
                 view: viewModel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Bound/RoomBound.h"
 #include "Lectrova/Views/Room/RoomViewModel.h"
 
 #include <QList>

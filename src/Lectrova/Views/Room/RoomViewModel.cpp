@@ -53,6 +53,34 @@ QString RoomViewModel::nameOf(RoomPanel panel)
     return {};
 }
 
+RoomViewModel::Pane RoomViewModel::paneOf(std::optional<RoomPanel> panel)
+{
+    if (!panel) {
+        return Pane::None;
+    }
+    switch (*panel) {
+    case RoomPanel::people: return Pane::People;
+    case RoomPanel::chat: return Pane::Chat;
+    case RoomPanel::qna: return Pane::Qna;
+    case RoomPanel::polls: return Pane::Polls;
+    case RoomPanel::controls: return Pane::Controls;
+    }
+    return Pane::None;
+}
+
+std::optional<RoomPanel> RoomViewModel::panelOf(Pane pane)
+{
+    switch (pane) {
+    case Pane::None: return std::nullopt;
+    case Pane::People: return RoomPanel::people;
+    case Pane::Chat: return RoomPanel::chat;
+    case Pane::Qna: return RoomPanel::qna;
+    case Pane::Polls: return RoomPanel::polls;
+    case Pane::Controls: return RoomPanel::controls;
+    }
+    return std::nullopt;
+}
+
 QString RoomViewModel::panel() const
 {
     return m_state.panel ? nameOf(*m_state.panel) : QString();
@@ -104,6 +132,16 @@ void RoomViewModel::toggle(const QString& name)
         return;
     }
     m_state.toggle(*pane);
+    Q_EMIT panelChanged();
+}
+
+void RoomViewModel::togglePane(Pane pane)
+{
+    const auto panel = panelOf(pane);
+    if (!panel) {
+        return;
+    }
+    m_state.toggle(*panel);
     Q_EMIT panelChanged();
 }
 

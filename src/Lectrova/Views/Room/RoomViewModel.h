@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Lectrova/Presenters/Room/RoomViewState.h"
-#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Bound/RoomBound.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,6 +19,9 @@ class RoomViewModel : public lectrova::RoomBound {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString panel READ panel NOTIFY panelChanged)
+    Q_PROPERTY(lectrova::RoomViewModel::Pane pane READ pane NOTIFY panelChanged)
+    // A side pane is open.
+    Q_PROPERTY(bool paneOpen READ paneOpen NOTIFY panelChanged)
     Q_PROPERTY(QString ask READ ask NOTIFY askChanged)
     Q_PROPERTY(QString askParticipantId READ askParticipantId NOTIFY askChanged)
     Q_PROPERTY(QString askParticipantName READ askParticipantName NOTIFY askChanged)
@@ -38,9 +41,15 @@ class RoomViewModel : public lectrova::RoomBound {
     Q_PROPERTY(bool showTimer READ showTimer NOTIFY showTimerChanged)
 
 public:
+    // The side panes as QML names them; None when no pane is open.
+    enum class Pane { None, People, Chat, Qna, Polls, Controls };
+    Q_ENUM(Pane)
+
     explicit RoomViewModel(QObject* parent = nullptr);
 
     [[nodiscard]] QString panel() const;
+    [[nodiscard]] Pane pane() const { return paneOf(m_state.panel); }
+    [[nodiscard]] bool paneOpen() const { return m_state.panel.has_value(); }
     [[nodiscard]] QString ask() const;
     [[nodiscard]] QString askParticipantId() const;
     [[nodiscard]] QString askParticipantName() const;
@@ -68,6 +77,7 @@ public:
     // Opens the named pane in place of any other, or closes it when it is the open one.
     Q_INVOKABLE void toggle(const QString& panel);
     Q_INVOKABLE void open(const QString& panel);
+    Q_INVOKABLE void togglePane(lectrova::RoomViewModel::Pane pane);
     Q_INVOKABLE void closePanel();
     Q_INVOKABLE void toggleCaptions();
     Q_INVOKABLE void chooseLayout(const QString& layout);
@@ -79,6 +89,8 @@ public:
 
     [[nodiscard]] static std::optional<RoomPanel> panelNamed(const QString& name);
     [[nodiscard]] static QString nameOf(RoomPanel panel);
+    [[nodiscard]] static Pane paneOf(std::optional<RoomPanel> panel);
+    [[nodiscard]] static std::optional<RoomPanel> panelOf(Pane pane);
 
 Q_SIGNALS:
     void panelChanged();

@@ -69,18 +69,19 @@ Rectangle {
         Loader {
             id: pane
             anchors.fill: parent
-            readonly property string wanted: panel.paneSource
-            onWantedChanged: {
-                if (wanted === "")
-                    source = "";
-                else
+            readonly property url wanted: panel.paneSource
+            function load() {
+                if (panel.loadsPane)
                     setSource(wanted, { room: side.room, view: side.view });
+                else
+                    source = "";
             }
-            Component.onCompleted: if (wanted !== "") setSource(wanted, { room: side.room, view: side.view })
+            onWantedChanged: load()
+            Component.onCompleted: if (panel.loadsPane) load()
         }
         Loader {
             anchors.fill: parent
-            active: side.view.panel === "polls"
+            active: panel.pollsPane
             sourceComponent: PollPane { room: side.room }
         }
     }

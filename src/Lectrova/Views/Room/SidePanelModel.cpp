@@ -47,10 +47,12 @@ void SidePanelModel::refresh()
         tooltip = SidePanel::closeTooltip(*panel);
         source = paneOf(*panel);
     }
-    if (title != m_title || tooltip != m_closeTooltip || source != m_paneSource) {
+    const bool polls = panel == RoomPanel::polls;
+    if (title != m_title || tooltip != m_closeTooltip || source != m_paneSource || polls != m_pollsPane) {
         m_title = title;
         m_closeTooltip = tooltip;
         m_paneSource = source;
+        m_pollsPane = polls;
         m_watch.refresh();
     }
 }

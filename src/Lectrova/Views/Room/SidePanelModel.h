@@ -20,6 +20,10 @@ class SidePanelModel : public lectrova::RoomViewBound {
     Q_PROPERTY(QString closeTooltip READ closeTooltip NOTIFY closeTooltipChanged)
     // Empty for the polls pane, which the column builds itself, and when no pane is open.
     Q_PROPERTY(QUrl paneSource READ paneSource NOTIFY paneSourceChanged)
+    // The open pane is one loaded from paneSource.
+    Q_PROPERTY(bool loadsPane READ loadsPane NOTIFY loadsPaneChanged)
+    // The open pane is the polls pane, which the column builds itself.
+    Q_PROPERTY(bool pollsPane READ pollsPane NOTIFY pollsPaneChanged)
 
 public:
     using RoomViewBound::RoomViewBound;
@@ -27,11 +31,15 @@ public:
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] QString closeTooltip() const { return m_closeTooltip; }
     [[nodiscard]] QUrl paneSource() const { return m_paneSource; }
+    [[nodiscard]] bool loadsPane() const { return !m_paneSource.isEmpty(); }
+    [[nodiscard]] bool pollsPane() const { return m_pollsPane; }
 
 Q_SIGNALS:
     void titleChanged();
     void closeTooltipChanged();
     void paneSourceChanged();
+    void loadsPaneChanged();
+    void pollsPaneChanged();
 
 protected:
     void bind() override;
@@ -44,6 +52,7 @@ private:
     QString m_title;
     QString m_closeTooltip;
     QUrl m_paneSource;
+    bool m_pollsPane = false;
     // Tells each property that changed, and only those.
     PropertyWatch m_watch { *this, {}, PropertyWatch::First::tellAll };
 };

@@ -32,7 +32,7 @@ Rectangle {
     // The ended-room screen.
     Column {
         anchors.centerIn: parent
-        visible: stageRules.main === "ended"
+        visible: stageRules.main === StageModel.MainScreen.Ended
         spacing: 10
 
         Symbol {
@@ -77,7 +77,7 @@ Rectangle {
     // The joining screen.
     Column {
         anchors.centerIn: parent
-        visible: stageRules.main === "joining"
+        visible: stageRules.main === StageModel.MainScreen.Joining
         spacing: 10
 
         Spinner {
@@ -97,7 +97,7 @@ Rectangle {
     // The attendee's waiting screen.
     Column {
         anchors.centerIn: parent
-        visible: stageRules.main === "waiting"
+        visible: stageRules.main === StageModel.MainScreen.Waiting
         spacing: 8
 
         Symbol {
@@ -126,7 +126,7 @@ Rectangle {
     Loader {
         id: replay
         anchors.fill: parent
-        active: stageRules.main === "replay"
+        active: stageRules.main === StageModel.MainScreen.Replay
         onActiveChanged: if (active) setSource("qrc:/qt/qml/Lectrova/Replay/ReplayPlayerView.qml", { room: stage.room })
     }
 
@@ -137,7 +137,8 @@ Rectangle {
         y: 12
         width: stageRules.areaWidth
         height: stageRules.areaHeight
-        visible: stageRules.main === "live" || stageRules.main === "liveWithMonitor"
+        visible: stageRules.main === StageModel.MainScreen.Live
+            || stageRules.main === StageModel.MainScreen.LiveWithMonitor
         room: stage.room
         view: stage.view
         rules: stageRules
@@ -148,7 +149,7 @@ Rectangle {
     // Presenters backstage in a replayed webinar watch the replay in a floating monitor.
     Loader {
         anchors.fill: parent
-        active: stageRules.main === "liveWithMonitor"
+        active: stageRules.main === StageModel.MainScreen.LiveWithMonitor
         onActiveChanged: if (active) setSource("qrc:/qt/qml/Lectrova/Replay/BackstageMonitor.qml", {
                 room: stage.room,
                 view: stage.view

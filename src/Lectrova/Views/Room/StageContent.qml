@@ -21,7 +21,7 @@ Item {
 
     PlainLabel {
         anchors.centerIn: parent
-        visible: content.rules.arrangement === "empty"
+        visible: content.rules.arrangement === StageModel.Arrangement.Empty
         text: "Waiting for the host's video…"
         font.pixelSize: 14
         color: Brand.stageMuted
@@ -30,7 +30,7 @@ Item {
     // The shared screen, fitted whole into the space.
     Item {
         anchors.fill: parent
-        visible: content.rules.arrangement === "sharedScreen"
+        visible: content.rules.arrangement === StageModel.Arrangement.SharedScreen
 
         TrackPicture {
             id: screen
@@ -105,7 +105,7 @@ Item {
     Rectangle {
         x: 10
         y: 10
-        visible: content.rules.arrangement === "sharedScreen"
+        visible: content.rules.arrangement === StageModel.Arrangement.SharedScreen
         width: sharingRow.implicitWidth + 20
         height: sharingRow.implicitHeight + 10
         radius: height / 2
@@ -150,7 +150,7 @@ Item {
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: Math.max(10, content.topInset)
-        visible: content.rules.notice !== "" && content.rules.arrangement === "mainTile"
+        visible: content.rules.notice !== "" && content.rules.arrangement === StageModel.Arrangement.MainTile
         width: noticeText.implicitWidth + 20
         height: noticeText.implicitHeight + 12
         radius: height / 2

@@ -121,28 +121,28 @@ void StageModel::refresh()
     m_watch.refresh();
 }
 
-QString StageModel::main() const
+StageModel::MainScreen StageModel::main() const
 {
     switch (m_content.main) {
-    case Stage::Main::ended: return QStringLiteral("ended");
-    case Stage::Main::joining: return QStringLiteral("joining");
-    case Stage::Main::liveWithMonitor: return QStringLiteral("liveWithMonitor");
-    case Stage::Main::replay: return QStringLiteral("replay");
-    case Stage::Main::live: return QStringLiteral("live");
-    case Stage::Main::waiting: return QStringLiteral("waiting");
+    case Stage::Main::ended: return MainScreen::Ended;
+    case Stage::Main::joining: return MainScreen::Joining;
+    case Stage::Main::liveWithMonitor: return MainScreen::LiveWithMonitor;
+    case Stage::Main::replay: return MainScreen::Replay;
+    case Stage::Main::live: return MainScreen::Live;
+    case Stage::Main::waiting: return MainScreen::Waiting;
     }
-    return {};
+    return MainScreen::Joining;
 }
 
-QString StageModel::arrangement() const
+StageModel::Arrangement StageModel::arrangement() const
 {
     switch (m_layout.arrangement) {
-    case StageLayout::Arrangement::empty: return QStringLiteral("empty");
-    case StageLayout::Arrangement::sharedScreen: return QStringLiteral("sharedScreen");
-    case StageLayout::Arrangement::gallery: return QStringLiteral("gallery");
-    case StageLayout::Arrangement::mainTile: return QStringLiteral("mainTile");
+    case StageLayout::Arrangement::empty: return Arrangement::Empty;
+    case StageLayout::Arrangement::sharedScreen: return Arrangement::SharedScreen;
+    case StageLayout::Arrangement::gallery: return Arrangement::Gallery;
+    case StageLayout::Arrangement::mainTile: return Arrangement::MainTile;
     }
-    return {};
+    return Arrangement::Empty;
 }
 
 QString StageModel::sharerId() const

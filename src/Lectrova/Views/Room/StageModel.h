@@ -41,8 +41,7 @@ class StageModel : public lectrova::RoomViewBound {
     Q_PROPERTY(qreal areaWidth READ areaWidth WRITE setAreaWidth NOTIFY areaChanged)
     Q_PROPERTY(qreal areaHeight READ areaHeight WRITE setAreaHeight NOTIFY areaChanged)
 
-    // "ended", "joining", "liveWithMonitor", "replay", "live" or "waiting".
-    Q_PROPERTY(QString main READ main NOTIFY mainChanged)
+    Q_PROPERTY(lectrova::StageModel::MainScreen main READ main NOTIFY mainChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(QString hostedBy READ hostedBy NOTIFY hostedByChanged)
@@ -55,8 +54,7 @@ class StageModel : public lectrova::RoomViewBound {
     Q_PROPERTY(QString endingThen READ endingThen NOTIFY endingThenChanged)
     Q_PROPERTY(bool endingGoLive READ endingGoLive NOTIFY endingGoLiveChanged)
 
-    // "empty", "sharedScreen", "gallery" or "mainTile".
-    Q_PROPERTY(QString arrangement READ arrangement NOTIFY arrangementChanged)
+    Q_PROPERTY(lectrova::StageModel::Arrangement arrangement READ arrangement NOTIFY arrangementChanged)
     Q_PROPERTY(lectrova::KeyedListModel* tiles READ tiles CONSTANT)
     Q_PROPERTY(QString more READ more NOTIFY moreChanged)
     Q_PROPERTY(qreal moreX READ moreX NOTIFY moreXChanged)
@@ -71,6 +69,13 @@ class StageModel : public lectrova::RoomViewBound {
     Q_PROPERTY(bool names READ names NOTIFY namesChanged)
 
 public:
+    // What fills the stage; the names QML reads start with a capital.
+    enum class MainScreen { Ended, Joining, LiveWithMonitor, Replay, Live, Waiting };
+    Q_ENUM(MainScreen)
+    // How the live stage places its tiles.
+    enum class Arrangement { Empty, SharedScreen, Gallery, MainTile };
+    Q_ENUM(Arrangement)
+
     explicit StageModel(QObject* parent = nullptr);
 
     [[nodiscard]] qreal areaWidth() const { return m_area.width(); }
@@ -78,7 +83,7 @@ public:
     [[nodiscard]] qreal areaHeight() const { return m_area.height(); }
     void setAreaHeight(qreal height);
 
-    [[nodiscard]] QString main() const;
+    [[nodiscard]] MainScreen main() const;
     [[nodiscard]] QString title() const { return m_content.title; }
     [[nodiscard]] QString message() const { return m_content.message.value_or(QString()); }
     [[nodiscard]] QString hostedBy() const { return m_content.hostedBy.value_or(QString()); }
@@ -87,7 +92,7 @@ public:
     [[nodiscard]] QString ending() const { return m_ending ? m_ending->countdown : QString(); }
     [[nodiscard]] QString endingThen() const { return m_ending ? m_ending->then : QString(); }
     [[nodiscard]] bool endingGoLive() const { return m_ending && m_ending->goLive; }
-    [[nodiscard]] QString arrangement() const;
+    [[nodiscard]] Arrangement arrangement() const;
     [[nodiscard]] KeyedListModel* tiles() const { return m_tiles.get(); }
     [[nodiscard]] QString more() const { return m_placement.more.value_or(QString()); }
     [[nodiscard]] qreal moreX() const { return m_placement.moreTop.x(); }

@@ -242,7 +242,7 @@ Rectangle {
                 border.width: 1
                 border.color: Qt.rgba(1, 1, 1, topBar.controlsOpen ? 0.40 : 0.22)
             }
-            onClicked: bar.view.toggle("controls")
+            onClicked: bar.view.togglePane(RoomViewModel.Pane.Controls)
         }
 
         Button {

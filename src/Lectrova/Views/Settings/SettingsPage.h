@@ -5,7 +5,7 @@
 #include "Lectrova/Prefs/Backgrounds.h"
 #include "Lectrova/Prefs/Prefs.h"
 #include "Lectrova/Presenters/Settings/SettingsRules.h"
-#include "Lectrova/Views/Controls/AppBound.h"
+#include "Lectrova/Views/Bound/AppBound.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Lectrova/RoomModel/ShareChoice.h"
-#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Bound/RoomBound.h"
 #include "Lectrova/Views/Share/ShareDesktop.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "Lectrova/Lists/RowListModel.h"
 #include "Lectrova/Presenters/Share/SharingBar.h"
-#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Bound/RoomBound.h"
 #include "Lectrova/Views/Share/ShareOverlayWindows.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "Lectrova/Views/Controls/RoomBound.h"
+#include "Lectrova/Views/Bound/RoomBound.h"
 
 #include "Lectrova/LocalRecorder/LocalRecorder.h"
 #include "Lectrova/Presenters/Room/UnsentCommand.h"

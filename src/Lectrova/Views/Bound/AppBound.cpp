@@ -1,4 +1,4 @@
-#include "Lectrova/Views/Controls/AppBound.h"
+#include "Lectrova/Views/Bound/AppBound.h"
 
 namespace lectrova {
 

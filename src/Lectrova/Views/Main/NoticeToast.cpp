@@ -1,4 +1,4 @@
-#include "Lectrova/Views/Controls/NoticeToast.h"
+#include "Lectrova/Views/Main/NoticeToast.h"
 
 #include "Lectrova/AppModel/AppModel.h"
 #include "Lectrova/AppModel/AppTimings.h"

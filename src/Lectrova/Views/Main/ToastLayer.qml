@@ -2,6 +2,7 @@ import QtQuick
 import Lectrova.Models
 import Lectrova.Style
 import Lectrova.Controls
+import Lectrova.Main
 
 // The application's notice as one toast at the top of a window; it hides itself after a while and can be
 // dismissed. Both windows lay one over their content, so a notice shows wherever the user looks.
