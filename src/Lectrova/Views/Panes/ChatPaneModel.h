@@ -128,6 +128,13 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    // The messages, the viewer, the private target and the recipients from the roster, the chat's settings and
+    // drafts, and the last error.
+    [[nodiscard]] RoomModel::Parts roomParts() const override
+    {
+        using Part = RoomModel::Part;
+        return Part::chat | Part::me | Part::roster | Part::settings | Part::session;
+    }
 
 private:
     // What a message's row reads besides the message.
