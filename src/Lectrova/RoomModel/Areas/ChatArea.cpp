@@ -11,7 +11,9 @@ ChatArea::ChatArea(RoomModel& room)
     , m_messages(ChatRow::makeModel())
     , m_drafts(RoomLists::drafts())
 {
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: the messages, the viewer, the chat's settings and drafts, and the private target's name.
+    using Part = RoomModel::Part;
+    followParts((Part::chat | Part::me | Part::settings | Part::roster).toInt());
     follow(&room, &RoomModel::chatToChanged);
     follow(&room, &RoomModel::chatSeenChanged);
     update();

@@ -12,7 +12,9 @@ PeopleArea::PeopleArea(RoomModel& room)
     , m_staff(ParticipantRow::makeModel())
     , m_attendees(ParticipantRow::makeModel())
 {
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: the roster and its count, the viewer and the attendee settings.
+    using Part = RoomModel::Part;
+    followParts((Part::roster | Part::me | Part::settings).toInt());
     update();
 }
 
