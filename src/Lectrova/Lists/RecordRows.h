@@ -22,10 +22,10 @@ template <typename Record, typename Keep, typename Make>
 
 // Brings a list of rows, made from the records of `before` that `keep` takes, in step with `after`: only the records
 // between the two lists' common head and tail are made into rows again, so one event in a room of thousands costs
-// about as much as the records it changed.
+// about as much as the records it changed. `lead`: the fixed rows the list holds before the records' rows.
 template <typename Record, typename Row, typename Keep, typename Make>
 void followRecords(RowListModel<Row>& model, const RecordList<Record>& before, const RecordList<Record>& after,
-    Keep keep, Make makeRow)
+    Keep keep, Make makeRow, const QList<Row>& lead = {})
 {
     const typename RecordList<Record>::Difference d = after.differenceFrom(before);
     qsizetype first = 0;
@@ -51,8 +51,8 @@ void followRecords(RowListModel<Row>& model, const RecordList<Record>& before, c
         }
         ++index;
     }
-    if (!model.replaceRows(first, replaced, std::move(rows))) {
-        model.setRows(rowsOf(after, keep, makeRow));
+    if (!model.replaceRows(lead.size() + first, replaced, std::move(rows))) {
+        model.setRows(lead + rowsOf(after, keep, makeRow));
     }
 }
 
