@@ -32,12 +32,10 @@ void ChatArea::syncLists()
             return ChatRow { message, synced && message.senderId == ownId };
         };
         if (ownId == m_shownOwnId) {
-            followRecords(
-                *m_messages, m_shownChat, chat, [](const RoomChatMessage&) { return true; }, row);
+            followRecords(*m_messages, m_shownChat, chat, KeepEvery(), row);
         } else {
             // Another viewer id changes the "own" of rows anywhere in the list.
-            m_messages->setRows(rowsOf(
-                chat, [](const RoomChatMessage&) { return true; }, row));
+            m_messages->setRows(rowsOf(chat, KeepEvery(), row));
         }
         m_shownChat = chat;
         m_shownOwnId = ownId;

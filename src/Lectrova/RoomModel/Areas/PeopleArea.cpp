@@ -32,7 +32,7 @@ void PeopleArea::syncLists()
     const auto row = [&](const RoomParticipant& participant) {
         return ParticipantRow { participant, synced && participant.id == ownId };
     };
-    const auto everyone = [](const RoomParticipant&) { return true; };
+    const KeepEvery everyone {};
     const auto follow = [&](RowListModel<ParticipantRow>& list, auto keep) {
         if (ownId == m_shownOwnId) {
             followRecords(list, m_shownRoster, roster, keep, row);

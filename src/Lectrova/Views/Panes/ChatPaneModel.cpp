@@ -132,7 +132,7 @@ void ChatPaneModel::syncMessages(const RoomFacts& facts)
     const auto& snapshot = facts.state.snapshot;
     const RecordList<RoomChatMessage> chat = snapshot ? snapshot->chat : RecordList<RoomChatMessage>();
     const RowInputs inputs { facts.moderator(), snapshot ? snapshot->me.id : QString(), facts.chatTo };
-    const auto keepAll = [](const RoomChatMessage&) { return true; };
+    const KeepEvery keepAll {};
     const auto line = [&](const RoomChatMessage& message) { return ChatLine::of(ChatPane::rowOf(facts, message)); };
     if (inputs == m_shownInputs) {
         if (chat != m_shownChat) {
