@@ -217,5 +217,131 @@ TEST_F(RoomAreas, EachFrameChangesOnlyItsRowsAndProperties)
     }
 }
 
+struct PartsCase {
+    const char* label;
+    const char* frame;
+    RoomModel::Parts parts;
+};
+
+// One frame of each kind, in an order that each changes the room, with the parts of the state it changes.
+QList<PartsCase> partsCases()
+{
+    using Part = RoomModel::Part;
+    return {
+        { "a ping", R"({"type":"ping"})", {} },
+        { "a chat message", R"({"type":"chat:message","message":{"id":"m2","senderName":"Asha",
+            "senderRole":"attendee","body":"Hi","createdAt":1700000000.5}})",
+            Part::chat },
+        { "the same chat message again", R"({"type":"chat:message","message":{"id":"m2","senderName":"Asha",
+            "senderRole":"attendee","body":"Hi","createdAt":1700000000.5}})",
+            {} },
+        { "a deleted message", R"({"type":"chat:deleted","messageId":"m1"})", Part::chat },
+        { "a raised hand", R"({"type":"participant:updated","participant":{"id":"a1","name":"Name a1",
+            "role":"attendee","isMuted":true,"isVideoOn":false,"isScreenSharing":false,"handRaised":true}})",
+            Part::roster },
+        { "someone joining", R"({"type":"participant:joined","participant":{"id":"a3","name":"Name a3",
+            "role":"attendee","isMuted":true,"isVideoOn":false,"isScreenSharing":false,"handRaised":false}})",
+            Part::roster },
+        { "someone leaving", R"({"type":"participant:left","participantId":"a2"})", Part::roster },
+        { "the attendee count", R"({"type":"attendees:count","attendeeCount":40})", Part::roster },
+        { "the viewer's role", R"({"type":"role:changed","role":"cohost"})", Part::me },
+        { "a question", R"({"type":"qna:new","question":{"id":"q1","askerName":"Meera","question":"Why?",
+            "isAnonymous":false,"status":"open","upvotes":0,"createdAt":1.0}})",
+            Part::questions },
+        { "a poll", R"({"type":"poll:state","poll":{"id":"p1","status":"live","question":"Tea?",
+            "options":[{"id":"o1","text":"Tea"}],"tallies":{"o1":0},"totalVotes":0,"resultsPublic":false,
+            "allowMultiple":false}})",
+            Part::polls },
+        { "a reaction", R"({"type":"reaction","reactions":[{"reaction":"heart","count":1}]})", Part::reactions },
+        { "a caption", R"({"type":"caption","senderId":"p1","text":"hello"})", Part::captions },
+        { "the chat mode", R"({"type":"chat:mode","mode":"hosts_only"})", Part::settings },
+        { "the broadcast", R"({"type":"broadcast:changed","enabled":true})", Part::settings },
+        { "a setting that lowers every hand", R"({"type":"settings:changed","settings":{"raiseHandEnabled":false}})",
+            Part::settings | Part::roster },
+        { "a forced mute", R"({"type":"host:force-mute"})", Part::session },
+        { "the end", R"({"type":"webinar:ended"})", Part::settings | Part::session },
+    };
+}
+
+// Each frame names the parts of the room state it changed and no others, so that the views that follow only those
+// parts are woken by it; a frame that changes nothing names none and tells nothing.
+TEST_F(RoomAreas, EachFrameNamesThePartsOfTheStateItChanged)
+{
+    using Parts = RoomModel::Parts;
+    QSignalSpy states(room.get(), &RoomModel::stateChanged);
+    QSignalSpy parts(room.get(), &RoomModel::partsChanged);
+    for (const PartsCase& c : partsCases()) {
+        SCOPED_TRACE(c.label);
+        const RoomState before = room->state();
+        receive(json(c.frame));
+        const Parts changed = RoomModel::changedParts(before, room->state());
+        EXPECT_EQ(changed, c.parts);
+        EXPECT_EQ(changed.toInt() == 0, before == room->state());
+        EXPECT_EQ(states.count(), c.parts.toInt() == 0 ? 0 : 1);
+        ASSERT_EQ(parts.count(), c.parts.toInt() == 0 ? 0 : 1);
+        if (!parts.isEmpty()) {
+            EXPECT_EQ(parts.takeFirst().at(0).value<Parts>(), c.parts);
+        }
+        states.clear();
+    }
+}
+
+// A snapshot that comes or goes changes every part it holds; the parts outside it stay as they were.
+TEST_F(RoomAreas, AFirstSnapshotChangesEveryPartItHolds)
+{
+    using Part = RoomModel::Part;
+    RoomState none;
+    const RoomState& synced = room->state();
+    const RoomModel::Parts held = Part::roster | Part::me | Part::chat | Part::questions | Part::polls | Part::settings;
+    EXPECT_EQ(RoomModel::changedParts(none, synced), held);
+    EXPECT_EQ(RoomModel::changedParts(synced, none), held);
+    EXPECT_EQ(RoomModel::changedParts(none, none), RoomModel::Parts());
+    EXPECT_EQ(RoomModel::changedParts(synced, synced), RoomModel::Parts());
+}
+
+// Each area follows only the parts of the state it reads: after each kind of frame, every property of every area
+// whose value changed was told.
+TEST_F(RoomAreas, EachAreaTellsEveryPropertyAFrameChanged)
+{
+    RoomModel& r = *room;
+    const std::pair<QObject*, const char*> named[] = { { r.stageArea(), "stage." }, { r.shareArea(), "share." },
+        { r.recordingArea(), "recording." }, { r.chatArea(), "chat." }, { r.peopleArea(), "people." },
+        { r.questionsArea(), "questions." }, { r.pollsArea(), "polls." }, { r.overlaysArea(), "overlays." } };
+    const auto values = [&] {
+        std::map<QString, QVariant> out;
+        for (const auto& [object, prefix] : named) {
+            const QMetaObject* meta = object->metaObject();
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                if (property.hasNotifySignal()) {
+                    out[QString::fromLatin1(prefix) + QString::fromLatin1(property.name())] = property.read(object);
+                }
+            }
+        }
+        return out;
+    };
+    std::vector<std::unique_ptr<Notifications>> areas;
+    for (const auto& [object, prefix] : named) {
+        areas.push_back(std::make_unique<Notifications>(*object, QString::fromLatin1(prefix)));
+    }
+    for (const PartsCase& c : partsCases()) {
+        SCOPED_TRACE(c.label);
+        const std::map<QString, QVariant> before = values();
+        receive(json(c.frame));
+        const std::map<QString, QVariant> after = values();
+        QStringList told;
+        for (const auto& area : areas) {
+            for (const QString& name : area->take()) {
+                told.append(name.section(QStringLiteral("×"), 0, 0));
+            }
+        }
+        for (const auto& [name, value] : after) {
+            if (!(value == before.at(name))) {
+                EXPECT_TRUE(told.contains(name)) << name.toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace lectrova::test

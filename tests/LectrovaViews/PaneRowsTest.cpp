@@ -94,9 +94,10 @@ TEST_F(PaneRowsTest, EachEventTellsThePanesOnlyTheRowsAndPropertiesItChanged)
         QStringList staff;
         QStringList attendees;
         QStringList questions;
-        QStringList chatTold; // properties of the chat pane told (its options name whom to send to)
+        QStringList chatTold; // properties of the chat pane told
         QStringList peopleTold;
         QStringList qnaTold;
+        QStringList recipients = {}; // row signals of the chat options' recipients
     };
     const auto chatMessageEvent = [](const QString& id, const QString& body = {}) {
         QJsonObject message = chatMessage(id);
@@ -127,7 +128,7 @@ TEST_F(PaneRowsTest, EachEventTellsThePanesOnlyTheRowsAndPropertiesItChanged)
         { "someone joining adds one row and its count",
             event(QStringLiteral("participant:joined"),
                 { { QStringLiteral("participant"), participant(QStringLiteral("a7")) } }),
-            {}, {}, { "+6..6" }, {}, { "options" }, { "attendeesTitle" }, {} },
+            {}, {}, { "+6..6" }, {}, {}, { "attendeesTitle" }, {}, { "+8..8" } },
         { "a new question is one card",
             event(
                 QStringLiteral("qna:new"), { { QStringLiteral("question"), question(QStringLiteral("q4"), 0, 4.0) } }),
@@ -161,6 +162,7 @@ TEST_F(PaneRowsTest, EachEventTellsThePanesOnlyTheRowsAndPropertiesItChanged)
         RowSignals staffRows(*people.staff());
         RowSignals attendeeRows(*people.attendees());
         RowSignals questionRows(*qna.cards());
+        RowSignals recipientRows(*chat.recipients());
         ToldProperties chatTold(chat);
         ToldProperties peopleTold(people);
         ToldProperties qnaTold(qna);
@@ -174,11 +176,13 @@ TEST_F(PaneRowsTest, EachEventTellsThePanesOnlyTheRowsAndPropertiesItChanged)
         EXPECT_EQ(chatTold.take(), c.chatTold);
         EXPECT_EQ(peopleTold.take(), c.peopleTold);
         EXPECT_EQ(qnaTold.take(), c.qnaTold);
+        EXPECT_EQ(recipientRows.take(), c.recipients);
     }
 }
 
-// The people pane follows a roster in which a few participants changed without making its lists again; after each of
-// a run of roster events (with and without a search) its lists and titles are those of a pane made afresh.
+// The people pane and the chat's recipients follow a roster in which a few participants changed without making their
+// lists again; after each of a run of roster events (with and without a search) the lists and titles are those of a
+// pane made afresh, and the recipients those the chat options list.
 TEST_F(PaneRowsTest, PeopleListsFollowTheRosterAsAFreshPaneShowsIt)
 {
     const auto updated = [](const QString& id, const QString& role, const QJsonObject& change) {
@@ -231,9 +235,34 @@ TEST_F(PaneRowsTest, PeopleListsFollowTheRosterAsAFreshPaneShowsIt)
         followed.setSearch(search);
         followed.setRoom(room.get());
         RowSignals resets(*followed.attendees());
+        // Messages go to a participant whose place in the list moves as others leave.
+        room->setChatTo(QStringLiteral("a3"));
+        ChatPaneModel chat;
+        chat.setRoom(room.get());
+        RowSignals recipientResets(*chat.recipients());
         for (qsizetype i = 0; i < events.size(); ++i) {
             SCOPED_TRACE(i);
             RoomModelProbe::received(*room, frame(events.at(i)));
+            ChatPaneModel freshChat;
+            freshChat.setRoom(room.get());
+            EXPECT_EQ(rows(*chat.recipients()), rows(*freshChat.recipients()));
+            EXPECT_EQ(chat.options(), freshChat.options());
+            RoomFacts facts;
+            facts.state = room->state();
+            facts.info = room->info();
+            facts.chatTo = room->chatTo();
+            const Picker sendTo = ChatOptions::of(facts).sendTo;
+            QStringList titles;
+            for (const Picker::Choice& choice : sendTo.choices) {
+                titles.append(choice.title);
+            }
+            QStringList shownTitles;
+            for (const QVariantMap& row : rows(*chat.recipients())) {
+                shownTitles.append(row.value(QStringLiteral("title")).toString());
+            }
+            EXPECT_EQ(shownTitles, titles);
+            EXPECT_EQ(chat.options().value(QStringLiteral("sendTo")).toMap().value(QStringLiteral("selected")).toInt(),
+                sendTo.selected ? static_cast<int>(*sendTo.selected) : -1);
             PeoplePaneModel fresh;
             fresh.setSearch(search);
             fresh.setRoom(room.get());
@@ -246,6 +275,7 @@ TEST_F(PaneRowsTest, PeopleListsFollowTheRosterAsAFreshPaneShowsIt)
             EXPECT_EQ(followed.watching(), fresh.watching());
         }
         EXPECT_FALSE(resets.take().contains(QStringLiteral("reset")));
+        EXPECT_FALSE(recipientResets.take().contains(QStringLiteral("reset")));
     }
 }
 

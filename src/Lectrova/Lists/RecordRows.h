@@ -3,9 +3,16 @@
 #include "Lectrova/Lists/RowListModel.h"
 #include "LectrovaCore/Room/RecordList.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace lectrova {
+
+// The `keep` of a list that shows every record: each row stands where its record does, so followRecords reads none of
+// the records before or after the change.
+struct KeepEvery {
+    template <typename Record> bool operator()(const Record&) const { return true; }
+};
 
 // The rows made from the records `keep` takes, in order.
 template <typename Record, typename Keep, typename Make>
@@ -22,37 +29,46 @@ template <typename Record, typename Keep, typename Make>
 
 // Brings a list of rows, made from the records of `before` that `keep` takes, in step with `after`: only the records
 // between the two lists' common head and tail are made into rows again, so one event in a room of thousands costs
-// about as much as the records it changed.
+// about as much as the records it changed. `lead`: the fixed rows the list holds before the records' rows.
 template <typename Record, typename Row, typename Keep, typename Make>
 void followRecords(RowListModel<Row>& model, const RecordList<Record>& before, const RecordList<Record>& after,
-    Keep keep, Make makeRow)
+    Keep keep, Make makeRow, const QList<Row>& lead = {})
 {
     const typename RecordList<Record>::Difference d = after.differenceFrom(before);
     qsizetype first = 0;
     qsizetype replaced = 0;
-    qsizetype index = 0;
-    for (const Record& record : before) {
-        if (index >= before.size() - d.tail) {
-            break;
-        }
-        if (keep(record)) {
-            ++(index < d.head ? first : replaced);
-        }
-        ++index;
-    }
     QList<Row> rows;
-    index = 0;
-    for (const Record& record : after) {
-        if (index >= after.size() - d.tail) {
-            break;
+    constexpr qsizetype fewChanged = 64;
+    if (std::is_same_v<Keep, KeepEvery> && after.size() - d.tail - d.head <= fewChanged) {
+        first = d.head;
+        replaced = before.size() - d.tail - d.head;
+        for (qsizetype i = d.head; i < after.size() - d.tail; ++i) {
+            rows.append(makeRow(after.at(i)));
         }
-        if (index >= d.head && keep(record)) {
-            rows.append(makeRow(record));
+    } else {
+        qsizetype index = 0;
+        for (const Record& record : before) {
+            if (index >= before.size() - d.tail) {
+                break;
+            }
+            if (keep(record)) {
+                ++(index < d.head ? first : replaced);
+            }
+            ++index;
         }
-        ++index;
+        index = 0;
+        for (const Record& record : after) {
+            if (index >= after.size() - d.tail) {
+                break;
+            }
+            if (index >= d.head && keep(record)) {
+                rows.append(makeRow(record));
+            }
+            ++index;
+        }
     }
-    if (!model.replaceRows(first, replaced, std::move(rows))) {
-        model.setRows(rowsOf(after, keep, makeRow));
+    if (!model.replaceRows(lead.size() + first, replaced, std::move(rows))) {
+        model.setRows(lead + rowsOf(after, keep, makeRow));
     }
 }
 

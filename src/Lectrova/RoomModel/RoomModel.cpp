@@ -12,6 +12,38 @@
 
 namespace lectrova {
 
+namespace {
+
+// The tracks of the roster's records in [from, to) but the viewer's own, in order.
+QList<PublishedTrack> tracksIn(
+    const RecordList<RoomParticipant>& roster, qsizetype from, qsizetype to, const QString& myId)
+{
+    QList<PublishedTrack> out;
+    for (qsizetype i = from; i < to; ++i) {
+        const RoomParticipant& participant = roster.at(i);
+        if (participant.tracks && !sameText(participant.id, myId)) {
+            out.append(*participant.tracks);
+        }
+    }
+    return out;
+}
+
+// Whether the remote tracks read from the whole roster differ. For one viewer, the records before and after the
+// stretch where the rosters differ are equal, tracks and all, so only that stretch is read.
+bool remoteTracksChanged(const RoomState& before, const RoomState& after)
+{
+    if (!before.snapshot || !after.snapshot || before.snapshot->me.id != after.snapshot->me.id) {
+        return after.remoteTracks() != before.remoteTracks();
+    }
+    const RecordList<RoomParticipant>& was = before.snapshot->roster;
+    const RecordList<RoomParticipant>& is = after.snapshot->roster;
+    const auto d = is.differenceFrom(was);
+    const QString& myId = after.snapshot->me.id;
+    return tracksIn(is, d.head, is.size() - d.tail, myId) != tracksIn(was, d.head, was.size() - d.tail, myId);
+}
+
+} // namespace
+
 std::shared_ptr<RoomModel> RoomModel::create(
     JoinInfo info, QString displayName, DeepLink source, MediaStart start, Services services)
 {
@@ -135,13 +167,76 @@ void RoomModel::closed(RoomClosure closure)
     }
 }
 
+RoomModel::Parts RoomModel::changedParts(const RoomState& before, const RoomState& after)
+{
+    // Field by field as the states' own equality compares them, so that no part changed exactly when the states are
+    // equal. The big lists share their storage with the state they were copied from, so an unchanged one compares at
+    // the cost of its chunks.
+    Parts parts;
+    if (before.endedByHost != after.endedByHost || before.removed != after.removed
+        || before.forceMuteCount != after.forceMuteCount || !sameText(before.lastError, after.lastError)) {
+        parts |= Part::session;
+    }
+    if (before.reactions != after.reactions) {
+        parts |= Part::reactions;
+    }
+    if (before.captions != after.captions) {
+        parts |= Part::captions;
+    }
+    if (before.myVote != after.myVote || before.pollSetRejected != after.pollSetRejected) {
+        parts |= Part::polls;
+    }
+    if (before.videoEnding != after.videoEnding) {
+        parts |= Part::settings;
+    }
+    if (!before.snapshot || !after.snapshot) {
+        if (before.snapshot.has_value() != after.snapshot.has_value()) {
+            parts |= Part::roster | Part::me | Part::chat | Part::questions | Part::polls | Part::settings;
+        }
+        return parts;
+    }
+    const RoomSnapshot& a = *before.snapshot;
+    const RoomSnapshot& b = *after.snapshot;
+    if (a.roster != b.roster || a.attendeeCount != b.attendeeCount) {
+        parts |= Part::roster;
+    }
+    if (!(a.me == b.me)) {
+        parts |= Part::me;
+    }
+    if (a.chat != b.chat) {
+        parts |= Part::chat;
+    }
+    if (a.qna != b.qna) {
+        parts |= Part::questions;
+    }
+    if (!parts.testFlag(Part::polls)
+        && (a.poll != b.poll || a.pollLeaderboard != b.pollLeaderboard || a.pollHistory != b.pollHistory
+            || a.pollVoters != b.pollVoters || a.pollSet != b.pollSet || a.pollSetHistory != b.pollSetHistory
+            || a.pollSetSubmitted != b.pollSetSubmitted)) {
+        parts |= Part::polls;
+    }
+    if (!parts.testFlag(Part::settings)
+        && !(sameText(a.title, b.title) && sameText(a.status, b.status) && a.broadcasting == b.broadcasting
+            && a.recording == b.recording && sameText(a.chatMode, b.chatMode) && a.qnaEnabled == b.qnaEnabled
+            && a.raiseHandEnabled == b.raiseHandEnabled && sameText(a.waitingRoom, b.waitingRoom)
+            && a.playback == b.playback && a.voiceOver == b.voiceOver && sameText(a.startedAt, b.startedAt)
+            && a.aiChat == b.aiChat && a.aiDrafts == b.aiDrafts && a.hideAttendeeCount == b.hideAttendeeCount
+            && a.panelistsSeeAttendees == b.panelistsSeeAttendees && a.chatCooldownSeconds == b.chatCooldownSeconds
+            && sameText(a.forcedLayout, b.forcedLayout))) {
+        parts |= Part::settings;
+    }
+    return parts;
+}
+
 void RoomModel::setState(RoomState state)
 {
     const RoomState previous = std::exchange(m_state, std::move(state));
     // A frame that changes nothing (a ping, a repeated event) tells the views nothing; the reactions still run, as
     // they do after every assignment.
-    if (!(previous == m_state)) {
+    const Parts parts = changedParts(previous, m_state);
+    if (parts.toInt() != 0) {
         Q_EMIT stateChanged();
+        Q_EMIT partsChanged(parts);
     }
     stateChangedFrom(previous);
 }
@@ -166,7 +261,7 @@ void RoomModel::stateChangedFrom(const RoomState& previous)
     // The tracks are read from the whole roster: only a change of the roster or of the viewer can change them.
     const bool sameRoster = previous.snapshot && now.snapshot && previous.snapshot->roster == now.snapshot->roster
         && previous.snapshot->me.id == now.snapshot->me.id;
-    if (!sameRoster && now.remoteTracks() != previous.remoteTracks()) {
+    if (!sameRoster && remoteTracksChanged(previous, now)) {
         reconcile();
     }
 

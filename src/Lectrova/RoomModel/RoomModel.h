@@ -106,6 +106,26 @@ public:
 
     using Services = RoomServices;
 
+    // The parts of the room state that the views follow one by one: each assignment of the state names the parts
+    // it changed, so that a view that reads a few of them is woken only by the events that concern it.
+    enum class Part {
+        roster = 0x1, // the roster and the attendee count
+        me = 0x2, // the viewer's own record
+        chat = 0x4, // the chat's messages
+        questions = 0x8,
+        polls = 0x10, // the polls and poll sets, their histories and results, the own vote and the set's refusal
+        reactions = 0x20,
+        captions = 0x40,
+        settings = 0x80, // every other field of the snapshot (title, status, flags, modes, playback, AI drafts) and
+                         // the video's ending
+        session = 0x100, // the room's ending for the viewer (ended, removed), the forced mutes and the last error
+    };
+    Q_DECLARE_FLAGS(Parts, Part)
+    Q_FLAG(Parts)
+    // The parts in which two states differ; none exactly when the states are equal. A snapshot that comes or goes
+    // changes every part it holds.
+    [[nodiscard]] static Parts changedParts(const RoomState& before, const RoomState& after);
+
     static std::shared_ptr<RoomModel> create(
         JoinInfo info, QString displayName, DeepLink source, MediaStart start, Services services = {});
     ~RoomModel() override;
@@ -270,6 +290,8 @@ Q_SIGNALS:
 
     // The room state changed (a frame that changes nothing, a ping, tells nothing).
     void stateChanged();
+    // Right after stateChanged: the parts of the state that changed.
+    void partsChanged(lectrova::RoomModel::Parts parts);
     void closureChanged();
     void connectedChanged();
     void micOnChanged();
@@ -455,5 +477,7 @@ private:
     std::unique_ptr<PollsArea> m_pollsArea;
     std::unique_ptr<OverlaysArea> m_overlaysArea;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(RoomModel::Parts)
 
 } // namespace lectrova

@@ -41,10 +41,10 @@ ChatOptions ChatOptions::of(const RoomFacts& room)
             { QStringLiteral("Off"), QStringLiteral("disabled") } },
         chatMode(room));
 
-    QList<Picker::Choice> people { { QStringLiteral("Everyone in the room"), QString() } };
+    QList<Picker::Choice> people { { everyone, QString() } };
     if (room.state.snapshot) {
         for (const RoomParticipant& p : room.state.snapshot->roster) {
-            if (!room.isMe(p.id) && !p.waiting.value_or(false)) {
+            if (offers(room, p)) {
                 people.append({ p.name, p.id });
             }
         }
@@ -70,6 +70,11 @@ ChatOptions ChatOptions::of(const RoomFacts& room)
             aiAudience(room));
     }
     return options;
+}
+
+bool ChatOptions::offers(const RoomFacts& room, const RoomParticipant& participant)
+{
+    return !room.isMe(participant.id) && !participant.waiting.value_or(false);
 }
 
 std::optional<QJsonObject> ChatOptions::command(Control control, const QJsonValue& value, const RoomFacts& room)

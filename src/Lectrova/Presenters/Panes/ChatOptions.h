@@ -22,8 +22,12 @@ struct ChatOptions {
     Picker aiReplies;
     std::optional<Picker> autoAudience; // once the room confirms automatic replies
     static inline const QString note = QStringLiteral("Attaching a file is in the web room for now.");
+    // The first choice of "Send to"; the participants follow in the roster's order.
+    static inline const QString everyone = QStringLiteral("Everyone in the room");
 
     [[nodiscard]] static ChatOptions of(const RoomFacts& room);
+    // Whether "Send to" offers this participant of the roster: anyone but the viewer and the waiting room.
+    [[nodiscard]] static bool offers(const RoomFacts& room, const RoomParticipant& participant);
     // The command a choice sends; none for "Send to", which only points the chat elsewhere.
     [[nodiscard]] static std::optional<QJsonObject> command(
         Control control, const QJsonValue& value, const RoomFacts& room);

@@ -33,8 +33,15 @@ std::optional<QString> Control::badgeText() const
 
 qint64 ControlBar::peopleCount(const RoomState& state)
 {
-    const qint64 counted = state.snapshot ? state.snapshot->attendeeCount.value_or(0) : 0;
-    return state.staff().size() + counted + state.waiting().size();
+    if (!state.snapshot) {
+        return 0;
+    }
+    // Counted in one pass, without the lists: a waiting member of the staff counts in both.
+    qint64 count = state.snapshot->attendeeCount.value_or(0);
+    for (const RoomParticipant& participant : state.snapshot->roster) {
+        count += (RoomState::isStaffEntry(participant) ? 1 : 0) + (RoomState::isWaiting(participant) ? 1 : 0);
+    }
+    return count;
 }
 
 ControlBar ControlBar::of(const RoomFacts& room, const RoomViewState& view)

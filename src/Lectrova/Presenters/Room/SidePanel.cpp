@@ -30,8 +30,14 @@ qint64 SidePanel::peopleCount(const RoomState& state)
     if (!state.snapshot) {
         return 0;
     }
-    const qint64 attendees = state.snapshot->attendeeCount.value_or(state.attendees().size());
-    return state.staff().size() + attendees;
+    // Counted in one pass, without the lists.
+    qint64 staff = 0;
+    qint64 attendees = 0;
+    for (const RoomParticipant& participant : state.snapshot->roster) {
+        staff += RoomState::isStaffEntry(participant) ? 1 : 0;
+        attendees += RoomState::isAttendeeEntry(participant) ? 1 : 0;
+    }
+    return staff + state.snapshot->attendeeCount.value_or(attendees);
 }
 
 QString SidePanel::title(RoomPanel panel, const RoomState& state)

@@ -11,7 +11,9 @@ ChatArea::ChatArea(RoomModel& room)
     , m_messages(ChatRow::makeModel())
     , m_drafts(RoomLists::drafts())
 {
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: the messages, the viewer, the chat's settings and drafts, and the private target's name.
+    using Part = RoomModel::Part;
+    followParts((Part::chat | Part::me | Part::settings | Part::roster).toInt());
     follow(&room, &RoomModel::chatToChanged);
     follow(&room, &RoomModel::chatSeenChanged);
     update();
@@ -30,12 +32,10 @@ void ChatArea::syncLists()
             return ChatRow { message, synced && message.senderId == ownId };
         };
         if (ownId == m_shownOwnId) {
-            followRecords(
-                *m_messages, m_shownChat, chat, [](const RoomChatMessage&) { return true; }, row);
+            followRecords(*m_messages, m_shownChat, chat, KeepEvery(), row);
         } else {
             // Another viewer id changes the "own" of rows anywhere in the list.
-            m_messages->setRows(rowsOf(
-                chat, [](const RoomChatMessage&) { return true; }, row));
+            m_messages->setRows(rowsOf(chat, KeepEvery(), row));
         }
         m_shownChat = chat;
         m_shownOwnId = ownId;

@@ -10,7 +10,9 @@ OverlaysArea::OverlaysArea(RoomModel& room)
     , m_reactions(RoomLists::reactions())
     , m_captions(RoomLists::captions())
 {
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: the reactions and the captions.
+    using Part = RoomModel::Part;
+    followParts((Part::reactions | Part::captions).toInt());
     update();
 }
 

@@ -12,7 +12,9 @@ PeopleArea::PeopleArea(RoomModel& room)
     , m_staff(ParticipantRow::makeModel())
     , m_attendees(ParticipantRow::makeModel())
 {
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: the roster and its count, the viewer and the attendee settings.
+    using Part = RoomModel::Part;
+    followParts((Part::roster | Part::me | Part::settings).toInt());
     update();
 }
 
@@ -30,7 +32,7 @@ void PeopleArea::syncLists()
     const auto row = [&](const RoomParticipant& participant) {
         return ParticipantRow { participant, synced && participant.id == ownId };
     };
-    const auto everyone = [](const RoomParticipant&) { return true; };
+    const KeepEvery everyone {};
     const auto follow = [&](RowListModel<ParticipantRow>& list, auto keep) {
         if (ownId == m_shownOwnId) {
             followRecords(list, m_shownRoster, roster, keep, row);

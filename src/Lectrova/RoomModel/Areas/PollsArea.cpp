@@ -16,7 +16,9 @@ PollsArea::PollsArea(RoomModel& room)
     , m_savedPolls(RoomLists::savedSets())
     , m_pollLibrary(RoomLists::savedSets())
 {
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: the polls, their results and the own vote.
+    using Part = RoomModel::Part;
+    followParts(RoomModel::Parts(Part::polls).toInt());
     follow(&room, &RoomModel::savedPollsChanged);
     follow(&room, &RoomModel::pollLibraryChanged);
     update();

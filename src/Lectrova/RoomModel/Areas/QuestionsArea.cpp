@@ -8,7 +8,9 @@ QuestionsArea::QuestionsArea(RoomModel& room)
     : RoomArea(room)
     , m_questions(QuestionRow::makeModel())
 {
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: the questions, the viewer and whether questions are on.
+    using Part = RoomModel::Part;
+    followParts((Part::questions | Part::me | Part::settings).toInt());
     update();
 }
 

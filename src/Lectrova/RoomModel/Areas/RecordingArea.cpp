@@ -11,7 +11,9 @@ RecordingArea::RecordingArea(RoomModel& room)
 {
     follow(&room, &RoomModel::recordingHereChanged);
     follow(&room, &RoomModel::recordingToCloudChanged);
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: whether the room is recorded.
+    using Part = RoomModel::Part;
+    followParts(RoomModel::Parts(Part::settings).toInt());
     if (const auto& recorder = room.recorder()) {
         follow(recorder.get(), &LocalRecorder::startedAtChanged);
         follow(recorder.get(), &LocalRecorder::lastFileChanged);

@@ -10,6 +10,16 @@ RoomArea::RoomArea(RoomModel& room)
 {
 }
 
+void RoomArea::followParts(int parts)
+{
+    const RoomModel::Parts followed = RoomModel::Parts::fromInt(parts);
+    QObject::connect(&m_room, &RoomModel::partsChanged, this, [this, followed](RoomModel::Parts changed) {
+        if (changed.testAnyFlags(followed)) {
+            update();
+        }
+    });
+}
+
 void RoomArea::update()
 {
     syncLists();

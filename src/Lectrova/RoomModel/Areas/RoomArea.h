@@ -24,6 +24,9 @@ protected:
     {
         QObject::connect(sender, signal, this, &RoomArea::update);
     }
+    // Brings lists and properties up to date after each change of the room state that changed one of `parts` (a
+    // RoomModel::Parts, whose header includes this one).
+    void followParts(int parts);
     // Call at the end of the derived class's constructor: fills the lists and takes the properties' first values.
     void update();
     // Puts the lists in step with the room; lists change only where their records did.

@@ -14,7 +14,9 @@ ShareArea::ShareArea(RoomModel& room)
     follow(&room, &RoomModel::soundOnlyChanged);
     follow(&room, &RoomModel::annotatingChanged);
     follow(&room, &RoomModel::annotationChanged);
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: the sharer, from the roster and the viewer.
+    using Part = RoomModel::Part;
+    followParts((Part::roster | Part::me).toInt());
     update();
 }
 

@@ -9,7 +9,9 @@ namespace lectrova {
 StageArea::StageArea(RoomModel& room)
     : RoomArea(room)
 {
-    follow(&room, &RoomModel::stateChanged);
+    // Of the room state: the title, status, flags and playback, the viewer's role and how the room ended.
+    using Part = RoomModel::Part;
+    followParts((Part::settings | Part::me | Part::session).toInt());
     follow(&room, &RoomModel::closureChanged);
     update();
 }

@@ -31,6 +31,17 @@ protected:
     // Runs after every change of the room, the earlier room's connections already ended.
     virtual void bind() { }
     void watch(QMetaObject::Connection connection) { m_watches.append(std::move(connection)); }
+    // Runs `react` after each change of the room state that changed one of `parts`, while the room is this one.
+    template <typename React> void followParts(RoomModel::Parts parts, React react)
+    {
+        if (m_room) {
+            watch(connect(m_room.data(), &RoomModel::partsChanged, this, [parts, react](RoomModel::Parts changed) {
+                if (changed.testAnyFlags(parts)) {
+                    react();
+                }
+            }));
+        }
+    }
     // What the room's rules read of the room: its state, its join, why its link last ended and the model's own flags.
     [[nodiscard]] RoomFacts facts() const;
     // Sends a room command; one that cannot go out is never taken for sent: the control keeps showing the room as it

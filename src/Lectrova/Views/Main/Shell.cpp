@@ -74,7 +74,11 @@ void Shell::watchRoom()
     disconnect(m_roomWatch);
     if (app() && app()->room()) {
         // The banner names the room by its state's title once the first state has come.
-        m_roomWatch = connect(app()->room().get(), &RoomModel::stateChanged, this, &Shell::viewChanged);
+        m_roomWatch = connect(app()->room().get(), &RoomModel::partsChanged, this, [this](RoomModel::Parts parts) {
+            if (parts.testFlag(RoomModel::Part::settings)) {
+                Q_EMIT viewChanged();
+            }
+        });
     }
 }
 

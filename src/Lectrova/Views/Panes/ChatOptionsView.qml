@@ -25,6 +25,8 @@ ColumnLayout {
     OptionPicker {
         Layout.fillWidth: true
         picker: options.view.sendTo
+        choices: options.paneModel.recipients
+        textRole: "title"
         onChosen: index => options.paneModel.chooseOption(ChatPaneModel.SendTo, index)
     }
     OptionPicker {

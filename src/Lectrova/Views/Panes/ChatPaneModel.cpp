@@ -42,6 +42,15 @@ std::unique_ptr<RowListModel<AiChatDraft>> draftModel()
         });
 }
 
+std::unique_ptr<RowListModel<ChatRecipient>> recipientModel()
+{
+    using R = ChatRecipient;
+    return std::make_unique<RowListModel<R>>([](const R& r) { return r.id; },
+        QList<RowListModel<R>::Role> {
+            { "title", [](const R& r) { return QVariant(r.title); } },
+        });
+}
+
 ChatPane::DraftChoice draftChoice(ChatPaneModel::DraftChoice choice)
 {
     switch (choice) {
@@ -63,6 +72,7 @@ ChatPaneModel::ChatPaneModel(QObject* parent)
     : PaneBound(parent)
     , m_messages(lineModel())
     , m_drafts(draftModel())
+    , m_recipients(recipientModel())
     , m_watch(*this, { "draft", "canSend", "showOptions", "shown" })
 {
     refresh();
@@ -78,6 +88,11 @@ KeyedListModel* ChatPaneModel::messages() const
 KeyedListModel* ChatPaneModel::drafts() const
 {
     return m_drafts.get();
+}
+
+KeyedListModel* ChatPaneModel::recipients() const
+{
+    return m_recipients.get();
 }
 
 void ChatPaneModel::refresh()
@@ -117,7 +132,7 @@ void ChatPaneModel::syncMessages(const RoomFacts& facts)
     const auto& snapshot = facts.state.snapshot;
     const RecordList<RoomChatMessage> chat = snapshot ? snapshot->chat : RecordList<RoomChatMessage>();
     const RowInputs inputs { facts.moderator(), snapshot ? snapshot->me.id : QString(), facts.chatTo };
-    const auto keepAll = [](const RoomChatMessage&) { return true; };
+    const KeepEvery keepAll {};
     const auto line = [&](const RoomChatMessage& message) { return ChatLine::of(ChatPane::rowOf(facts, message)); };
     if (inputs == m_shownInputs) {
         if (chat != m_shownChat) {
@@ -131,37 +146,55 @@ void ChatPaneModel::syncMessages(const RoomFacts& facts)
     m_shownInputs = inputs;
 }
 
+void ChatPaneModel::syncRecipients(const RoomFacts& facts)
+{
+    // A join or a leave changes one row; the list is made whole only for another viewer or a first snapshot.
+    const auto& snapshot = facts.state.snapshot;
+    const QList<ChatRecipient> lead { { QString(), ChatOptions::everyone } };
+    const RecordList<RoomParticipant> roster = snapshot ? snapshot->roster : RecordList<RoomParticipant>();
+    const std::optional<QString> ownId = snapshot ? std::optional(snapshot->me.id) : std::nullopt;
+    const auto offered = [&facts](const RoomParticipant& p) { return ChatOptions::offers(facts, p); };
+    const auto row = [](const RoomParticipant& p) { return ChatRecipient { p.id, p.name }; };
+    if (!ownId) {
+        m_recipients->setRows(lead);
+    } else if (ownId != m_recipientsOwnId) {
+        m_recipients->setRows(lead + rowsOf(roster, offered, row));
+    } else if (roster != m_recipientRoster) {
+        followRecords(*m_recipients, m_recipientRoster, roster, offered, row, lead);
+    }
+    m_recipientRoster = roster;
+    m_recipientsOwnId = ownId;
+}
+
 void ChatPaneModel::syncOptions(const RoomFacts& facts)
 {
-    // Most events leave all the options alone, and the recipients come from the whole roster: they are made again
-    // only when what they show changed.
+    syncRecipients(facts);
+    // Most events leave all the options alone: they are made again only when what they show changed.
     const auto& snapshot = facts.state.snapshot;
     OptionInputs inputs;
     inputs.chatTo = facts.chatTo;
+    // As the picker marks it: the first choice whose value is the recipient.
+    const QList<ChatRecipient>& recipients = m_recipients->rows();
+    for (qsizetype i = 0; i < recipients.size(); ++i) {
+        if (recipients.at(i).id == facts.chatTo) {
+            inputs.sendTo = i;
+            break;
+        }
+    }
     if (snapshot) {
         inputs.ownId = snapshot->me.id;
         inputs.chatMode = snapshot->chatMode;
         inputs.chatCooldownSeconds = snapshot->chatCooldownSeconds;
         inputs.aiChat = snapshot->aiChat;
-        if (m_optionInputs && snapshot->roster == m_optionRoster) {
-            inputs.recipients = m_optionInputs->recipients;
-        } else {
-            for (const RoomParticipant& p : snapshot->roster) {
-                if (!p.waiting.value_or(false)) {
-                    inputs.recipients.append({ p.id, p.name });
-                }
-            }
-        }
-        m_optionRoster = snapshot->roster;
-    } else {
-        m_optionRoster = {};
     }
     if (inputs == m_optionInputs) {
         return;
     }
     const ChatOptions options = ChatOptions::of(facts);
-    m_options = { { QStringLiteral("whoCanChat"), pickerMap(options.whoCanChat) },
-        { QStringLiteral("sendTo"), pickerMap(options.sendTo) },
+    // The choices of "Send to" are the recipients' list.
+    const QVariantMap sendTo { { QStringLiteral("title"), options.sendTo.title },
+        { QStringLiteral("selected"), options.sendTo.selected ? static_cast<int>(*options.sendTo.selected) : -1 } };
+    m_options = { { QStringLiteral("whoCanChat"), pickerMap(options.whoCanChat) }, { QStringLiteral("sendTo"), sendTo },
         { QStringLiteral("slowMode"), pickerMap(options.slowMode) },
         { QStringLiteral("aiReplies"), pickerMap(options.aiReplies) },
         { QStringLiteral("autoAudience"),

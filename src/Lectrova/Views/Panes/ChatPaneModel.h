@@ -24,6 +24,13 @@ struct ChatLine {
     bool operator==(const ChatLine&) const = default;
 };
 
+// One choice of the options' "Send to": a participant, or everyone (no id).
+struct ChatRecipient {
+    QString id;
+    QString title;
+    bool operator==(const ChatRecipient&) const = default;
+};
+
 // The chat pane: the messages (kept row by row under their ids and made again only where the chat changed, so a new
 // message adds one row and the reader's place stays), the pin, the composer's draft, the moderators' header, options
 // and AI draft cards. While the pane is shown it keeps the room's count of seen messages up to date and asks the list
@@ -54,8 +61,11 @@ class ChatPaneModel : public lectrova::PaneBound {
     Q_PROPERTY(bool canSend READ canSend NOTIFY draftChanged)
     Q_PROPERTY(bool showOptions READ showOptions WRITE setShowOptions NOTIFY showOptionsChanged)
     // The options popover: {whoCanChat, sendTo, slowMode, aiReplies, autoAudience (null while not automatic), note},
-    // each picker {title, choices, selected}.
+    // each picker {title, choices, selected}; sendTo's choices are the list `recipients`.
     Q_PROPERTY(QVariantMap options READ options NOTIFY optionsChanged)
+    // The choices of the options' "Send to", everyone first and then the roster's participants, kept row by row so
+    // that a join or a leave is one row. Roles: title.
+    Q_PROPERTY(lectrova::KeyedListModel* recipients READ recipients CONSTANT)
     // The pane is on screen. While it is, every message counts as seen; a pane kept while its panel is hidden
     // leaves the new ones unread.
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
@@ -80,6 +90,7 @@ public:
     [[nodiscard]] bool canUnpin() const { return m_pane.pinned && m_pane.pinned->unpin; }
     [[nodiscard]] KeyedListModel* messages() const;
     [[nodiscard]] KeyedListModel* drafts() const;
+    [[nodiscard]] KeyedListModel* recipients() const;
     [[nodiscard]] QString empty() const { return m_pane.empty.value_or(QString()); }
     [[nodiscard]] QString chatOff() const { return m_pane.chatOff.value_or(QString()); }
     [[nodiscard]] bool chatOn() const { return chatOff().isEmpty(); }
@@ -132,6 +143,13 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    // The messages, the viewer, the private target and the recipients from the roster, the chat's settings and
+    // drafts, and the last error.
+    [[nodiscard]] RoomModel::Parts roomParts() const override
+    {
+        using Part = RoomModel::Part;
+        return Part::chat | Part::me | Part::roster | Part::settings | Part::session;
+    }
 
 private:
     // What a message's row reads besides the message.
@@ -142,9 +160,9 @@ private:
         bool operator==(const RowInputs&) const = default;
     };
 
-    // What the options popover reads of the room; its "Send to" lists the roster.
+    // What the options popover reads of the room besides the recipients' list.
     struct OptionInputs {
-        QList<std::pair<QString, QString>> recipients; // id and name
+        std::optional<qsizetype> sendTo; // the recipient chosen, by place in the list
         QString ownId;
         QString chatTo;
         QString chatMode;
@@ -155,6 +173,7 @@ private:
 
     void syncMessages(const RoomFacts& facts);
     void syncOptions(const RoomFacts& facts);
+    void syncRecipients(const RoomFacts& facts);
     [[nodiscard]] const RoomChatMessage* message(const QString& id) const;
     void notice(const QString& text) const;
 
@@ -169,9 +188,12 @@ private:
     };
     std::optional<PinnedBanner> m_pinned;
     RecordList<RoomChatMessage> m_pinnedChat;
-    RecordList<RoomParticipant> m_optionRoster;
+    // The roster the recipients were made from, and the viewer then; none without a snapshot.
+    RecordList<RoomParticipant> m_recipientRoster;
+    std::optional<QString> m_recipientsOwnId;
     std::unique_ptr<RowListModel<ChatLine>> m_messages;
     std::unique_ptr<RowListModel<AiChatDraft>> m_drafts;
+    std::unique_ptr<RowListModel<ChatRecipient>> m_recipients;
     // What the message rows were made from.
     RecordList<RoomChatMessage> m_shownChat;
     RowInputs m_shownInputs;

@@ -55,6 +55,12 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    // The room's flags and settings, the viewer's role and the waiting room.
+    [[nodiscard]] RoomModel::Parts roomParts() const override
+    {
+        using Part = RoomModel::Part;
+        return Part::settings | Part::me | Part::roster;
+    }
 
 private:
     [[nodiscard]] const HostControls::Section* section(const QString& key) const;

@@ -5,11 +5,14 @@ import Lectrova.Style
 import Lectrova.Controls
 
 // A pop-up picker bound to a value of the room: `picker` is {title, choices, selected}. It marks the room's value
-// (none when nothing matches) and reports a choice; the mark moves only when the room's value does.
+// (none when nothing matches) and reports a choice; the mark moves only when the room's value does. A long list of
+// choices can come as a list model instead, kept row by row, with the role of its titles.
 RowLayout {
     id: option
 
     required property var picker
+    property var choices: option.picker.choices
+    property string textRole: ""
     property int pixelSize: 13
     signal chosen(int index)
 
@@ -25,7 +28,8 @@ RowLayout {
         Layout.fillWidth: true
         implicitHeight: 28
         font.pixelSize: option.pixelSize
-        model: option.picker.choices
+        model: option.choices
+        textRole: option.textRole
         // Bound, not assigned: a choice does not move the mark by itself.
         currentIndex: option.picker.selected
         displayText: currentIndex >= 0 ? currentText : ""

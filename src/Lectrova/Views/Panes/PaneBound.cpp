@@ -8,7 +8,7 @@ void PaneBound::bind()
 {
     if (RoomModel* r = room()) {
         const auto again = [this] { refresh(); };
-        watch(connect(r, &RoomModel::stateChanged, this, again));
+        followParts(roomParts(), again);
         watch(connect(r, &RoomModel::closureChanged, this, again));
         watch(connect(r, &RoomModel::micOnChanged, this, again));
         watch(connect(r, &RoomModel::cameraOnChanged, this, again));

@@ -178,7 +178,13 @@ bool PeoplePaneModel::followRoster(const RoomFacts& room, const RecordList<RoomP
     // again where that order puts them.
     const auto follow = [&](RowListModel<PersonRow>& list, bool (*inGroup)(const RoomParticipant&)) {
         const QList<PersonRow>& old = list.rows();
-        QList<PersonRow> next;
+        // The new order as places, so that the rows that stay are not copied: an old row by its index, a new row by
+        // the old count plus its index among the new ones.
+        QList<PersonRow> added;
+        const auto rowAt = [&](qsizetype place) -> const PersonRow& {
+            return place < old.size() ? old.at(place) : added.at(place - old.size());
+        };
+        QList<qsizetype> next;
         next.reserve(old.size() + newEnd - d.head);
         qsizetype firstChange = old.size();
         qsizetype lastOld = -1;
@@ -187,10 +193,10 @@ bool PeoplePaneModel::followRoster(const RoomFacts& room, const RecordList<RoomP
                 firstChange = std::min(firstChange, i);
                 lastOld = i;
             } else {
-                next.append(old.at(i));
+                next.append(i);
             }
         }
-        const auto rosterAt = [&](const PersonRow& row) { return roster.indexOf(row.participant.id); };
+        const auto rosterAt = [&](qsizetype place) { return roster.indexOf(rowAt(place).participant.id); };
         qsizetype lastNew = -1;
         for (qsizetype i = d.head; i < newEnd; ++i) {
             const RoomParticipant& p = roster.at(i);
@@ -198,24 +204,34 @@ bool PeoplePaneModel::followRoster(const RoomFacts& room, const RecordList<RoomP
                 continue;
             }
             // The hands' part of the list, then the place in it by roster order.
-            const auto hands
-                = std::partition_point(next.cbegin(), next.cend(), [](const PersonRow& row) { return row.handRaised; });
+            const auto hands = std::partition_point(
+                next.cbegin(), next.cend(), [&](qsizetype place) { return rowAt(place).handRaised; });
             const auto from = p.handRaised ? next.cbegin() : hands;
             const auto to = p.handRaised ? hands : next.cend();
-            const auto at = std::partition_point(from, to, [&](const PersonRow& row) { return rosterAt(row) < i; });
+            const auto at = std::partition_point(from, to, [&](qsizetype place) { return rosterAt(place) < i; });
             const qsizetype index = at - next.cbegin();
-            next.insert(index, PersonRow::of(PeoplePane::rowOf(room, p)));
+            added.append(PersonRow::of(PeoplePane::rowOf(room, p)));
+            next.insert(index, old.size() + added.size() - 1);
             firstChange = std::min(firstChange, index);
             lastNew = std::max(lastNew, index);
         }
         if (firstChange == old.size() && lastNew < 0) {
             return;
         }
+        const auto rowsIn = [&](qsizetype from, qsizetype to) {
+            QList<PersonRow> rows;
+            rows.reserve(to - from);
+            for (qsizetype k = from; k < to; ++k) {
+                rows.append(rowAt(next.at(k)));
+            }
+            return rows;
+        };
         // Only the stretch between the first and the last changed row is handed over.
         const qsizetype after = std::min(old.size() - 1 - lastOld, next.size() - 1 - lastNew);
         const qsizetype first = std::min(firstChange, std::min(old.size(), next.size()) - after);
-        if (!list.replaceRows(first, old.size() - after - first, next.mid(first, next.size() - after - first))) {
-            list.setRows(std::move(next));
+        if (!list.replaceRows(first, old.size() - after - first, rowsIn(first, next.size() - after))) {
+            // A refused stretch changes nothing: the old rows are still the list's to read.
+            list.setRows(rowsIn(0, next.size()));
         }
     };
     follow(*m_staff, &RoomState::isStaffEntry);

@@ -98,6 +98,12 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    // The roster and its count, the viewer, and the attendee settings.
+    [[nodiscard]] RoomModel::Parts roomParts() const override
+    {
+        using Part = RoomModel::Part;
+        return Part::roster | Part::me | Part::settings;
+    }
 
 private:
     bool send(const QJsonObject& command) const;

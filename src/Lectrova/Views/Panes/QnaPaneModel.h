@@ -92,6 +92,12 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    // The questions, whether questions are on, and the viewer's role.
+    [[nodiscard]] RoomModel::Parts roomParts() const override
+    {
+        using Part = RoomModel::Part;
+        return Part::questions | Part::settings | Part::me;
+    }
 
 private:
     [[nodiscard]] const QuestionCard* card(const QString& id) const;

@@ -12,9 +12,8 @@ PollCardModel::PollCardModel(QObject* parent)
 
 void PollCardModel::bind()
 {
-    if (RoomModel* r = room()) {
-        watch(connect(r, &RoomModel::stateChanged, this, &PollCardModel::refresh));
-    }
+    // The live poll, its leaderboard and the own vote.
+    followParts(RoomModel::Part::polls, [this] { refresh(); });
     refresh();
 }
 

@@ -14,7 +14,7 @@ PollConsoleModel::PollConsoleModel(QObject* parent)
 void PollConsoleModel::bind()
 {
     if (RoomModel* r = room()) {
-        watch(connect(r, &RoomModel::stateChanged, this, &PollConsoleModel::refresh));
+        followParts(RoomModel::Part::polls | RoomModel::Part::me, [this] { refresh(); });
         watch(connect(r, &RoomModel::savedPollsChanged, this, &PollConsoleModel::refresh));
         watch(connect(r, &RoomModel::pollLibraryChanged, this, &PollConsoleModel::refresh));
     }

@@ -13,7 +13,9 @@ PollPaneModel::PollPaneModel(QObject* parent)
 void PollPaneModel::bind()
 {
     if (RoomModel* r = room()) {
-        watch(connect(r, &RoomModel::stateChanged, this, &PollPaneModel::refresh));
+        // The polls, the viewer's role, and whether the room ended for the viewer (no card over its end).
+        using Part = RoomModel::Part;
+        followParts(Part::polls | Part::me | Part::session, [this] { refresh(); });
         watch(connect(r, &RoomModel::closureChanged, this, &PollPaneModel::refresh));
     }
     refresh();

@@ -37,9 +37,8 @@ PollSetModel::PollSetModel(QObject* parent)
 
 void PollSetModel::bind()
 {
-    if (RoomModel* r = room()) {
-        watch(connect(r, &RoomModel::stateChanged, this, &PollSetModel::refresh));
-    }
+    // The set, its answers and refusals, and whether the viewer may answer.
+    followParts(RoomModel::Part::polls | RoomModel::Part::me, [this] { refresh(); });
     refresh();
 }
 

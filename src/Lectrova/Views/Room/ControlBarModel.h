@@ -115,6 +115,12 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    // The people's count, the unread messages, the open questions, the room's flags and the viewer's role.
+    [[nodiscard]] RoomModel::Parts roomParts() const override
+    {
+        using Part = RoomModel::Part;
+        return Part::roster | Part::me | Part::chat | Part::questions | Part::settings;
+    }
 
 private:
     void toggleMic();

@@ -41,6 +41,11 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    // The viewer's role and the forced layout.
+    [[nodiscard]] RoomModel::Parts roomParts() const override
+    {
+        return RoomModel::Part::me | RoomModel::Part::settings;
+    }
 
 private:
     QString m_title;

@@ -42,6 +42,11 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    // Whether the viewer hosts a live webinar.
+    [[nodiscard]] RoomModel::Parts roomParts() const override
+    {
+        return RoomModel::Part::me | RoomModel::Part::settings;
+    }
 
 private:
     void answerRequests();

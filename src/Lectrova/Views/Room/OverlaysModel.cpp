@@ -40,10 +40,8 @@ void OverlaysModel::bind()
 {
     // Whatever the room holds when the stage appears stays on the ground.
     m_reactions = ReactionsOverlay(room() ? room()->state().reactions : QList<RoomState::Reaction> {});
-    if (RoomModel* model = room()) {
-        watch(connect(model, &RoomModel::stateChanged, this, &OverlaysModel::takeReactions));
-        watch(connect(model, &RoomModel::stateChanged, this, &OverlaysModel::refreshCaptions));
-    }
+    followParts(RoomModel::Part::reactions, [this] { takeReactions(); });
+    followParts(RoomModel::Part::captions, [this] { refreshCaptions(); });
     refreshBubbles();
     refreshCaptions();
 }

@@ -31,6 +31,11 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    // The viewer's role and the room's status and recording.
+    [[nodiscard]] RoomModel::Parts roomParts() const override
+    {
+        return RoomModel::Part::me | RoomModel::Part::settings;
+    }
 
 private:
     QVariantMap m_popover;

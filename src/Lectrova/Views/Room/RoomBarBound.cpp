@@ -12,10 +12,11 @@ void RoomBarBound::bind()
 {
     RoomModel* model = room();
     if (model) {
-        for (const auto signal : { &RoomModel::stateChanged, &RoomModel::micOnChanged, &RoomModel::cameraOnChanged,
-                 &RoomModel::sharingChanged, &RoomModel::busyChanged, &RoomModel::chatSeenChanged,
-                 &RoomModel::reprisaChanged, &RoomModel::recordingHereChanged, &RoomModel::recordingToCloudChanged,
-                 &RoomModel::soundOnlyChanged, &RoomModel::devicesChanged }) {
+        followParts(roomParts(), [this] { refresh(); });
+        for (const auto signal : { &RoomModel::micOnChanged, &RoomModel::cameraOnChanged, &RoomModel::sharingChanged,
+                 &RoomModel::busyChanged, &RoomModel::chatSeenChanged, &RoomModel::reprisaChanged,
+                 &RoomModel::recordingHereChanged, &RoomModel::recordingToCloudChanged, &RoomModel::soundOnlyChanged,
+                 &RoomModel::devicesChanged }) {
             watch(connect(model, signal, this, &RoomBarBound::refresh));
         }
         // The last finished file and whether uploads are possible are told by the recording area.

@@ -22,6 +22,8 @@ protected:
     void viewMoved() final { refresh(); }
     // Brings the type's own properties up to date.
     virtual void refresh() = 0;
+    // The parts of the room state that refresh() reads.
+    [[nodiscard]] virtual RoomModel::Parts roomParts() const = 0;
 };
 
 } // namespace lectrova

@@ -242,8 +242,11 @@ void RoomViewModel::bind()
             Q_EMIT layoutChanged();
         }
     }
-    watch(connect(model, &RoomModel::stateChanged, this, &RoomViewModel::refreshActiveLayout));
-    watch(connect(model, &RoomModel::stateChanged, this, &RoomViewModel::refreshRoom));
+    // The viewer's role, the status and the forced layout.
+    followParts(RoomModel::Part::settings | RoomModel::Part::me, [this] {
+        refreshActiveLayout();
+        refreshRoom();
+    });
     // The room's requests land here: the sharing bar and the window's close button always get the confirmation.
     watch(connect(model, &RoomModel::requestLeave, this, [this](bool endForEveryone) {
         setAsk(RoomAsk { endForEveryone ? RoomAsk::end : RoomAsk::leave, {} });

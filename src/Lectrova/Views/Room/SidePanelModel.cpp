@@ -30,9 +30,8 @@ QList<RoomViewBound::ViewSignal> SidePanelModel::viewSignals() const
 
 void SidePanelModel::bind()
 {
-    if (RoomModel* model = room()) {
-        watch(connect(model, &RoomModel::stateChanged, this, &SidePanelModel::refresh));
-    }
+    // The titles count the people and the open questions.
+    followParts(RoomModel::Part::roster | RoomModel::Part::questions, [this] { refresh(); });
     refresh();
 }
 

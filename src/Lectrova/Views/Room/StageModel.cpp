@@ -65,10 +65,13 @@ void StageModel::setAreaHeight(qreal height)
 void StageModel::bind()
 {
     if (RoomModel* model = room()) {
-        for (auto signal : { &RoomModel::stateChanged, &RoomModel::closureChanged, &RoomModel::micOnChanged,
-                 &RoomModel::cameraOnChanged, &RoomModel::sharingChanged, &RoomModel::sharePausedChanged,
-                 &RoomModel::remoteChanged, &RoomModel::localCameraChanged, &RoomModel::localScreenChanged,
-                 &RoomModel::reprisaChanged }) {
+        // The presenters and the sharer come from the roster and the viewer; the main area from the room's flags,
+        // the video's ending and how the room ended.
+        using Part = RoomModel::Part;
+        followParts(Part::roster | Part::me | Part::settings | Part::session, [this] { refresh(); });
+        for (auto signal : { &RoomModel::closureChanged, &RoomModel::micOnChanged, &RoomModel::cameraOnChanged,
+                 &RoomModel::sharingChanged, &RoomModel::sharePausedChanged, &RoomModel::remoteChanged,
+                 &RoomModel::localCameraChanged, &RoomModel::localScreenChanged, &RoomModel::reprisaChanged }) {
             watch(connect(model, signal, this, &StageModel::refresh));
         }
         watch(connect(&model->prefs(), &Prefs::videoMirrorChanged, this, &StageModel::readPrefs));

@@ -53,7 +53,8 @@ QList<RoomViewBound::ViewSignal> TopBarModel::viewSignals() const
 void TopBarModel::bind()
 {
     if (RoomModel* model = room()) {
-        watch(connect(model, &RoomModel::stateChanged, this, &TopBarModel::refresh));
+        // The bar reads the snapshot's own fields (title, status, start, flags, playback) and the viewer's role.
+        followParts(RoomModel::Part::settings | RoomModel::Part::me, [this] { refresh(); });
         watch(connect(model, &RoomModel::reprisaChanged, this, &TopBarModel::refresh));
     }
     refresh();

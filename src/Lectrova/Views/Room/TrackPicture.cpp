@@ -25,8 +25,10 @@ void TrackPicture::setKind(const QString& kind)
 void TrackPicture::bind()
 {
     if (RoomModel* model = room()) {
-        for (auto signal : { &RoomModel::stateChanged, &RoomModel::remoteChanged, &RoomModel::localCameraChanged,
-                 &RoomModel::localScreenChanged }) {
+        // The participant's tracks, or the viewer's own pictures.
+        followParts(RoomModel::Part::roster | RoomModel::Part::me, [this] { refresh(); });
+        for (auto signal :
+            { &RoomModel::remoteChanged, &RoomModel::localCameraChanged, &RoomModel::localScreenChanged }) {
             watch(connect(model, signal, this, &TrackPicture::refresh));
         }
     }

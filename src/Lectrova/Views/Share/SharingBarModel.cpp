@@ -27,7 +27,10 @@ QVariantList entryVariants(const QList<SharingBar::Entry>& entries)
 void SharingBarModel::bind()
 {
     if (RoomModel* r = room()) {
-        for (const auto signal : { &RoomModel::stateChanged, &RoomModel::micOnChanged, &RoomModel::cameraOnChanged,
+        // The people's count, the unread messages and open questions, the room's flags and the viewer's role.
+        using Part = RoomModel::Part;
+        followParts(Part::roster | Part::me | Part::chat | Part::questions | Part::settings, [this] { refresh(); });
+        for (const auto signal : { &RoomModel::micOnChanged, &RoomModel::cameraOnChanged,
                  &RoomModel::sharePausedChanged, &RoomModel::annotationChanged, &RoomModel::annotatingChanged,
                  &RoomModel::chatSeenChanged, &RoomModel::sharingChanged }) {
             watch(connect(r, signal, this, &SharingBarModel::refresh));
@@ -227,7 +230,7 @@ SharingVideosModel::~SharingVideosModel() = default;
 void SharingVideosModel::bind()
 {
     if (RoomModel* r = room()) {
-        watch(connect(r, &RoomModel::stateChanged, this, &SharingVideosModel::refresh));
+        followParts(RoomModel::Part::roster | RoomModel::Part::me, [this] { refresh(); });
         watch(connect(r, &RoomModel::micOnChanged, this, &SharingVideosModel::refresh));
         for (const auto signal :
             { &Prefs::shareVideoModeChanged, &Prefs::displayNamesChanged, &Prefs::videoMirrorChanged }) {
