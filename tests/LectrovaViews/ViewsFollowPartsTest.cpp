@@ -11,6 +11,7 @@
 #include "Lectrova/Views/Polls/PollConsoleModel.h"
 #include "Lectrova/Views/Polls/PollPaneModel.h"
 #include "Lectrova/Views/Polls/PollSetModel.h"
+#include "Lectrova/Views/Room/BarControl.h"
 #include "Lectrova/Views/Room/ControlBarModel.h"
 #include "Lectrova/Views/Room/LayoutMenuModel.h"
 #include "Lectrova/Views/Room/LeaveModel.h"
@@ -63,8 +64,18 @@ QVariantMap shown(QObject& object)
         }
         const QVariant value = property.read(&object);
         if (value.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
-            if (const auto* model = qobject_cast<const QAbstractItemModel*>(value.value<QObject*>())) {
+            QObject* const held = value.value<QObject*>();
+            if (const auto* model = qobject_cast<const QAbstractItemModel*>(held)) {
                 out.insert(name, rowsOf(*model));
+            } else if (const auto* control = qobject_cast<const BarControl*>(held)) {
+                // The control bar's places: each one's own properties.
+                QVariantMap place;
+                const QMetaObject* controlMeta = control->metaObject();
+                for (int j = QObject::staticMetaObject.propertyCount(); j < controlMeta->propertyCount(); ++j) {
+                    place.insert(QString::fromLatin1(controlMeta->property(j).name()),
+                        controlMeta->property(j).read(control));
+                }
+                out.insert(name, place);
             }
             continue;
         }
