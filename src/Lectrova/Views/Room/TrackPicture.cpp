@@ -41,15 +41,9 @@ void TrackPicture::refresh()
     RoomModel* model = room();
     if (model && !m_participantId.isEmpty() && model->state().snapshot) {
         const RoomSnapshot& snapshot = *model->state().snapshot;
-        std::optional<RoomParticipant> participant;
-        if (snapshot.me.id == m_participantId) {
-            participant = snapshot.me;
-        }
-        for (const RoomParticipant& entry : snapshot.roster) {
-            if (!participant && entry.id == m_participantId) {
-                participant = entry;
-            }
-        }
+        // The roster's own id lookup: every tile reads it again on each roster change, so no copies and no walk.
+        const RoomParticipant* participant
+            = snapshot.me.id == m_participantId ? &snapshot.me : snapshot.roster.findId(m_participantId);
         if (participant) {
             if (const auto track = model->videoTrack(*participant, m_kind)) {
                 next = track->frameSource();
