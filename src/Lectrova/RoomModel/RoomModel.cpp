@@ -233,7 +233,12 @@ void RoomModel::setState(RoomState state)
     const RoomState previous = std::exchange(m_state, std::move(state));
     // A frame that changes nothing (a ping, a repeated event) tells the views nothing; the reactions still run, as
     // they do after every assignment.
-    const Parts parts = changedParts(previous, m_state);
+    Parts parts = changedParts(previous, m_state);
+    // A field that the parts do not name yet still reaches the views: they hear of it as a change of the settings.
+    // The whole comparison runs only for frames that changed no named part, which are mostly pings.
+    if (parts.toInt() == 0 && !(previous == m_state)) {
+        parts = Part::settings;
+    }
     if (parts.toInt() != 0) {
         Q_EMIT stateChanged();
         Q_EMIT partsChanged(parts);
